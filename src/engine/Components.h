@@ -1,0 +1,110 @@
+// The data components the game puts on nodes: image and rich-text elements, buttons,
+// outline effects, masks, layout grids. Scrollers live in Scroll.h.
+#pragma once
+
+#include "engine/Node.h"
+#include "engine/Picture.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class FillMethod { None, Radial360 };
+
+// Draws a picture (raster or vector) tinted by colour over the node's rectangle.
+// A disabled image is neither drawn nor a tap target.
+class Image : public ComponentOf<Image> {
+public:
+    PictureRef picture; // null draws a plain rectangle in `color`
+    Color color{1, 1, 1, 1};
+    bool enabled = true;
+    bool raycastTarget = true; // takes part in hit testing
+    float alphaHitMinimum = 0; // taps on pixels with alpha below this pass through
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1;        // radial fill: share of the circle drawn, clockwise from the top
+    bool preserveAspect = false; // fit the picture inside the rectangle
+};
+
+// A picture split into a grid of symbols that rich text can inline with <sprite=N>.
+struct SymbolSheet {
+    std::string name;
+    PictureRef picture;
+    int columns = 1, rows = 1; // symbol N sits at column N % columns, row N / columns from the top
+};
+
+enum class TextAlign {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+
+// Rich text; `text` keeps its tags exactly as the game wrote them.
+class Text : public ComponentOf<Text> {
+public:
+    std::string text;
+    Color color{0, 0, 0, 1};
+    float fontSize = 48;
+    bool autoSize = false; // shrink between fontSizeMin and fontSizeMax to fit the rectangle
+    float fontSizeMin = 18;
+    float fontSizeMax = 72;
+    TextAlign alignment = TextAlign::Center;
+    bool wrap = true;
+    std::string font = "Barlow Bold TMP";
+    std::string material; // empty: the font's default material
+    std::shared_ptr<const SymbolSheet> symbols;
+    bool enabled = true;
+    bool raycastTarget = false;
+};
+
+enum class ButtonTransition { None, ColorTint };
+
+// A tap target; the click handler runs when a press is released over the same button.
+class Button : public ComponentOf<Button> {
+public:
+    std::function<void()> onClick;
+    bool interactable = true;
+    ButtonTransition transition = ButtonTransition::ColorTint;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    void Click() {
+        if (interactable && onClick) onClick();
+    }
+};
+
+enum class OutlineKind { Standard, Smooth };
+
+// An outline effect: offset copies of the node's image or text drawn in `color`
+// behind it. Standard draws four copies, Smooth eight. distance is (dx, dy).
+class Outline : public ComponentOf<Outline> {
+public:
+    OutlineKind kind = OutlineKind::Standard;
+    Color color{0, 0, 0, 0.5f};
+    Vec2 distance{1, -1};
+    bool enabled = true;
+};
+
+// Clips the node's subtree to its rectangle (or its image's shape when it has one).
+class Mask : public ComponentOf<Mask> {
+public:
+    bool showMaskGraphic = true;
+    bool enabled = true;
+};
+
+// Places the shown children in rows of `columns` cells from the top left.
+class LayoutGrid : public ComponentOf<LayoutGrid> {
+public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    int columns = 1;
+    void Apply(); // positions the children now
+};
+
+} // namespace engine

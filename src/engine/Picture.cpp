@@ -1,0 +1,73 @@
+// Picture decoding (stb_image) and the point tests used by hit testing.
+#include "engine/Picture.h"
+
+#include <algorithm>
+#include <limits>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+
+namespace engine {
+
+void VectorShape::ComputeBounds() {
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    for (auto& ring : rings)
+        for (auto p : ring) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+    bounds = minX > maxX ? Rect{} : Rect{minX, minY, maxX - minX, maxY - minY};
+}
+
+bool VectorShape::Contains(Vec2 p) const {
+    if (kind != Kind::Fill || !bounds.Contains(p)) return false;
+    bool inside = false;
+    for (auto& ring : rings) {
+        size_t n = ring.size();
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            Vec2 a = ring[i], b = ring[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+float Picture::AlphaAt(float u, float v) const {
+    if (shape) {
+        const Rect& b = shape->bounds;
+        return shape->Contains({b.x + u * b.w, b.y + v * b.h}) ? 1.0f : 0.0f;
+    }
+    if (width <= 0 || height <= 0 || rgba.empty()) return 1.0f;
+    int px = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
+    int py = std::clamp(static_cast<int>((1.0f - v) * static_cast<float>(height)), 0, height - 1);
+    return static_cast<float>(rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) +
+                                    static_cast<size_t>(px)) *
+                                       4 +
+                                   3]) /
+           255.0f;
+}
+
+PictureRef LoadPictureFile(const std::string& path, const std::string& name, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return nullptr;
+    }
+    auto pic = std::make_shared<Picture>();
+    pic->name = name;
+    pic->width = w;
+    pic->height = h;
+    pic->rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return pic;
+}
+
+} // namespace engine

@@ -1,0 +1,107 @@
+// The platform services the game talks to, each behind a small interface with a real
+// and a recording implementation: preferences, audio, usage events, outside addresses,
+// device information and the shared random generator.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Persistent key-value store of ints, floats and strings (one value per key).
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue = 0) const = 0;
+    virtual std::string GetString(const std::string& key,
+                                  const std::string& defaultValue = {}) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    // Writes pending changes (the frame loop calls it at the end of every frame).
+    virtual void Flush() {}
+    // "int:5", "float:0.5", "string:abc", or empty when absent; used by the driver.
+    virtual std::string Describe(const std::string& key) const = 0;
+};
+
+struct AudioClip {
+    std::string name;
+    std::vector<float> samples; // mono, 44100 Hz
+};
+
+// One clip with a volume; Play starts it from the beginning.
+class AudioPlayer {
+public:
+    virtual ~AudioPlayer() = default;
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1;
+    virtual void Play() = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual std::unique_ptr<AudioPlayer> MakePlayer(std::shared_ptr<const AudioClip> clip) = 0;
+};
+
+using EventParameters = std::vector<std::pair<std::string, std::string>>;
+
+class UsageEventSink {
+public:
+    virtual ~UsageEventSink() = default;
+    virtual void Send(const std::string& name, const EventParameters& parameters) = 0;
+};
+
+// Opens http and https addresses only; returns false for anything else.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool Open(const std::string& url) = 0;
+};
+
+struct DeviceInfo {
+    std::string productName = "Geography Quiz";
+    std::string applicationIdentifier = "org.geoquiz.europe";
+    std::string systemLanguage = "English"; // English name of the system language
+    int systemMemoryMB = 4096;
+    int screenWidth = 1080, screenHeight = 1920; // pixels
+};
+
+// Uniform integer in [minInclusive, maxExclusive) from one shared generator.
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual int Range(int minInclusive, int maxExclusive) = 0;
+};
+
+// True for an address the opener may pass on: http:// or https:// with a host and no
+// control characters or spaces.
+bool IsOpenableUrl(const std::string& url);
+
+} // namespace engine
+
+namespace engine {
+
+class SequenceRunner;
+class Node;
+
+// Everything the game reaches of the platform, handed to the controller at start-up.
+struct Platform {
+    PreferenceStore* prefs = nullptr;
+    AudioDevice* audio = nullptr;
+    UsageEventSink* events = nullptr;
+    UrlOpener* urls = nullptr;
+    Random* random = nullptr;
+    SequenceRunner* sequences = nullptr;
+    DeviceInfo device;
+    Node* root = nullptr; // the canvas that holds the screen design
+};
+
+} // namespace engine

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug and the sanitizer presets and runs every
+# test through ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+jobs=$(nproc)
+for preset in dev asan; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
