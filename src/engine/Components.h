@@ -1,5 +1,6 @@
 // The data components the game puts on nodes: image and rich-text elements, buttons,
-// outline effects, masks, layout grids. Scrollers live in Scroll.h.
+// outline effects, masks, layout grids. Scrollers live in Scroll.h. Collect elements
+// below a node with Node::GetInChildren<Image>(Hidden::Include) and the like.
 #pragma once
 
 #include "engine/Node.h"
@@ -74,10 +75,21 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    bool pressed = false; // a finger is down on it right now (drives the tint)
     void Click() {
-        if (interactable && onClick) onClick();
+        // A copy, so a handler may destroy the button it belongs to.
+        if (!interactable || !onClick) return;
+        auto handler = onClick;
+        handler();
     }
+    // The tint colour the renderer multiplies into the button node's image.
+    Color TintColor() const;
+    void OnPointerDown(PointerEvent&) override;
+    void OnPointerUp(PointerEvent&) override;
 };
+
+// The nearest Button on `n` or above it; null when there is none.
+Button* NearestButton(Node* n);
 
 enum class OutlineKind { Standard, Smooth };
 
@@ -104,7 +116,12 @@ public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     int columns = 1;
-    void Apply(); // positions the children now
+    // Positions and sizes the shown children now: cell i sits in row i / columns and
+    // column i % columns, counted from the grid rectangle's top-left corner.
+    void Apply();
+    // The grid keeps its children laid out: once at start and after every frame.
+    void Start() override { Apply(); }
+    void LateUpdate(float) override { Apply(); }
 };
 
 } // namespace engine

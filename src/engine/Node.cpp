@@ -1,6 +1,8 @@
 // Scene tree implementation: ownership, sibling order, lookup, transforms and cloning.
 #include "engine/Node.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -16,7 +18,14 @@ unsigned long Node::TreeVersion() {
 }
 
 Node::Node(std::string n) : name(std::move(n)) {}
-Node::~Node() = default;
+Node::~Node() {
+    if (alive_) *alive_ = nullptr;
+}
+
+NodeRef Node::Ref() {
+    if (!alive_) alive_ = std::make_shared<Node*>(this);
+    return NodeRef(alive_);
+}
 
 bool Node::ActiveInHierarchy() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -50,6 +59,7 @@ Node* Node::Child(int index) const {
 }
 
 Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
+    if (!child) return nullptr;
     child->parent_ = this;
     Node* raw = child.get();
     if (index < 0 || index >= ChildCount())
@@ -80,10 +90,18 @@ void Node::SetParent(Node* newParent, int index) {
         if (newParent && index >= 0) SetSiblingIndex(index);
         return;
     }
-    std::unique_ptr<Node> self = Detach();
-    if (!self)
-        self.reset(this); // FIXME: a parentless node is owned by its caller; never reparent a root
-    newParent->AddChild(std::move(self), index);
+    // A parentless node belongs to whoever made it (a scene, a template table, a test);
+    // taking it over here would free it twice, so only attached nodes move.
+    if (!parent_) {
+        Log("SetParent: '" + name + "' has no parent and is owned elsewhere; use AddChild");
+        return;
+    }
+    for (const Node* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            Log("SetParent: '" + name + "' cannot move below itself");
+            return;
+        }
+    newParent->AddChild(Detach(), index);
 }
 
 int Node::SiblingIndex() const {
@@ -186,8 +204,49 @@ Vec2 Node::LossyScale() const {
     return s;
 }
 
+Rect Node::WorldRect() const {
+    Affine m = LocalToWorld();
+    Rect r = LocalRect();
+    Vec2 corners[4] = {m.Apply(r.Min()), m.Apply({r.x + r.w, r.y}), m.Apply(r.Max()),
+                       m.Apply({r.x, r.y + r.h})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (Vec2 c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Vec2 Node::WorldCenter() const {
+    return LocalToWorld().Apply(LocalRect().Center());
+}
+
 std::unique_ptr<Node> Node::Clone() const {
+    NodeRemap remap;
+    auto copy = CloneInto(remap);
+    // References are moved once every copy exists, so forward references work too.
+    struct Walk {
+        static void Run(Node* n, const NodeRemap& r) {
+            for (auto& c : n->components_)
+                c->RemapReferences(r);
+            for (auto& ch : n->children_)
+                Run(ch.get(), r);
+        }
+    };
+    Walk::Run(copy.get(), remap);
+    return copy;
+}
+
+Node* Node::Instantiate(const Node& templ, Node* parent, int index) {
+    if (!parent) return nullptr;
+    return parent->AddChild(templ.Clone(), index);
+}
+
+std::unique_ptr<Node> Node::CloneInto(NodeRemap& remap) const {
     auto copy = std::make_unique<Node>(name);
+    remap.Add(this, copy.get());
     copy->tag = tag;
     copy->localPosition = localPosition;
     copy->localScale = localScale;
@@ -198,7 +257,7 @@ std::unique_ptr<Node> Node::Clone() const {
     for (auto& c : components_)
         copy->AttachComponent(c->Clone());
     for (auto& ch : children_)
-        copy->AddChild(ch->Clone());
+        copy->AddChild(ch->CloneInto(remap));
     return copy;
 }
 

@@ -9,12 +9,42 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Node;
 struct PointerEvent;
+
+// During a subtree copy, maps each original node to its copy; nodes outside the copied
+// subtree map to themselves, so references leaving the subtree stay as they were.
+class NodeRemap {
+public:
+    Node* operator()(Node* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? original : it->second;
+    }
+    void Add(const Node* original, Node* copy) { map_[original] = copy; }
+
+private:
+    std::unordered_map<const Node*, Node*> map_;
+};
+
+// A weak reference to a node: Get() answers null once the node is destroyed. Held by
+// long-lived engine objects (input, frame loop) that must not touch a dead node.
+class NodeRef {
+public:
+    NodeRef() = default;
+    Node* Get() const { return alive_ ? *alive_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    friend bool operator==(const NodeRef& a, const NodeRef& b) { return a.Get() == b.Get(); }
+
+private:
+    friend class Node;
+    explicit NodeRef(std::shared_ptr<Node*> alive) : alive_(std::move(alive)) {}
+    std::shared_ptr<Node*> alive_;
+};
 
 // Base of every component. Behaviours override the moments they care about; the
 // frame loop calls Start once before the component's first Update.
@@ -23,18 +53,26 @@ public:
     virtual ~Component() = default;
     Node* node = nullptr;
     bool started = false;
+    // Start, Update and LateUpdate run in ascending order of this value, tree order
+    // among equals; lets a controller start before the components that rely on it.
+    int executionOrder = 0;
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void Start() {}
     virtual void Update(float /*dt*/) {}
     virtual void LateUpdate(float /*dt*/) {}
     virtual void OnEnable() {}
-    // Input events reach every component on the node the event is dispatched to.
-    virtual void OnPointerDown(PointerEvent&) {}
-    virtual void OnPointerUp(PointerEvent&) {}
-    virtual void OnBeginDrag(PointerEvent&) {}
-    virtual void OnDrag(PointerEvent&) {}
-    virtual void OnEndDrag(PointerEvent&) {}
+    // After a subtree copy: point node references that lie inside the copied subtree at
+    // their copies (see NodeRemap).
+    virtual void RemapReferences(const NodeRemap& /*remap*/) {}
+    // Input events reach every component on the node the event is dispatched to. An
+    // event bubbles up to the first node where some component overrides the handler;
+    // a component that wants to decline an event calls the base version.
+    virtual void OnPointerDown(PointerEvent&);
+    virtual void OnPointerUp(PointerEvent&);
+    virtual void OnBeginDrag(PointerEvent&);
+    virtual void OnDrag(PointerEvent&);
+    virtual void OnEndDrag(PointerEvent&);
 };
 
 // Helper so a component gets a copying Clone by deriving from ComponentOf<Self>.
@@ -124,8 +162,21 @@ public:
     Rect LocalRect() const;              // the node's rectangle in its own space
     Vec2 LossyScale() const;             // product of the scales up to the root
 
+    Vec2 ScreenToLocal(Vec2 screen) const { return WorldToLocal(screen); }
+    Vec2 LocalToWorldPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
+    // Axis-aligned bounds of the node's rectangle in world space.
+    Rect WorldRect() const;
+    // The centre of the node's rectangle in world space (where a tap on it lands).
+    Vec2 WorldCenter() const;
+
     // A deep copy of this subtree (components cloned, not started), with no parent.
+    // References between nodes of the subtree are moved onto the copies.
     std::unique_ptr<Node> Clone() const;
+    // Copies `templ` and adds the copy under `parent` at `index` (-1: last).
+    static Node* Instantiate(const Node& templ, Node* parent, int index = -1);
+
+    // A weak reference that notices when this node is destroyed.
+    NodeRef Ref();
 
     // Incremented whenever the tree below any node changes shape; lets caches notice.
     static unsigned long TreeVersion();
@@ -139,7 +190,10 @@ private:
             ch->CollectInChildren<T>(out, hidden);
     }
 
+    std::unique_ptr<Node> CloneInto(NodeRemap& remap) const;
+
     bool activeSelf_ = true;
+    std::shared_ptr<Node*> alive_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -9,8 +9,29 @@
 //   }
 //   SequenceHandle h = runner.Start(Pulse(n), "PulseIE"); // first step runs inside Start
 //
-// Sequences advance in start order; one started during a frame's step is not stepped
-// again in that frame. A parent waiting for a child resumes in the frame the child ends.
+// Waiting rules:
+// - WaitSeconds{s} resumes on the first step at which the frame time accumulated since the
+//   wait began reaches s (with a little tolerance for float sums); it always lasts at least
+//   one frame, so WaitSeconds{0} is one frame.
+// - NextFrame resumes on the next step.
+// - WaitUntil{fn} continues at once when fn() already holds, otherwise fn is asked once per
+//   step. A condition that throws fails its sequence like any other error.
+// - Awaiting a Sequence starts it as a child on the same runner (its first step at once) and
+//   resumes the parent in the frame the child ends; a child that ends inside its first step
+//   lets the parent continue without suspending. Stopping the parent stops the child.
+// - Awaiting a SequenceHandle waits until that sequence has ended; one that is not running
+//   lets the caller continue at once. A sequence that ends by itself (or fails) resumes its
+//   waiters at once; one that is stopped lets them resume at their next step.
+//
+// Frames: sequences advance in start order. A sequence never steps twice in one frame: one
+// started (or resumed by another's end) during a frame is not stepped again in that frame.
+// The frame loop calls BeginFrame(dt) as a frame begins (before input and per-frame
+// handlers) and Step() after them; without BeginFrame, Step(dt) begins the frame itself.
+//
+// Stopping: Stop via a handle at any time, also from inside a step (a sequence may stop
+// itself or another). A stopped sequence runs no further than its next co_await; its
+// coroutine frame is destroyed as soon as it is not executing. A sequence that throws is
+// logged with its debug name and ended; the runner carries on.
 #pragma once
 
 #include "engine/Coroutine.h"
@@ -20,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -34,29 +56,44 @@ struct WaitUntil {
     std::function<bool()> condition;
 };
 
-// A weak reference to a started sequence; stopping or querying a finished one is harmless.
+namespace detail {
+struct SequenceEntry;
+// Outlives its runner so that handles can tell the runner is gone.
+struct RunnerLink {
+    SequenceRunner* runner = nullptr;
+};
+} // namespace detail
+
+// A weak reference to a started sequence; stopping or querying one that has ended (or whose
+// runner is gone) is harmless. DebugName() is empty once the sequence has ended.
 class SequenceHandle {
 public:
     SequenceHandle() = default;
     bool IsRunning() const;
     void Stop() const;
     const std::string& DebugName() const;
-    explicit operator bool() const { return runner_ != nullptr; }
+    explicit operator bool() const { return link_ != nullptr; }
 
 private:
     friend class SequenceRunner;
     friend class Sequence;
-    SequenceHandle(SequenceRunner* r, std::uint64_t id) : runner_(r), id_(id) {}
-    SequenceRunner* runner_ = nullptr;
+    SequenceHandle(std::shared_ptr<detail::RunnerLink> link, std::uint64_t id)
+        : link_(std::move(link)), id_(id) {}
+    SequenceRunner* Runner() const { return link_ ? link_->runner : nullptr; }
+    std::shared_ptr<detail::RunnerLink> link_;
     std::uint64_t id_ = 0;
 };
 
 namespace detail {
 struct WaitState {
-    enum class Kind { None, Frame, Seconds, Until, Sequence } kind = Kind::None;
-    float remaining = 0;
-    std::function<bool()> condition;
-    std::uint64_t waitedId = 0;
+    enum class Kind : unsigned char { None, Frame, Seconds, Until, Sequence, ForeignSequence };
+    Kind kind = Kind::None;
+    bool woken = false;              // the awaited sequence was stopped: resume at the next step
+    double elapsed = 0;              // Seconds: frame time accumulated since the wait began
+    double seconds = 0;              // Seconds: how long to wait
+    std::uint64_t id = 0;            // Sequence: the awaited sequence of this runner
+    SequenceHandle other;            // ForeignSequence: a sequence of another runner, polled
+    std::function<bool()> condition; // Until
 };
 } // namespace detail
 
@@ -67,8 +104,7 @@ public:
     using Handle = co::coroutine_handle<promise_type>;
 
     struct promise_type {
-        SequenceRunner* runner = nullptr;
-        std::uint64_t id = 0;
+        detail::SequenceEntry* entry = nullptr; // set by the runner when started
         detail::WaitState wait;
         std::exception_ptr error;
 
@@ -78,8 +114,10 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
+        // ready: the wait is already over and the sequence goes on without suspending.
         struct Suspend {
-            bool await_ready() const noexcept { return false; }
+            bool ready = false;
+            bool await_ready() const noexcept { return ready; }
             void await_suspend(Handle) const noexcept {}
             void await_resume() const noexcept {}
         };
@@ -116,15 +154,18 @@ public:
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
 
-    // Runs the first step now, inside this call.
+    // Runs the first step now, inside this call, with the current frame time.
     SequenceHandle Start(Sequence seq, std::string debugName = "sequence");
+    // Marks the start of a frame whose time is dt. Sequences started from here until the
+    // frame's Step are not stepped again in this frame.
+    void BeginFrame(float dt);
     // Advances every running sequence by one step; dt is this frame's time.
     void Step(float dt);
     // The frame time that steps see; Start uses the current frame's value.
     float DeltaTime() const { return dt_; }
     void SetDeltaTime(float dt) { dt_ = dt; }
-    std::size_t RunningCount() const;
-    std::vector<std::string> RunningNames() const;
+    std::size_t RunningCount() const { return running_.size(); }
+    std::vector<std::string> RunningNames() const; // in start order
     void StopAll();
 
     // The runner whose sequence is stepping right now (null outside a step).
@@ -133,27 +174,31 @@ public:
 private:
     friend class SequenceHandle;
     friend struct Sequence::promise_type;
-    struct Entry {
-        Sequence::Handle handle;
-        std::string name;
-        std::uint64_t id = 0;
-        bool done = false;
-    };
-    SequenceHandle StartChild(Sequence child, std::string debugName);
-    bool IsRunning(std::uint64_t id) const;
+    using Entry = detail::SequenceEntry;
+
+    Entry* Find(std::uint64_t id) const;
+    bool IsRunning(std::uint64_t id) const { return Find(id) != nullptr; }
     void Stop(std::uint64_t id);
+    void Stop(Entry& e);
     const std::string& NameOf(std::uint64_t id) const;
+    SequenceHandle StartChild(Entry& parent, Sequence child);
     void Resume(Entry& e);
     bool Ready(Entry& e, float dt);
-    void Finish(std::uint64_t id);
-    Entry* FindEntry(std::uint64_t id);
-    const Entry* FindEntry(std::uint64_t id) const;
+    void End(Entry& e, bool resumeWaiters);
+    void Fail(Entry& e);
+    void DestroyFrame(Entry& e);
     void Collect();
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;       // start order, ended ones too
+    std::unordered_map<std::uint64_t, Entry*> running_; // running sequences by id
+    std::shared_ptr<detail::RunnerLink> link_;
     std::uint64_t nextId_ = 1;
+    std::uint64_t frame_ = 0; // frame number, advanced by BeginFrame
+    std::size_t ended_ = 0;   // ended entries still waiting to be collected
     float dt_ = 1.0f / 60.0f;
-    int depth_ = 0;
+    bool frameBegun_ = false; // BeginFrame ran and its Step has not yet
+    bool stepping_ = false;
+    bool destroying_ = false;
 };
 
 // This frame's time as seen by the sequence that is stepping (falls back to 1/60).

@@ -91,6 +91,8 @@ namespace engine {
 
 class SequenceRunner;
 class Node;
+class Input;
+class FrameLoop;
 
 // Everything the game reaches of the platform, handed to the controller at start-up.
 struct Platform {
@@ -100,6 +102,8 @@ struct Platform {
     UrlOpener* urls = nullptr;
     Random* random = nullptr;
     SequenceRunner* sequences = nullptr;
+    Input* input = nullptr;      // touches and the current selection
+    FrameLoop* frames = nullptr; // per-frame and after-frame handlers
     DeviceInfo device;
     Node* root = nullptr; // the canvas that holds the screen design
 };

@@ -1,13 +1,22 @@
 // The content builder and the content store it leaves behind: every region, the
 // levels and groups, the vocabulary objects, the tables and the edition flags.
-// Filled once at start-up; read-only afterwards except the regions' bookkeeping.
+// LoadEdition builds the whole store from an edition folder before the game starts;
+// Start then runs the start sequence, handing the data to the controller and calling
+// the interface steps in their place. Read-only after start-up except the regions'
+// bookkeeping fields.
 #pragma once
 
+#include "engine/Components.h"
+#include "game/content/AssetSet.h"
+#include "game/content/ContentError.h"
+#include "game/content/CsvTables.h"
 #include "game/content/Records.h"
 #include "game/quiz/Topic.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,19 +24,99 @@ class GameController;
 class UpdateOutlineThickness;
 class PinchZoom;
 
-using TextTable = std::map<std::string, Texts>; // key -> texts per language (or cells)
+// The three licence logos of the credits list; program assets, handed in by the caller.
+struct LicenceLogos {
+    engine::PictureRef publicDomain, ccBy, ccBySa;
+};
+
+// What the content build reads: the edition folder and the generic strings table.
+struct EditionSource {
+    std::string editionDir;
+    std::string stringsTablePath; // assets/strings/GameStrings.csv in the program
+    LicenceLogos logos;
+};
+
+class RegionsGenerator;
+
+// The interface steps of the start sequence and the controller fields that live outside
+// the content subsystem. Each runs in its place between the data hand-overs; an empty
+// one is skipped. Numbers are the positions in the start sequence.
+struct StartInterfaceSteps {
+    std::function<void(const std::string&)> initializeCurrentLanguage; // 5: the chosen language
+    std::function<void()> showMenu9QuestionMark;                       // 7
+    std::function<void()> initializeFlowerAndShieldOptions;            // 10: interface part
+    std::function<void()> setAreLevelsAdditiveNotes;                   // 14: interface part
+    std::function<void()> generateMenu3;                               // 15: pages of regionGroups
+    std::function<void()> setMenuThreeScrollable;                      // 16
+    std::function<void()> changeSilhouetteImages;                      // 17
+    std::function<void()> setMapSlots;                                 // 18
+    std::function<void()> generateLanguageButtons;                     // 19
+    std::function<void()> initializeMenuExampleImgs;                   // 24
+    std::function<void()> initializeAttributionObjects;                // 25
+    std::function<void()> setQuestionTypeOptions;                      // 26
+    std::function<void()> setMapClampValues;                           // 28: mapClampValues etc.
+    std::function<void()> setMenuMapPositions;                         // 29: menu3/menu7_MapPos
+    std::function<void()> setFadedBlack2;                              // 30: only with the key
+    std::function<void()> switchMapsBetweenMenuSevenAndQuiz;           // 31
+    std::function<void()> updateProgressMenuTen;                       // 32
+    std::function<void(bool)> setDisplayRegionSubtitleBelowMC;         // 33
+    std::function<void()> resetLocationsOutlineScale;                  // 34
+    std::function<void()> placeMapThumbnail;                           // 35
+    std::function<void()> setShowOceanMaps;                            // 36
+    std::function<void()> initializeSoundAndLanguage;                  // 37
+    std::function<void()> startDelayedStartLerps;                      // 38
+    std::function<void()> addSoundsToButtons;                          // 39
+};
 
 class RegionsGenerator {
 public:
-    // Records owned here; everything else points into them.
+    RegionsGenerator();
+    RegionsGenerator(const RegionsGenerator&) = delete;
+    RegionsGenerator& operator=(const RegionsGenerator&) = delete;
+
+    // ---- Building (before the game starts) ----
+    // Every data step of start-up, in order. On an error the store is incomplete and
+    // must be thrown away; LoadEdition below does exactly that.
+    ContentStatus BuildContent(const EditionSource& source);
+
+    // ---- Start sequence (the component's start step) ----
+    // Hands languages and regions to the controller and runs the interface steps.
+    void Start(GameController& gc, const StartInterfaceSteps& steps);
+
+    // The start language: the stored "currentLanguage", else the device language when
+    // the edition has it, else "English".
+    static std::string ChooseStartLanguage(const GameController& gc);
+
+    // ---- Readers and helpers offered to other parts ----
+    std::shared_ptr<const Licence> StringToLicence(const std::string& text) const;
+    std::shared_ptr<RegionType> LetterToRegionType(const std::string& letter);
+
+    // ---- Vocabulary lookups (current language of the controller) ----
+    std::string GetLocalizedQuestionType(const std::string& topicName,
+                                         const RegionType& regionType) const;
+    std::string GetProgressBarTitleString(const std::string& questionTopicName,
+                                          const std::string& answerTopicName,
+                                          const RegionType& regionType) const;
+    std::string GetRegionalTopicString(const TopicRef& topic, const RegionType& regionType) const;
+    std::string GetLocalizedRegionalString() const;
+    // Entry languageIndex of a list, or the empty text when the list is absent.
+    std::string TextOf(const Texts& list) const;
+    int LanguageIndex() const;
+
+    // ---- The content store ----
+    GameController* gameController = nullptr;
+
+    // Records owned here, in RegionNames row order; everything else points into them.
     std::vector<std::unique_ptr<Region>> ownedRegions;
 
     std::map<std::string, Region*> regionsDict;
-    std::map<std::string, std::string> languageNames{
-        {"English", "English"}, {"French", "Français"},      {"German", "Deutsch"},
-        {"Spanish", "Español"}, {"Portuguese", "Português"}, {"Italian", "Italiano"}};
+    Texts languages; // the RegionNames header; the controller gets a copy at start
+    std::map<std::string, std::string> languageNames;
     TextTable gameStrings;
     TextTable gameData;
+    TextTable regionNames;
+    TextTable capitalNames, largestCityNames, capitalRedHerringNames, largestCityRedHerringNames;
+    TextTable birdNames, birdAttributions, flowerNames, flowerAttributions, attributions;
     std::vector<std::vector<Region*>> regionsByDifficulty;
     bool areLevelsAdditive = false;
     int numOfLevelsStandard = 0;
@@ -40,6 +129,8 @@ public:
     std::map<std::string, engine::Node*> regionGroupPages;
     std::vector<engine::Node*> m3_RegionScoreObjects;
     int numOfPagesMenuThree = 0;
+    bool isMenuThreeScrollable = false;
+    bool isMenuThreeRegionScrollable = true;
 
     std::shared_ptr<RegionType> gameRegionType;
     std::shared_ptr<RegionType> state, germanState, provinceTerritory, territory, province, canton,
@@ -53,6 +144,41 @@ public:
     bool containsFlagOutlines = false, containsShieldOutlines = false;
     bool isSeals = false, isCoatOfArms = false;
     bool isPostalAbbreviations = false;
+    bool useThumbnailAsMCexample = false;
+
+    // The asset set, classified: key -> picture.
+    std::map<std::string, engine::PictureRef> flagImages, flagOverlayImages, shieldImages,
+        shieldOverlayImages, birdImages, flowerImages, outlineImages, regionGroupImages,
+        languageFlagImages;
+    std::map<std::string, engine::PictureRef> picturesByName; // every decoded image by asset name
+    engine::PictureRef nameSymbol;        // the "Symbol" image (the controller's name symbol)
+    engine::PictureRef mapThumbnailImage; // the "Thumbnail" image
+    // The inline symbol sheet of the name symbol (the controller's nameSymbolAsset).
+    std::shared_ptr<const engine::SymbolSheet> nameSymbolAsset;
+    std::string mapTemplatePath;  // prefix_Map.json, loaded by the map slots
+    std::string mapThumbnailPath; // prefix_M9.json, placed on menu 9
+    std::string editionPrefix;    // the first name part of the edition's tables
+    std::string editionDir;
+
+    // Licences in credits-list order (Public Domain, CC BY 1.0 ... CC BY-SA 4.0), and
+    // every attribute with a photo credit in the order start-up added them.
+    std::vector<std::shared_ptr<const Licence>> licences;
+    std::vector<std::shared_ptr<RegionAttribute>> regionAttributesWithAttributions;
+
+    // The example pictures and code of the topic selectors, from GameData and the first
+    // group (the selectors show them; empty when the edition lacks the topic).
+    engine::PictureRef exampleMap, exampleFlag1, exampleFlag2, exampleShield1, exampleShield2,
+        exampleBird1, exampleBird2, exampleFlower1, exampleFlower2;
+    std::string exampleAbbreviation;
+
+    // Edition settings read from GameData for the controller (handed over at start).
+    std::vector<std::string> silhouetteImageKeys;
+    std::vector<float> mapClampValues, mapMinMaxScale;
+    engine::Vec3 menu3_MapPos, menu7_MapPos;
+    std::optional<float> regionFadeAlpha;
+    bool showOceanMapQue = true, showOceanMapAns = true;
+    bool displayRegionSubtitleBelowMC = false; // decided at start from the application id
+    std::string startLanguage;                 // decided at start
 
     std::vector<TopicRef> questionTopics;
     Texts questionTypeStrings;
@@ -66,4 +192,54 @@ public:
     float mapScaleLocationsQuiz = 1.65f;
     float mapScaleMCQuizQuestions = 0.925f;
     float mapScaleMCQuizAnswers = 0.675f;
+
+    // ---- The data steps, in start order (public so tests can run them one by one) ----
+    ContentStatus GenerateImageDictionaries(const AssetSet& assets);
+    ContentStatus ReadLanguages();
+    ContentStatus ExtractCSVDataToDictionaries();
+    void InitializeLicences(const LicenceLogos& logos);
+    ContentStatus GenerateRegionsDictionary();
+    ContentStatus GenerateRegion(const std::string& code, int line);
+    ContentStatus GenerateBirds();
+    ContentStatus GenerateFlowers();
+    ContentStatus SetRegionData();
+    ContentStatus SetGameRegionType();
+    void SetAreLevelsAdditive();
+    ContentStatus ReadRegionGroups();
+    ContentStatus ReadGameDataValues();
+    ContentStatus GenerateRegionTypes();
+    void AddFinalDifficulty();
+    ContentStatus CheckMapTemplates();
+
+private:
+    struct TableSlot {
+        std::string fileName;
+        std::string path;
+        CsvTable table;
+        bool present = false;
+    };
+    std::map<std::string, TableSlot> tables_; // by table name ("GameData" ...)
+    std::string stringsFile_;
+    std::string stringsPath_;
+    TableIndex gameDataIndex_, stringsIndex_, regionNamesIndex_, birdIndex_, flowerIndex_,
+        birdLicenceIndex_, flowerLicenceIndex_, attributionIndex_;
+    CityDictionaries cities_;
+    std::string shieldWord_; // "seals", "shields" or "arms" of the first shield image
+
+    std::string TableFile(const std::string& table) const;
+    ContentStatus RequireGameData(const std::string& key, std::string& value, int& line) const;
+    ContentStatus RequireRegionCode(const std::string& code, const std::string& file, int line,
+                                    int column) const;
+    ContentStatus GenerateOfficialAttributes(bool flowers);
+    ContentStatus ExampleCodes(const std::string& key, bool birds, bool flowers,
+                               std::vector<Region*>& regions);
 };
+
+// A built store, or the one line that says why the edition cannot be built.
+struct EditionLoadResult {
+    std::unique_ptr<RegionsGenerator> content;
+    std::optional<ContentError> error;
+    bool ok() const { return content != nullptr; }
+};
+
+EditionLoadResult LoadEdition(const EditionSource& source);

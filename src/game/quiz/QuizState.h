@@ -1,6 +1,154 @@
-// The quiz engine's share of the controller: configuration and run state.
+// The quiz engine's share of the controller: the configuration of a quiz, its question
+// lists, the options of the current question and the run state (counters, score,
+// clock). Everything here is plain logic on the content store and the preference
+// store; the screens reach it through the hooks below.
 #pragma once
 
+#include "engine/Sequence.h"
 #include "game/quiz/Topic.h"
+#include "game/records/RecordsState.h"
 
-struct QuizState {};
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Region;
+
+// What the option drawing asks of the presentation; each is called only when set.
+struct QuizHooks {
+    std::function<void()> resetOptionOverlays; // flag or shield answers
+    std::function<void(bool enabled)> setOptionMapMasks;
+    std::function<void(int index, Region* option)> changeDisplayedMCOption;
+    std::function<void(int index)> hideMCOption; // a slot left empty when supplies ran out
+    std::function<void(bool shown)> showOptionMapContainers;
+    std::function<void()> setAllAnswerMapsInactive;
+    std::function<void(int index, Region* option)> changeDisplayedOptionMap;
+    std::function<void()> setAnswerSubtitles;
+    std::function<void(int correct, int incorrect)> updateScoreText;
+    std::function<void(int timerVal)> updateTimerText; // clock text and its position
+};
+
+struct QuizState : RecordsState {
+    QuizState();
+    ~QuizState();
+
+    // --- Configuration -------------------------------------------------------------
+    std::string gameMode; // "Standard" or "Custom"
+    std::string gameType; // "MC" or "Locations"; empty beyond the second type page
+    std::string currentDifficulty = "Lvl1";
+    int currentDifficultyIndex = 0;
+    std::string currentStandardQuestionTopicString; // a topic name or "Random"
+    TopicRef currentQuestionTopic = Topics::mapImg;
+    TopicRef currentAnswerTopic = Topics::regionName;
+    int currentRegionGroup = 0; // selection page the Custom quiz was started from
+    int numOfMCOptions = 0;
+    int additionalQuestionsStandardQuiz = 5;
+
+    void SetGameMode(int page);
+    static std::string PageNumToGameType(int page);
+    void SetGameType(int page);
+    static std::string PageNumToDifficulty(int page);
+    void SetDifficulty(int page);
+    std::string PageNumToStandardQuestionTypeMC(int page) const;
+    TopicRef PageNumToParamaterType(int page) const;
+    int ParamaterTypeToPageNum(const TopicRef& topic) const; // 0 for a topic not offered
+    void SetQuizParametersMenuTwo(int q_Index, int a_Index);
+    void SetQuizParameters();
+    // Reads "currentDifficulty", "currentQuestionType" and "currentAnswerType".
+    void RestoreConfiguration();
+
+    // --- Question lists (region numbers: one-based positions in regions) ------------
+    std::vector<int> questionList;
+    std::vector<int> notQuestionList;
+    std::vector<int> notQuestionListSelectable;
+    std::vector<int> questionListShuffled;
+    int numOfQuestions = 0;
+    std::vector<int> isReversedListShuffled;
+    std::vector<int> questionTypesListShuffled;
+    std::vector<std::string> currentPossibleStdQuestionsList;
+    std::vector<int> questionTypesAndRegionListShuffled;
+
+    // A shuffled copy drawn from the shared generator; the argument is left alone.
+    std::vector<int> ShuffleNumbers(const std::vector<int>& numbers) const;
+    void shuffleQuestions(const std::vector<int>& numbers);
+    // Builds the lists for the current configuration; a Custom quiz uses the page in
+    // currentRegionGroup. False when the quiz has no question or a Random quiz cannot
+    // fill its slots (then numOfQuestions is 0 and the lists are empty).
+    bool GenerateQuestionList();
+    std::vector<int> GenerateIsReversedList(int n) const;
+    // Chooses the n entries of a Random quiz (region and question type per slot) and
+    // its reversal flags. False, with one log line, when the level has no slot table
+    // or a type has fewer candidate regions than slots.
+    bool InitializeQuestionTypesList_StandardQuiz(int n);
+    // Question-type numbers of a Random level, in the level's order (shields left out
+    // in an edition without them), and its slot list: one type number per question.
+    std::vector<int> RandomLevelTypes(const std::string& level) const;
+    std::vector<int> RandomLevelSlots(const std::string& level, int n) const;
+    // Every region number "~" type number, region-major, leaving out the pairs whose
+    // region lacks what the type asks about.
+    std::vector<std::string> GeneratePermutationList(const std::vector<int>& regionNumbers,
+                                                     const std::vector<int>& types) const;
+    std::vector<std::pair<int, int>> PermutationEntries(const std::vector<int>& regionNumbers,
+                                                        const std::vector<int>& types) const;
+    static std::string EntryText(int regionNumber, int type); // "7~2"
+    void GenerateStandardQuestionList(int n);
+    void ReverseQuestionAndAnswer(int k);
+    void AssignCurrentQuestionAnswerTypes(int k);
+    // The topic pair for the zero-based question k (Standard only) and the option count.
+    void PrepareQuestionTopics(int k);
+    static int OptionCountFor(const TopicRef& answerTopic);
+
+    // --- Options of the current multiple-choice question -----------------------------
+    Region* mcOption1 = nullptr;
+    Region* mcOption2 = nullptr;
+    Region* mcOption3 = nullptr;
+    Region* mcOption4 = nullptr;
+    Region* mcOption5 = nullptr;
+    Region* mcOption6 = nullptr;
+    std::unique_ptr<Region> decoyRegion; // lives as long as the slots that show it
+
+    std::array<Region*, 6> MCOptions() const;
+    void AssignMultipleChoiceOptions();
+    std::vector<Region*> RemoveRegionsWithDuplicateAttributes(const std::vector<Region*>& selected,
+                                                              const std::vector<int>& extraOptions,
+                                                              const Region* answerRegion);
+    int DuplicateAttributeIndex(const std::vector<Region*>& tempRegions,
+                                const Region* newRegion) const;
+    // The text two options must not share for the current topic pair, or null when the
+    // pair compares nothing or the region lacks it.
+    const std::string* ComparedText(const Region& region) const;
+    bool IsComparing() const;
+    // The region has what the topic shows (a name, a flag, a capital ...).
+    bool HasTopicContent(const Region& region, const TopicRef& topic) const;
+
+    // --- Run state -----------------------------------------------------------------
+    int currentQuestionNum = 0;
+    Region* question = nullptr;
+    int timerVal = 0;
+    engine::SequenceHandle timerIE;
+    int correctVal = 0;
+    int incorrectVal = 0;
+    bool canClickOption = false;
+    bool canClickBackButton = true;
+    bool hasShownEndScoreTransition = false;
+    bool isShowingPhotoCredits = false;
+    QuizHooks quizHooks;
+
+    // Counters and score line to zero, and a new clock started.
+    void InitializeQuestionParameters();
+    // The clock: counts whole seconds from 0 in timerVal, showing each at once, until
+    // StopTimer. startTimer runs it on the platform's sequence runner as "timerIE".
+    engine::Sequence TimerSequence();
+    void startTimer();
+    void StopTimer();
+    // Next question: advances currentQuestionNum and sets question; false past the end.
+    bool AdvanceToNextQuestion();
+    void UpdateScore(bool isCorrect);
+    static std::string ScoreText(int correctNum, int incorrectNum);
+    std::string EndScoreText() const;
+    static std::string ConvertSecToMinSec(int seconds);
+    // Local x of the clock container: room for the longer text from ten minutes on.
+    static float TimerOffsetX(int seconds) { return seconds < 600 ? 0.f : -55.f; }
+};

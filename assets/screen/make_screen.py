@@ -1,0 +1,779 @@
+#!/usr/bin/env python3
+"""Builds the screen design of the quiz: writes GameScreen.json (every menu, the quiz
+layers, the details panel, the shared buttons, the background) and the inline symbol
+sheets. The JSON is the shipped data; this script is how it is kept consistent.
+Run from anywhere: python3 assets/screen/make_screen.py
+"""
+import json
+import math
+import os
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+W, H = 1080, 1920
+TOP = H / 2
+
+COLORS = {
+    "activeColor": "#FFC83DFF",      # primary buttons, the current choice
+    "inactiveColor": "#2E5E8FFF",    # held switch, never-answered badges, arrows
+    "backgroundColor": "#4C9BE0FF",  # sky behind everything
+    "paleYellow": "#FFF6DCFF",       # cards and question panels
+    "yellow": "#FFD84DFF",
+    "lightYellow": "#FFEBA6FF",
+    "lightBlue": "#A8D8FFFF",
+    "lightBlueFaded": "#A8D8FF80",
+}
+FONT_BOLD = "Barlow Bold TMP"
+FONT_REGULAR = "Barlow Regular TMP"
+OUTLINE_MAT = "Barlow Bold TMP - Outline"
+WHITE, BLACK, INK = "#FFFFFFFF", "#000000FF", "#1F2F40FF"
+
+shapes = {}
+
+
+# ---------------------------------------------------------------- shape helpers
+def ring_circle(cx, cy, r, n=48, start=0.0):
+    return [(cx + r * math.cos(start + 2 * math.pi * i / n), cy + r * math.sin(start + 2 * math.pi * i / n)) for i in range(n)]
+
+
+def ring_rrect(x0, y0, x1, y1, r, seg=8):
+    r = min(r, (x1 - x0) / 2, (y1 - y0) / 2)
+    pts = []
+    for cx, cy, a0 in ((x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180), (x1 - r, y0 + r, 270)):
+        for i in range(seg + 1):
+            a = math.radians(a0 + 90 * i / seg)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def flat(ring):
+    out = []
+    for x, y in ring:
+        out += [round(x, 2), round(y, 2)]
+    return out
+
+
+def shape(sid, rings, stroke=False):
+    shapes[sid] = {("stroke" if stroke else "fill"): [flat(r) for r in rings]}
+    return "shape:" + sid
+
+
+def rrect_shape(w, h, r=40):
+    sid = "rr_%dx%d_%d" % (w, h, r)
+    if sid not in shapes:
+        shape(sid, [ring_rrect(0, 0, w, h, r)])
+    return "shape:" + sid
+
+
+def star(cx, cy, ro, ri, n=5, rot=90):
+    pts = []
+    for i in range(2 * n):
+        r = ro if i % 2 == 0 else ri
+        a = math.radians(rot + 180 * i / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def arc_band(cx, cy, r0, r1, a0, a1, n=24):
+    outer = [(cx + r1 * math.cos(math.radians(a0 + (a1 - a0) * i / n)), cy + r1 * math.sin(math.radians(a0 + (a1 - a0) * i / n))) for i in range(n + 1)]
+    inner = [(cx + r0 * math.cos(math.radians(a1 - (a1 - a0) * i / n)), cy + r0 * math.sin(math.radians(a1 - (a1 - a0) * i / n))) for i in range(n + 1)]
+    return outer + inner
+
+
+# Symbols, each drawn in a 0..100 box (bounds span the box so the aspect holds).
+SYM = {}
+SYM["frame"] = [[(0, 0), (0.01, 0), (0, 0.01)], [(100, 100), (99.99, 100), (100, 99.99)]]
+
+
+def sym(name, rings):
+    SYM[name] = rings
+    return shape("sym_" + name, rings + SYM["frame"])
+
+
+sym("back", [[(62, 8), (76, 22), (48, 50), (76, 78), (62, 92), (20, 50)]])
+sym("prev", [[(64, 6), (78, 20), (48, 50), (78, 80), (64, 94), (20, 50)]])
+sym("next", [[(36, 6), (80, 50), (36, 94), (22, 80), (52, 50), (22, 20)]])
+gear = []
+for i in range(16):
+    a = math.radians(i * 22.5)
+    r = 48 if (i // 2) % 2 == 0 else 36
+    gear.append((50 + r * math.cos(a - 0.2), 50 + r * math.sin(a - 0.2)))
+    gear.append((50 + r * math.cos(a + 0.2), 50 + r * math.sin(a + 0.2)))
+sym("gear", [gear, ring_circle(50, 50, 15)])
+sym("map", [[(4, 18), (34, 6), (66, 18), (96, 6), (96, 82), (66, 94), (34, 82), (4, 94)],
+            [(34, 14), (34, 74), (66, 86), (66, 26)]])
+sym("flag", [[(8, 2), (16, 2), (16, 98), (8, 98)],
+             [(20, 46), (20, 92), (40, 98), (60, 88), (96, 94), (96, 48), (60, 42), (40, 52)]])
+sym("capital", [star(50, 50, 50, 21)])
+sym("city", [[(2, 2), (2, 52), (18, 52), (18, 70), (34, 70), (34, 40), (46, 40), (46, 98), (64, 98), (64, 30),
+              (78, 30), (78, 60), (98, 60), (98, 2)],
+             [(52, 84), (58, 84), (58, 76), (52, 76)], [(52, 66), (58, 66), (58, 58), (52, 58)],
+             [(84, 48), (92, 48), (92, 40), (84, 40)]])
+sym("shield", [[(10, 90), (50, 100), (90, 90), (90, 46), (80, 22), (50, 0), (20, 22), (10, 46)],
+               [(20, 82), (50, 90), (80, 82), (80, 48), (72, 28), (50, 11), (28, 28), (20, 48)],
+               [(30, 76), (50, 82), (70, 76), (70, 50), (64, 34), (50, 22), (36, 34), (30, 50)]])
+sym("bird", [[(2, 58), (20, 60), (34, 74), (48, 98), (54, 66), (66, 60), (80, 70), (98, 66), (84, 56), (80, 44),
+              (66, 30), (46, 24), (28, 6), (24, 28), (12, 40)]])
+petals = [ring_circle(50 + 30 * math.cos(math.radians(90 + 72 * i)), 50 + 30 * math.sin(math.radians(90 + 72 * i)), 17, 32) for i in range(5)]
+sym("flower", petals + [ring_circle(50, 50, 10, 32)])
+sym("code", [ring_rrect(2, 18, 98, 82, 14), ring_rrect(12, 28, 88, 72, 8),
+             [(22, 36), (32, 36), (40, 64), (34, 64), (32, 56), (22, 56), (20, 64), (14, 64)],
+             [(56, 36), (70, 36), (76, 42), (76, 48), (72, 50), (78, 54), (78, 60), (72, 64), (56, 64)]])
+sym("name", [ring_rrect(2, 12, 98, 88, 14), ring_circle(28, 56, 12, 32),
+             [(18, 26), (38, 26), (38, 36), (18, 36)], [(50, 64), (88, 64), (88, 56), (50, 56)],
+             [(50, 46), (80, 46), (80, 38), (50, 38)]])
+sym("tick", [[(4, 52), (18, 66), (38, 46), (84, 92), (98, 78), (38, 18)]])
+sym("cross", [[(18, 4), (50, 36), (82, 4), (96, 18), (64, 50), (96, 82), (82, 96), (50, 64), (18, 96), (4, 82),
+               (36, 50), (4, 18)]])
+sym("lock", [ring_rrect(12, 2, 88, 58, 10), arc_band(50, 58, 20, 32, 0, 180), ring_circle(50, 30, 7, 24)])
+sym("clock", [ring_circle(50, 50, 48), ring_circle(50, 50, 38), [(46, 50), (46, 84), (54, 84), (54, 56), (74, 56), (74, 48), (48, 48)]])
+sym("speaker", [[(4, 34), (26, 34), (54, 8), (54, 92), (26, 66), (4, 66)],
+                arc_band(54, 50, 14, 22, -50, 50), arc_band(54, 50, 32, 40, -50, 50)])
+sym("mute", [[(4, 34), (26, 34), (54, 8), (54, 92), (26, 66), (4, 66)],
+             [(62, 30), (69, 23), (80, 34), (91, 23), (98, 30), (87, 41), (98, 52), (91, 59), (80, 48), (69, 59), (62, 52), (73, 41)]])
+globe = [ring_circle(50, 50, 48), ring_circle(50, 50, 42)]
+globe += [arc_band(50, 50, 0.0001, 0.0002, 0, 1)] if False else []
+globe += [[(47, 8), (53, 8), (53, 92), (47, 92)], [(8, 47), (47, 47), (47, 53), (8, 53)], [(53, 47), (92, 47), (92, 53), (53, 53)]]
+sym("globe", globe)
+sym("privacy", [[(10, 80), (50, 100), (90, 80), (90, 40), (50, 22), (10, 40)] and
+                [(10, 82), (50, 100), (90, 82), (90, 30), (50, 0), (10, 30)],
+                [(28, 52), (40, 40), (50, 50), (72, 28), (84, 40), (50, 74)]])
+sym("camera", [ring_rrect(2, 10, 98, 76, 12), [(30, 76), (38, 92), (62, 92), (70, 76)], ring_circle(50, 43, 22), ring_circle(50, 43, 13)])
+sym("magnifier", [ring_circle(40, 60, 36), ring_circle(40, 60, 26), [(62, 32), (70, 40), (98, 12), (90, 4)]])
+sym("trophy", [[(24, 98), (76, 98), (72, 70), (60, 62), (56, 40), (44, 40), (40, 62), (28, 70)],
+               [(20, 2), (80, 2), (80, 10), (68, 10), (64, 30), (36, 30), (32, 10), (20, 10)],
+               ring_circle(50, 72, 5, 16)])
+sym("levels", [[(4, 4), (30, 4), (30, 34), (4, 34)], [(37, 4), (63, 4), (63, 62), (37, 62)], [(70, 4), (96, 4), (96, 96), (70, 96)]])
+sym("custom", [[(4, 72), (96, 72), (96, 80), (4, 80)], ring_circle(30, 76, 12, 32),
+               [(4, 22), (96, 22), (96, 30), (4, 30)], ring_circle(68, 26, 12, 32)])
+sym("play", [[(20, 4), (92, 50), (20, 96)]])
+sym("star", [star(50, 50, 50, 22)])
+sym("questionMark", [arc_band(50, 68, 16, 30, -90, 190), [(43, 22), (57, 22), (57, 38), (43, 38)],
+                     ring_circle(50, 9, 8, 24)])
+sym("circle", [ring_circle(50, 50, 50, 64)])
+shape("ring_progress", [ring_circle(50, 50, 50, 96), ring_circle(50, 50, 38, 96)])
+shape("dot", [ring_circle(50, 50, 50, 64)])
+
+
+# ---------------------------------------------------------------- node helpers
+def N(name, pos=(0, 0), size=None, children=None, **kw):
+    n = {"name": name, "pos": [round(pos[0], 2), round(pos[1], 2)]}
+    if size:
+        n["size"] = [size[0], size[1]]
+    for k, v in kw.items():
+        if v is not None:
+            n[k] = v
+    if children:
+        n["children"] = children
+    return n
+
+
+def img(color=WHITE, picture=None, **kw):
+    d = {"color": color}
+    if picture:
+        d["picture"] = picture
+    d.update(kw)
+    return d
+
+
+def txt(text, size=48, color=INK, align="center", font=FONT_BOLD, autosize=True, wrap=True, **kw):
+    d = {"text": text, "size": size, "color": color, "align": align, "font": font, "wrap": wrap}
+    if autosize:
+        d["autoSize"] = True
+        d["min"] = min(size, max(40, int(size * 0.6)))
+        d["max"] = size
+    d.update(kw)
+    return d
+
+
+def label(name, text, pos, size, fsize=48, color=INK, **kw):
+    extra = {k: kw.pop(k) for k in list(kw) if k in ("outline", "tag", "active", "behaviours", "children", "scale", "button")}
+    return N(name, pos, size, text=txt(text, fsize, color, **kw), **extra)
+
+
+def title(name, text, y):
+    return label(name, text, (0, y), (900, 130), 80, WHITE,
+                 outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}])
+
+
+def symbol(name, sym_name, pos, side, color=INK, **kw):
+    return N(name, pos, (side, side), image=img(color, "shape:sym_" + sym_name, preserveAspect=True, raycast=False), **kw)
+
+
+def card(name, pos, size, color="@paleYellow", r=48, children=None, button=False, **kw):
+    d = dict(image=img(color, rrect_shape(size[0], size[1], r)))
+    if button:
+        d["button"] = {"interactable": True, "transition": "colorTint"}
+    d.update(kw)
+    return N(name, pos, size, children=children, **d)
+
+
+def main_button(name, text_name, text, pos, size=(600, 170), color="@activeColor"):
+    """A menu's main button: tagged "Btn" so the menu switch fades it out."""
+    return card(name, pos, size, color, 60, button=True, tag="Btn",
+                outline=[{"kind": "standard", "color": "#00000030", "distance": [0, -8]}],
+                children=[label(text_name, text, (0, 4), (size[0] - 60, size[1] - 30), 64, INK)])
+
+
+def arrow(name, pos, direction):
+    return N(name, pos, (130, 220), image=img("#FFFFFF00"), button={"transition": "colorTint"},
+             children=[symbol(name + "_Icon", direction, (0, 0), 90, WHITE)])
+
+
+def pager(name, pos, size, pages, page_width=None, prev=None, nxt=None, extra=None):
+    """A horizontally paged, snapping scroller. Page i sits at x = i * page width in
+    the panel; the scroller moves the panel to -page * page width."""
+    pw = page_width or size[0]
+    for i, p in enumerate(pages):
+        p["pos"] = [i * pw, p["pos"][1]]
+    panel = N(name + "_Panel", (0, 0), (pw, size[1]), children=pages)
+    d = N(name, pos, size, image=img("#FFFFFF00"), mask={"showGraphic": False},
+          scroll={"horizontal": True, "vertical": False, "content": name + "_Panel"},
+          pager={"pages": name + "_Panel", "prev": prev or (name + "_Prev"), "next": nxt or (name + "_Next")},
+          children=[panel])
+    if extra:
+        d.update(extra)
+    return d
+
+
+def content(menu, children):
+    """A menu's content area: pivot on its top edge so that moving its lower edge
+    (the standard layout at start-up) leaves every child where it is."""
+    for c in children:
+        c["pos"][1] = round(c["pos"][1] - TOP, 2)
+    return N(menu + "_Content", (0, TOP), (W, H), pivot=[0.5, 1.0], children=children)
+
+
+def layer(name, children, active=False):
+    return N(name, (0, 0), (W, H), active=active, children=children)
+
+
+# ---------------------------------------------------------------- menu 9
+def menu9():
+    mode_pages = [
+        card("m9_GameMode_Standard", (0, 0), (700, 400), children=[
+            symbol("m9_Standard_Symbol", "levels", (0, 60), 190, "@inactiveColor"),
+            label("m9_Standard_Text", "Standard", (0, -120), (620, 110), 70)]),
+        card("m9_GameMode_Custom", (0, 0), (700, 400), children=[
+            symbol("m9_Custom_Symbol", "custom", (0, 60), 190, "@inactiveColor"),
+            label("m9_Custom_Text", "Custom", (0, -120), (620, 110), 70)]),
+    ]
+    options = []
+    for i in range(4):
+        x = -150 + 300 * (i % 2)
+        y = -60 - 95 * (i // 2)
+        options.append(card("m9_MC_Example_Option_%d" % (i + 1), (x, y), (270, 75), "@lightBlue", 24))
+    type_pages = [
+        card("m9_Locations_Button", (0, 0), (700, 560), children=[
+            N("m9_Locations_Thumbnail", (0, 50), (600, 360)),
+            symbol("m9_Locations_Pin", "magnifier", (230, 150), 110, "@inactiveColor"),
+            label("m9_Locations_Text", "Find on the map", (0, -215), (640, 100), 64)]),
+        card("m9_MC_Button", (0, 0), (700, 560), children=[
+            card("m9_Question_Box", (0, 130), (420, 200), WHITE, 30, children=[
+                N("m9_Question_Image_MapThumbnail", (0, 0), (380, 170), active=False,
+                  image=img(WHITE, preserveAspect=True)),
+                label("m9_Question_Image_QuestionMark", "?", (0, 0), (200, 170), 130, "@inactiveColor")]),
+        ] + options + [label("m9_MC_Text", "Multiple choice", (0, -215), (640, 100), 64)]),
+    ]
+    return layer("menu9", [content("m9", [
+        title("m9_Title_GameType", "Select a game", 640),
+        pager("m9_Scroller_GameMode", (0, 330), (760, 420), mode_pages, prev="m9_GameMode_Prev", nxt="m9_GameMode_Next"),
+        arrow("m9_GameMode_Prev", (-470, 330), "prev"), arrow("m9_GameMode_Next", (470, 330), "next"),
+        pager("m9_Scroller_GameType", (0, -190), (760, 580), type_pages, prev="m9_GameType_Prev", nxt="m9_GameType_Next"),
+        arrow("m9_GameType_Prev", (-470, -190), "prev"), arrow("m9_GameType_Next", (470, -190), "next"),
+        main_button("m9_Continue_Button", "m9_Button_Continue_Text", "Continue", (0, -680)),
+    ])], active=True)
+
+
+# ---------------------------------------------------------------- menu 10
+def option_template():
+    markers = []
+    for j in range(5):
+        markers.append(N("m10_Marker_%d" % (j + 1), (-260 + 104 * j, 0), (88, 88),
+                         image=img("#00000040", "shape:dot"), children=[
+                             label("m10_Marker_%d_Number" % (j + 1), str(j + 1), (0, 2), (80, 80), 48, WHITE,
+                                   autosize=False),
+                             symbol("m10_Marker_%d_Tick" % (j + 1), "tick", (0, 0), 50, WHITE, active=False)]))
+    markers.append(N("m10_Marker_Last", (260, 0), (88, 88), image=img("#0000001A", "shape:dot"), children=[
+        symbol("m10_Marker_Last_Locked", "lock", (0, 0), 46, "#00000066"),
+        symbol("m10_Marker_Last_Next", "trophy", (0, 0), 50, WHITE, active=False),
+        symbol("m10_Marker_Last_Passed", "trophy", (0, 0), 50, "@yellow", active=False)]))
+    pictures = N("m10_Option_Pictures", (0, -60), (660, 420), image=img("@lightYellow", rrect_shape(660, 420, 36), enabled=False),
+                 children=[
+                     label("m10_Option_Picture_Text", "", (0, 0), (600, 200), 72),
+                     N("m10_Option_Picture_Single", (0, 0), (600, 380), image=img(WHITE, preserveAspect=True)),
+                     N("m10_Option_Picture_Pair_1", (-155, 0), (290, 290), image=img(WHITE, preserveAspect=True)),
+                     N("m10_Option_Picture_Pair_2", (155, 0), (290, 290), image=img(WHITE, preserveAspect=True)),
+                     label("m10_Option_Picture_QuestionMark", "?", (0, 0), (300, 380), 260, "@inactiveColor",
+                           autosize=False)])
+    return card("m10_Scroller_Option_Template", (0, 0), (760, 1000), children=[
+        N("m10_Option_Symbol", (0, 380), (150, 150), image=img("@inactiveColor", preserveAspect=True)),
+        label("m10_Option_Title", "", (0, 240), (680, 110), 70),
+        pictures,
+        N("m10_Option_Markers", (0, -390), (640, 100), children=markers)])
+
+
+def menu10():
+    return layer("menu10", [content("m10", [
+        title("m10_Questions_Text", "Questions", 640),
+        pager("m10_Scroller_QuestionType", (0, 20), (800, 1040), [], prev="m10_Scroller_Prev", nxt="m10_Scroller_Next"),
+        arrow("m10_Scroller_Prev", (-470, 20), "prev"), arrow("m10_Scroller_Next", (470, 20), "next"),
+        main_button("m10_Continue_Button", "m10_Button_Continue_Text", "Continue", (0, -680)),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 7
+LEVELS = ["Easy", "Medium", "Hard", "Hardest", "Lvl5", "Lvl6"]
+MC_TOPICS = {  # level -> (include key node, [(title node, symbol node, symbol)])
+    "Easy": ("m7_Easy_Includes_Text", [("m7_Easy_Maps_Title", "m7_Easy_Maps_Symbol", "map"),
+                                      ("m7_Easy_Capitals_Title", "m7_Easy_Capitals_Symbol", "capital")]),
+    "Medium": ("m7_Medium_AlsoIncludes_Text", [("m7_Medium_Flags_Title", "m7_Medium_Flags_Symbol", "flag"),
+                                              ("m7_Medium_LargestCity_Title", "m7_Medium_LargestCity_Symbol", "city")]),
+    "Hard": ("m7_Hard_AlsoIncludes_Text", [("m7_Hard_Shields_Title", "m7_Hard_Shields_Symbol", "shield"),
+                                          ("m7_Hard_TwoLetterCode_Title", "m7_Hard_TwoLetterCode_Symbol", "code")]),
+    "Hardest": ("m7_Hardest_AlsoIncludes_Text", [("m7_Hardest_Birds_Title", "m7_Hardest_Birds_Symbol", "bird"),
+                                                ("m7_Hardest_Flowers_Title", "m7_Hardest_Flowers_Symbol", "flower")]),
+}
+
+
+def level_page(i, L):
+    p = "m7_" + L
+    kids = [
+        label(p + "_Button_Text", "Level %d" % (i + 1), (0, 455), (800, 110), 76),
+        label(p + "_Button_NumOfQuestions_Text", "25 questions", (0, 375), (800, 70), 48, "#1F2F40B0"),
+    ]
+    loc = [N(p + "_Details_Locations_Mask", (0, 0), (860, 520), image=img("@lightBlue", rrect_shape(860, 520, 30)),
+             mask={"showGraphic": True})]
+    if L in ("Medium", "Hard", "Hardest", "Lvl5"):
+        # The note carries its own backing so hiding the text hides the whole note.
+        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-270, -215), (300, 70),
+                     image=img("#FFFFFFD0", rrect_shape(300, 70, 30)), text=txt("", 40)))
+    kids.append(N(p + "_Details_Locations", (0, 40), (860, 520), children=loc))
+    mc = []
+    if L in MC_TOPICS:
+        inc, rows = MC_TOPICS[L]
+        mc.append(label(inc, "Includes", (0, 250), (800, 80), 52, "#1F2F40B0"))
+        for (tname, sname, s), y in zip(rows, (71, -250)):
+            mc.append(card(tname + "_Back", (0, y), (820, 150), "#FFFFFFB0", 36))
+            mc.append(label(tname, "", (60, y), (560, 120), 60))
+            mc.append(symbol(sname, s, (-195, y), 110, "@inactiveColor"))
+    kids.append(N(p + "_Details_MC", (0, 40), (860, 640), active=False, children=mc))
+    for r in range(3):
+        y = -300 - 85 * r
+        kids.append(N(p + "_HighScore_%d" % (r + 1), (0, y), (820, 80), active=False, children=[
+            N(p + "_HighScore_%d_Medal" % (r + 1), (-330, 0), (64, 64),
+              image=img(("#F2C230FF", "#C9CED6FF", "#D9925AFF")[r], "shape:sym_star", preserveAspect=True)),
+            label(p + "_HighScore_%d_Text" % (r + 1), "", (-90, 0), (300, 76), 52, symbols="MenuSymbols"),
+            label(p + "_HighScore_%d_Time_Text" % (r + 1), "", (200, 0), (300, 76), 52, symbols="MenuSymbols")]))
+    kids.append(label(p + "_HighScore_NoScore_Text", "No previous scores", (0, -385), (800, 90), 52, "#1F2F4099"))
+    if i > 0:
+        kids.append(N(p + "_Unlock_Image", (0, 0), (925, 1200), active=False,
+                      image=img("#1F2F4096", rrect_shape(925, 1200, 48)), children=[
+                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (0, -170), (780, 200), 64,
+                                WHITE),
+                          symbol(p + "_Unlock_Symbol", "lock", (0, 80), 220, WHITE)]))
+    return card(p, (0, 0), (925, 1200), children=kids)
+
+
+def menu7():
+    pages = [level_page(i, L) for i, L in enumerate(LEVELS)]
+    return layer("menu7", [content("m7", [
+        title("m7_Title_Difficulty", "Difficulty", 700),
+        pager("m7_Scroller_Difficulty", (0, 0), (1000, 1200), pages, prev="m7_Scroller_Prev", nxt="m7_Scroller_Next"),
+        arrow("m7_Scroller_Prev", (-478, 0), "prev"), arrow("m7_Scroller_Next", (478, 0), "next"),
+        main_button("m7_StartQuiz_Button", "m7_Button_StartQuiz_Text", "Start quiz", (0, -740)),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 2
+M2_TOPICS = [("Names", "name"), ("Maps", "map"), ("Flags", "flag"), ("Capitals", "capital"),
+             ("LargestCities", "city"), ("Shields", "shield"), ("Birds", "bird"), ("Flowers", "flower"),
+             ("TwoLetterCode", "code")]
+
+
+def m2_page(side, key, s):
+    p = "m2_%s_%s" % (side, key)
+    ex = []
+    if key == "Names":
+        ex.append(label("m2_%s_Example_Name" % side, "", (0, 0), (620, 150), 70))
+    elif key == "Maps":
+        ex.append(N("m2_%s_Example_Map" % side, (0, 0), (420, 170), image=img(WHITE, preserveAspect=True),
+                    outline=[{"kind": "smooth", "color": "#1F2F4080", "distance": [2, -2]}]))
+    elif key in ("Flags", "Shields", "Birds", "Flowers"):
+        one = key[:-1] if key != "Flowers" else "Flower"
+        one = {"Flags": "Flag", "Shields": "Shield", "Birds": "Bird", "Flowers": "Flower"}[key]
+        for k, x in ((1, -150), (2, 150)):
+            ex.append(N("m2_%s_Example_%s_%d" % (side, one, k), (x, 0), (260, 170), image=img(WHITE, preserveAspect=True)))
+    elif key == "Capitals":
+        ex.append(label("m2_%s_Example_Capital" % side, "", (0, 0), (620, 150), 70))
+    elif key == "LargestCities":
+        ex.append(label("m2_%s_Example_LargestCity" % side, "", (0, 0), (620, 150), 70))
+    else:
+        ex.append(label("m2_%s_Example_Code" % side, "", (0, 0), (620, 150), 90))
+    return card(p, (0, 0), (700, 380), children=[
+        symbol(p + "_Symbol", s, (-270, 120), 90, "@inactiveColor"),
+        label("m2_%s_Text_%s" % (side, key), "", (40, 110), (560, 140), 56, WHITE,
+              outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [2, -2]}]),
+        N(p + "_Example", (0, -75), (640, 190), image=img("@lightYellow", rrect_shape(640, 190, 30)), children=ex)])
+
+
+def menu2():
+    qpages = [m2_page("Questions", k, s) for k, s in M2_TOPICS]
+    apages = [m2_page("Answers", k, s) for k, s in M2_TOPICS]
+    return layer("menu2", [content("m2", [
+        N("m2_Progress", (-250, 640), (210, 210), children=[
+            N("m2_Progress_Circle", (0, 0), (210, 210), image=img("#FFFFFF59", "shape:ring_progress")),
+            N("m2_Progress_Circle_Green", (0, 0), (210, 210),
+              image=img("#8CEB7DFF", "shape:ring_progress", fill="radial", fillAmount=0)),
+            label("m2_Progress_Percent_Text", "0%", (0, 0), (150, 80), 52, WHITE)]),
+        label("m2_Progress_Complete_Text", "complete", (-250, 505), (300, 60), 42, WHITE),
+        card("m2_highScore", (180, 620), (420, 170), "#FFFFFFD0", 40, active=False, children=[
+            symbol("m2_highScore_Symbol", "trophy", (-150, 0), 90, "@inactiveColor"),
+            label("m2_highScoreText", "", (40, 30), (280, 70), 52),
+            label("m2_highScoreTimeText", "", (40, -38), (280, 60), 44, "#1F2F40B0")]),
+        title("m2_Title_Questions", "Questions", 430),
+        pager("m2_Scroller_Questions", (0, 210), (760, 400), qpages, prev="m2_Questions_Prev", nxt="m2_Questions_Next"),
+        arrow("m2_Questions_Prev", (-470, 210), "prev"), arrow("m2_Questions_Next", (470, 210), "next"),
+        title("m2_Title_Answers", "Answers", -30),
+        pager("m2_Scroller_Answers", (0, -250), (760, 400), apages, prev="m2_Answers_Prev", nxt="m2_Answers_Next"),
+        arrow("m2_Answers_Prev", (-470, -250), "prev"), arrow("m2_Answers_Next", (470, -250), "next"),
+        main_button("m2_Continue_Button", "m2_Button_Continue", "Continue", (0, -680)),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 3
+def region_block_template():
+    body = card("m3_RegionBlock_Body", (0, 0), (280, 290), WHITE, 36, button=True, children=[
+        label("m3_RegionBlock_Code", "", (0, 108), (250, 64), 50),
+        N("m3_RegionBlock_Badge_Group", (0, 0), (250, 60), children=[
+            N("m3_RegionBlock_Badge", (0, 52), (170, 52), image=img("@inactiveColor", rrect_shape(170, 52, 26))),
+            N("m3_RegionBlock_Badge_Shine", (0, 62), (140, 12), image=img("#FFFFFF40", rrect_shape(140, 12, 6))),
+            label("m3_RegionBlock_Percent", "", (0, 52), (160, 48), 40, symbols="MenuSymbols")]),
+        N("m3_RegionBlock_Silhouette", (0, -30), (200, 150), children=[
+            N("m3_RegionBlock_Silhouette_Image", (0, 0), (190, 140), image=img("#1F2F40FF", preserveAspect=True))]),
+        N("m3_RegionBlock_Toggle", (92, -100), (130, 130), image=img(BLACK, "shape:sym_tick", preserveAspect=True),
+          button={"transition": "none"})])
+    return N("m3_RegionBlock_Template", (0, 0), (280, 290), children=[body])
+
+
+def page_template():
+    score = card("m3_Page_Score", (250, 495), (400, 110), "#FFFFFFD0", 40, active=False, children=[
+        symbol("m3_Page_Score_Tick", "tick", (-160, 0), 50, "#3FAE4AFF"),
+        symbol("m3_Page_Score_Clock", "clock", (40, 0), 50, "@inactiveColor"),
+        N("m3_Page_Score_Divider", (-10, 0), (4, 70), image=img("#1F2F4030")),
+        label("m3_Page_Score_Text", "", (-70, 0), (170, 70), 46, symbols="MenuSymbols"),
+        label("m3_Page_Score_Time_Text", "", (120, 0), (150, 70), 46, symbols="MenuSymbols")])
+    area = N("m3_Page_RegionArea", (0, -80), (950, 900), image=img("#FFFFFF30", enabled=False),
+             mask={"showGraphic": False, "enabled": False},
+             scroll={"horizontal": False, "vertical": True, "content": "m3_Page_BlockGrid", "enabled": False},
+             behaviours=["SecondScroller"], children=[
+                 N("m3_Page_BlockGrid", (0, 9), (900, 930), grid={"cell": [280, 290], "spacing": [30, 30], "columns": 3})])
+    return N("m3_Scroller_Page_Template", (0, 0), (1000, 1120), children=[
+        card("m3_Page_Frame", (0, 0), (950, 1100), children=[score]),
+        N("m3_Page_GroupImage", (-330, 470), (200, 150), image=img(WHITE, preserveAspect=True)),
+        label("m3_Page_Title", "", (0, 470), (420, 100), 60),
+        N("m3_Page_Scrollbar", (450, -80), (24, 880), active=False, image=img("#1F2F4040", rrect_shape(24, 880, 12)),
+          children=[N("m3_Page_Scrollbar_Handle", (0, 300), (24, 200), image=img("#1F2F40A0", rrect_shape(24, 200, 12)))]),
+        area])
+
+
+def menu3():
+    small = lambda name, text, x: card(name, (x, -640), (320, 130), WHITE, 40, button=True, children=[
+        label(name + "_Text", text, (0, 0), (290, 100), 44)])
+    return layer("menu3", [content("m3", [
+        title("m3_SelectRegions", "Select regions", 720),
+        card("m3_HighScore", (0, 600), (460, 100), "#FFFFFFD0", 40, active=False, children=[
+            label("m3_HighScore_Text", "", (-100, 0), (200, 80), 48, symbols="MenuSymbols"),
+            label("m3_HighScore_Time_Text", "", (110, 0), (200, 80), 48, symbols="MenuSymbols")]),
+        pager("m3_Scroller_SelectRegions", (0, -10), (1000, 1120), [], prev="m3_Scroller_Prev", nxt="m3_Scroller_Next"),
+        arrow("m3_Scroller_Prev", (-478, -10), "prev"), arrow("m3_Scroller_Next", (478, -10), "next"),
+        small("m3_SelectAll_Button", "Select all", -350),
+        label("m3_QuestionNum_Text", "", (0, -640), (320, 100), 50, WHITE),
+        small("m3_DeselectAll_Button", "Deselect all", 350),
+        main_button("m3_StartQuiz_Button", "m3_Start_Button_Text", "Start quiz", (0, -800), (600, 150)),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 4
+def menu4():
+    return layer("menu4", [
+        label("m4_EndScore_Text", "", (-5, 650), (900, 300), 120, WHITE, symbols="EndSymbols",
+              outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}]),
+        label("m4_QuestionNum_Text", "", (0, 430), (800, 80), 50, WHITE),
+        card("m4_RateApp_Image", (0, 130), (820, 300), "@paleYellow", 48, button=True, active=False, children=[
+            label("m1_RateApp_Text", "Rate the app", (0, 50), (740, 120), 60),
+            N("m4_RateApp_Stars", (0, -80), (500, 90), children=[
+                symbol("m4_RateApp_Star_%d" % k, "star", (-200 + 100 * k, 0), 80, "@yellow") for k in range(5)])]),
+        card("m4_PhotoCredits_Button", (0, -200), (520, 130), WHITE, 40, button=True, children=[
+            symbol("m4_PhotoCredits_Symbol", "camera", (-200, 0), 70, "@inactiveColor"),
+            label("m4_PhotoCredits_Text", "Photo credits", (40, 0), (400, 100), 46)]),
+        N("m4_Buttons", (0, -695), (700, 400), children=[
+            main_button("m4_Button_NextLevel", "m4_Button_NextLevel_Text", "Next level", (0, 190), (600, 160)),
+            main_button("m4_Button_Restart", "m4_Button_Restart_Text", "Restart", (0, 0), (600, 160), WHITE)]),
+    ])
+
+
+# ---------------------------------------------------------------- menu 5
+def language_template():
+    return N("m5_LanguageButton_Template", (0, 0), (450, 250), children=[
+        card("m5_LanguageButton", (0, 0), (440, 240), WHITE, 40, button=True, children=[
+            label("m5_LanguageButton_Text", "", (50, 0), (280, 100), 52),
+            N("m5_LanguageButton_Flag", (-145, 0), (120, 80), image=img(WHITE, preserveAspect=True)),
+            N("m5_LanguageButton_Veil", (0, 0), (440, 240), image=img("#1F2F4059", rrect_shape(440, 240, 40), raycast=False))])])
+
+
+def menu5():
+    return layer("menu5", [content("m5", [
+        title("m5_Title_Language", "Language", 640),
+        N("m5_LanguageGrid", (0, 120), (930, 810), grid={"cell": [450, 250], "spacing": [30, 30], "columns": 2}),
+        main_button("m5_Confirm_Button", "m5_Button_Confirm_Text", "Confirm", (0, -680)),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 8
+def attribution_template():
+    return N("m8_Attribution_Template", (0, 0), (960, 280), children=[
+        N("m8_Attribution_Picture", (-330, 0), (260, 240), image=img(WHITE, preserveAspect=True),
+          outline=[{"kind": "standard", "color": "#FFFFFFFF", "distance": [4, -4]}]),
+        label("m8_Attribution_Caption", "Photo by", (120, 85), (600, 60), 40, "#FFFFFFC0", align="left"),
+        label("m8_Attribution_Author", "", (120, 15), (600, 80), 48, WHITE, align="left"),
+        label("m8_Attribution_Licence", "", (60, -70), (480, 130), 42, "@lightYellow", align="left", button={}),
+        N("m8_Attribution_Logo", (370, -70), (160, 130), image=img(WHITE, preserveAspect=True), button={})])
+
+
+def menu8():
+    return layer("menu8", [content("m8", [
+        title("m8_Title_PhotoCredits", "Photo credits", 700),
+        N("m8_Scroll", (0, -80), (1000, 1450), image=img("#00000026", rrect_shape(1000, 1450, 40)),
+          mask={"showGraphic": True}, scroll={"horizontal": False, "vertical": True, "content": "m8_Scroll_Content"},
+          children=[N("m8_Scroll_Content", (0, 0), (960, 1400), pivot=[0.5, 1.0],
+                      grid={"cell": [960, 280], "spacing": [0, 24], "columns": 1})]),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 11
+def menu11():
+    def switch(name, s, x):
+        return N(name, (x, -40), (380, 170), image=img("@inactiveColor", rrect_shape(380, 170, 60)), button={"transition": "none"},
+                 children=[N(name + "_Inner", (0, 0), (100, 100), image=img(WHITE, "shape:sym_" + s, preserveAspect=True))])
+    return layer("menu11", [content("m11", [
+        title("m11_Settings_Text", "Settings", 640),
+        card("m11_Button_ChangeLanguage", (0, 360), (820, 170), WHITE, 60, button=True, children=[
+            symbol("m11_ChangeLanguage_Symbol", "globe", (-320, 0), 100, "@inactiveColor"),
+            label("m11_ChangeLanguage_Text", "Change language", (50, 0), (620, 120), 58)]),
+        label("m11_Sound_Text", "Sound", (0, 150), (820, 100), 62, WHITE),
+        switch("m11_Button_Sound_On", "speaker", -200),
+        switch("m11_Button_Sound_Off", "mute", 200),
+        card("m11_Button_Analytics", (0, -300), (820, 150), WHITE, 60, button=True, children=[
+            symbol("m11_Analytics_Symbol", "privacy", (-320, 0), 90, "@inactiveColor"),
+            label("m11_PrivacySettings_Text", "Privacy settings", (50, 0), (620, 110), 52)]),
+    ])])
+
+
+# ---------------------------------------------------------------- menu 0: the quiz
+def mc_option(k):
+    p = "q_MC_Option_%d" % k
+    kids = [label(p + "_Button_Text", "", (0, 0), (430, 250), 60)]
+    if k <= 4:
+        kids.append(N(p + "_Mask", (0, 0), (440, 280), mask={"showGraphic": False}, image=img("#FFFFFF00")))
+    kids.append(N(p + "_Button_Image", (0, 0), (420, 260), active=False, image=img(WHITE, preserveAspect=True, raycast=False),
+                  children=[N(p + "_Button_Image_Overlay", (0, 0), (420, 260), image=img(WHITE, preserveAspect=True, raycast=False))]))
+    if k <= 4:
+        kids.append(N(p + "_Button_Magnify", (170, 85), (130, 130), active=False, image=img("#FFFFFFD0", "shape:dot"),
+                      button={}, children=[symbol(p + "_Button_Magnify_Icon", "magnifier", (0, 0), 70, "@inactiveColor")]))
+    kids.append(N(p + "_Answer_Subtitle", (0, -110), (420, 60), active=False, children=[
+        N(p + "_Answer_Subtitle_Symbol", (-170, 0), (50, 50), image=img("#1F2F4096", preserveAspect=True)),
+        label(p + "_Answer_Subtitle_Text", "", (30, 0), (340, 56), 40, "#1F2F4096", symbols="QuizSymbols")]))
+    kids.append(N(p + "_Correct_Image", (185, 110), (90, 90), active=False, image=img(WHITE, "shape:sym_tick", preserveAspect=True)))
+    x = -245 + 490 * ((k - 1) % 2)
+    y = 330 - 330 * ((k - 1) // 2)
+    return card(p, (x, y), (470, 300), "@paleYellow", 40, button=True, children=kids)
+
+
+def menu0():
+    mc = N("q_MC", (0, 0), (W, H), children=[
+        card("q_MC_Question", (-1.4, 300), (820, 730), "@paleYellow", 48, children=[
+            N("q_MC_Question_Box_Mask", (0, 0), (790, 700), mask={"showGraphic": False}, image=img("#FFFFFF00"), children=[
+                N("q_MC_Question_Box_Image", (0, 0), (650, 650), active=False, image=img(WHITE, preserveAspect=True),
+                  children=[N("q_MC_Question_Box_Image_Overlay", (0, 0), (650, 650), image=img(WHITE, preserveAspect=True))])]),
+            label("q_MC_Question_Box_Text", "", (5, 35), (445, 250), 75, WHITE, material=OUTLINE_MAT),
+            N("q_MC_Question_Box_Subtitle", (0, -250), (520, 80), active=False,
+              image=img("#00000026", rrect_shape(520, 80, 40)), children=[
+                  label("q_MC_Question_Box_Subtitle_Text", "", (0, 0), (500, 70), 44, WHITE, symbols="QuizSymbols")]),
+            N("q_MC_Question_Box_Magnify", (330, 290), (130, 130), active=False, image=img("#FFFFFFD0", "shape:dot"),
+              button={}, children=[symbol("q_MC_Question_Box_Magnify_Icon", "magnifier", (0, 0), 70, "@inactiveColor")])]),
+        N("q_MC_Options", (0, -400), (980, 960), children=[mc_option(k) for k in range(1, 7)]),
+        N("q_MC_Answer_Subtitle", (0, -880), (900, 70), children=[
+            label("q_MC_Answer_Subtitle_Text", "", (0, 0), (880, 70), 44, "#FFFFFF00", symbols="QuizSymbols")]),
+    ])
+    loc = N("q_Locations", (0, 0), (W, H), active=False, children=[
+        N("q_Locations_MapBox", (0, 45), (1125, 1280), children=[
+            N("q_Locations_MapBox_Mask", (0, 0), (1125, 1280), image=img("@lightBlue"), mask={"showGraphic": True},
+              scroll={"horizontal": True, "vertical": True})]),
+        card("q_Locations_Question", (0, 690), (900, 170), "@paleYellow", 50, children=[
+            label("q_Locations_Question_Text", "", (-40, 0), (720, 140), 64),
+            N("q_Locations_Question_Correct", (370, 0), (110, 110), image=img(WHITE, preserveAspect=True))]),
+        main_button("q_Locations_Submit", "q_Locations_Submit_Text", "Confirm answer", (0, -752.7), (640, 160)),
+    ])
+    return layer("menu0", [
+        card("q_Score", (-100, 840), (400, 120), "#00000026", 50, children=[
+            label("q_Score_Text", "", (0, 0), (380, 100), 56, WHITE, symbols="QuizSymbols")]),
+        N("q_Timer", (0, 0), (W, H), children=[card("q_Timer_Box", (330, 840), (300, 120), "#00000026", 50, children=[
+            symbol("q_Timer_Symbol", "clock", (-100, 0), 64, WHITE),
+            label("q_Timer_Text", "0:00", (30, 0), (200, 100), 56, WHITE)])]),
+        mc, loc])
+
+
+# ---------------------------------------------------------------- details panel and enlarge overlay
+def details_panel():
+    boxes = [N("Box%d" % k, (-405 + 90 * (k - 1), 0), (76, 76), image=img("@backgroundColor", rrect_shape(76, 76, 18)),
+               outline=[{"kind": "standard", "color": "#00000000", "distance": [4, -4]}],
+               children=[N("Box%d_Overlay" % k, (0, 0), (56, 56), active=False, image=img(WHITE, preserveAspect=True))])
+             for k in range(1, 11)]
+
+    def faded(name, pos, size, kids):
+        return N(name, pos, size, image=img("#00000014", rrect_shape(size[0], size[1], 36)), children=kids)
+
+    def picture_button(name, pos, size):
+        return N(name, pos, size, image=img(WHITE, preserveAspect=True), button={"transition": "none"})
+
+    adjust = N("m3_AminoAcidInfo_Adjust", (0, 0), (960, 900), children=[
+        faded("m3_FadedBack_Flag", (-240, 250), (460, 300), [
+            label("m3_AminoAcidInfo_Flag_Title", "Flag", (0, 110), (420, 60), 42),
+            picture_button("m3_AminoAcidInfo_Flag", (0, -25), (380, 200))]),
+        faded("m3_FadedBack_Shield", (240, 250), (460, 300), [
+            label("m3_AminoAcidInfo_Shield_Title", "", (0, 110), (420, 60), 42),
+            picture_button("m3_AminoAcidInfo_Shield", (0, -25), (380, 200))]),
+        faded("m3_FadedBack_TwoLetterCode", (340, 102) if False else (-240, 50), (460, 100), [
+            label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-90, 0), (240, 80), 40),
+            label("m3_AminoAcidInfo_2LetterCode", "", (120, 0), (180, 80), 54)]),
+        faded("m3_FadedBack_Capital", (-240, -80), (460, 140), [
+            N("m3_FadedBack_Capital_Title", (0, 38), (420, 50), children=[
+                label("m3_AminoAcidInfo_CapitalCity_Title", "Capital", (0, 0), (420, 50), 40, symbols="MenuSymbols")]),
+            symbol("m3_FadedBack_Capital_Symbol", "capital", (-190, 38), 40, "@inactiveColor"),
+            label("m3_AminoAcidInfo_sideChainPolarity", "", (0, -25), (420, 70), 48)]),
+        faded("m3_FadedBack_LargestCity", (240, -80), (460, 140), [
+            N("m3_FadedBack_LargestCity_Title", (0, 38), (420, 50), children=[
+                label("m3_AminoAcidInfo_Largest_Title", "Largest city", (0, 0), (420, 50), 40, symbols="MenuSymbols")]),
+            symbol("m3_FadedBack_LargestCity_Symbol", "city", (-190, 38), 40, "@inactiveColor"),
+            label("m3_AminoAcidInfo_isEssential", "", (0, -25), (420, 70), 48)]),
+        faded("m3_FadedBack_Bird", (-240, -290), (460, 250), [
+            label("m3_AminoAcidInfo_Bird_Title", "Bird", (0, 95), (420, 50), 40),
+            picture_button("m3_AminoAcidInfo_Bird", (-110, -25), (190, 170)),
+            label("m3_AminoAcidInfo_Bird_Name", "", (105, -25), (230, 170), 40)]),
+        faded("m3_FadedBack_Flower", (240, -290), (460, 250), [
+            label("m3_AminoAcidInfo_Flower_Title", "Flower", (0, 95), (420, 50), 40),
+            picture_button("m3_AminoAcidInfo_Flower", (-110, -25), (190, 170)),
+            label("m3_AminoAcidInfo_Flower_Name", "", (105, -25), (230, 170), 40)]),
+    ])
+    score = N("m3_AminoAcidInfo_Score_Adjust", (0, -600), (960, 260), children=[
+        label("m3_AminoAcidInfo_Score_Panel_Title_1", "Past results", (-250, 90), (420, 60), 42, align="left"),
+        label("m3_AminoAcidInfo_ProgressBar_Title_2", "", (-20, 40), (880, 50), 40, "#1F2F40A0"),
+        label("m3_AminoAcidInfo_ProgressBar_Title_3", "", (250, 90), (300, 50), 40, "#1F2F40A0", active=False),
+        label("m3_AminoAcidInfo_Score_Panel_Title_3", "Last five:", (250, 90), (300, 50), 40, "#1F2F40A0", active=False),
+        label("m3_AminoAcidInfo_Score", "", (435, 14), (140, 70), 46),
+        N("m3_ProgressBar_Boxes", (-60, -50), (900, 80), children=boxes)])
+    contents = N("m3_AminoAcidInfo_Contents", (0, 0), (980, 1560), children=[
+        label("m3_AminoAcidInfo_Name", "", (-40, 700), (780, 100), 70),
+        label("m3_AminoAcidInfo_ProvinceTerritory", "", (-40, 625), (780, 60), 42, "#1F2F40A0"),
+        N("m3_AminoAcidInfo_Map", (0, 370), (900, 460), image=img("@lightBlue", rrect_shape(900, 460, 30)),
+          mask={"showGraphic": True}),
+        N("m3_AminoAcidInfo_Magnify", (380, 200), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
+          children=[symbol("m3_AminoAcidInfo_Magnify_Icon", "magnifier", (0, 0), 64, "@inactiveColor")]),
+        N("m3_AminoAcidInfo_Body", (0, -220), (960, 900), children=[adjust]),
+        score,
+        N("m3_AminoAcidInfo_Cancel", (420, 700), (130, 130), image=img("#00000026", "shape:dot"), button={},
+          children=[symbol("m3_AminoAcidInfo_Cancel_Icon", "cross", (0, 0), 56, WHITE)]),
+        N("m3_AminoAcidInfo_Faded", (0, 0), (980, 1560), image=img("#00000000", rrect_shape(980, 1560, 56), raycast=False)),
+    ])
+    panel = card("m3_AminoAcidInfo", (0, -30), (980, 1560), "@paleYellow", 56, active=False, children=[contents])
+    enlarge = N("m3_ImageEnlarge_Overlay", (0, 0), (W, H), active=False, children=[
+        card("m3_ImageEnlarge", (0, 0), (940, 1000), WHITE, 56, children=[
+            N("m3_ImageEnlarge_Image", (0, 40), (840, 640), image=img(WHITE, preserveAspect=True)),
+            N("m3_ImageEnlarge_Title_Symbol", (-380, 420), (80, 80), image=img("@inactiveColor", preserveAspect=True)),
+            label("m3_ImageEnlarge_Title_Text", "", (20, 420), (700, 90), 60),
+            label("m3_ImageEnlarge_Subtitle_Text", "", (0, -330), (840, 70), 44, "#1F2F40B0"),
+            label("m3_ImageEnlarge_Attribution_Text", "", (0, -420), (840, 60), 40, "#1F2F4090"),
+            N("m3_ImageEnlarge_Cancel", (400, 430), (130, 130), image=img("#00000026", "shape:dot"), button={},
+              children=[symbol("m3_ImageEnlarge_Cancel_Icon", "cross", (0, 0), 52, WHITE)])])])
+    return panel, enlarge
+
+
+# ---------------------------------------------------------------- background and shared buttons
+def background():
+    spots = [(-300, 1500), (280, 1150), (-250, 700), (320, 250), (-330, -200), (260, -650), (-280, -1100), (300, -1450)]
+    imgs = [N("BackgroundImage_%d" % (i + 1), p, (460, 460), image=img("#FFFFFF1F", preserveAspect=True, enabled=False, raycast=False),
+              rot=(-12, 9, -6, 14, -10, 7, -14, 5)[i]) for i, p in enumerate(spots)]
+    return N("Background", (0, 0), (W, H), image=img("@backgroundColor", raycast=False), children=imgs)
+
+
+def standard_buttons():
+    return N("StandardButtons", (0, TOP), (W, H), pivot=[0.5, 1.0], children=[
+        N("BackButton", (-440, -120), (150, 150), image=img("#FFFFFF40", "shape:dot"), button={}, active=False,
+          children=[symbol("BackButton_Icon", "back", (-4, 0), 80, WHITE)]),
+        N("SettingsButton", (440, -120), (150, 150), image=img("#FFFFFF40", "shape:dot"), button={},
+          children=[symbol("SettingsButton_Icon", "gear", (0, 0), 96, WHITE)])])
+
+
+def symbol_library():
+    """Hidden pictures the program hands to generated nodes (the topic symbols)."""
+    names = ["name", "map", "flag", "capital", "city", "shield", "bird", "flower", "code", "star", "tick",
+             "cross", "lock", "trophy", "circle", "magnifier", "questionMark"]
+    kids = [N("Symbol_" + n, (0, 0), (100, 100), image=img(WHITE, "shape:sym_" + n, preserveAspect=True)) for n in names]
+    return N("SymbolLibrary", (0, 0), (100, 100), active=False, children=kids)
+
+
+def build():
+    panel, enlarge = details_panel()
+    root = N("Canvas", (0, 0), (W, H), children=[
+        background(), menu9(), menu10(), menu7(), menu2(), menu3(), menu4(), menu5(), menu8(), menu11(), menu0(),
+        panel, enlarge, standard_buttons(), symbol_library()])
+    templates = {
+        "m3_Scroller_Page_Template": page_template(),
+        "m3_RegionBlock_Template": region_block_template(),
+        "m5_LanguageButton_Template": language_template(),
+        "m10_Scroller_Option_Template": option_template(),
+        "m8_Attribution_Template": attribution_template(),
+    }
+    return {"colors": COLORS, "shapes": shapes, "templates": templates, "root": root}
+
+
+# ---------------------------------------------------------------- inline symbol sheets
+def svg_path(rings, x0, cell):
+    d = []
+    for r in rings:
+        pts = ["%.2f,%.2f" % (x0 + 8 + x * (cell - 16) / 100.0, 8 + (100 - y) * (cell - 16) / 100.0) for x, y in r]
+        d.append("M" + " L".join(pts) + " Z")
+    return " ".join(d)
+
+
+def write_sheet(name, entries, cell=128):
+    parts = []
+    for i, (s, color) in enumerate(entries):
+        if s:
+            parts.append('<path fill-rule="evenodd" fill="%s" d="%s"/>' % (color, svg_path(SYM[s], i * cell, cell)))
+    svg = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>' % (cell * len(entries), cell, "".join(parts))
+    svg_file = os.path.join(HERE, name + ".svg")
+    with open(svg_file, "w") as f:
+        f.write(svg)
+    subprocess.run(["rsvg-convert", "-o", os.path.join(HERE, name + ".png"), svg_file], check=True)
+    os.remove(svg_file)
+    with open(os.path.join(HERE, name + ".symbols.json"), "w") as f:
+        json.dump({"picture": name + ".png", "columns": len(entries), "rows": 1}, f)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    data = build()
+    with open(os.path.join(HERE, "GameScreen.json"), "w") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    green, red, blue, ink = "#3FAE4A", "#E0533D", "#2E5E8F", "#1F2F40"
+    # Menus: 0 correct, 1 time, 5 capital, 6 largest city (the others fill the row).
+    write_sheet("MenuSymbols", [("tick", green), ("clock", blue), ("cross", red), ("star", "#F2C230"),
+                                ("lock", ink), ("capital", blue), ("city", blue), ("map", blue)])
+    # Quiz score line: 0 correct, 1 incorrect; answer subtitles use the topic indices.
+    write_sheet("QuizSymbols", [("tick", "#FFFFFF"), ("cross", "#FFFFFF"), ("code", "#FFFFFF"),
+                                ("bird", "#FFFFFF"), ("flower", "#FFFFFF")])
+    # End score: 0 incorrect, 1 correct.
+    write_sheet("EndSymbols", [("cross", "#FFFFFF"), ("tick", "#FFFFFF")])

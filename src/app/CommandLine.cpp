@@ -1,0 +1,163 @@
+// Command-line rules: options take their value as the next word or after "=", each
+// mode accepts only the options that mean something to it.
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#ifndef GEOQUIZ_SOURCE_ROOT
+#define GEOQUIZ_SOURCE_ROOT "."
+#endif
+
+namespace app {
+
+namespace {
+
+bool ParseSeconds(const std::string& s, float& out) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+    if (ec != std::errc{} || p != s.data() + s.size() || s.empty()) return false;
+    if (!std::isfinite(v) || v <= 0 || v > 1) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool ParseSeed(const std::string& s, std::uint32_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size() && !s.empty();
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    AppOptions& o = cl.options;
+    bool check = false, headless = false, help = false;
+    std::vector<std::string> headlessOnly;
+    auto refuse = [&](std::string why) {
+        cl.error = std::move(why);
+        return cl;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto value = [&](std::string& into) {
+            if (inlineValue) {
+                into = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                into = args[++i];
+            } else {
+                return false;
+            }
+            return true;
+        };
+        auto flag = [&](bool& into) {
+            into = true;
+            return !inlineValue;
+        };
+
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            if (!flag(help)) return refuse(arg + " takes no value");
+        } else if (arg == "--check") {
+            if (!flag(check)) return refuse(arg + " takes no value");
+        } else if (arg == "--headless") {
+            if (!flag(headless)) return refuse(arg + " takes no value");
+        } else if (arg == "--edition") {
+            if (!value(o.edition) || o.edition.empty()) return refuse("--edition needs a folder");
+        } else if (arg == "--script") {
+            if (!value(o.script) || o.script.empty())
+                return refuse("--script needs a file (- for standard input)");
+            headlessOnly.push_back(arg);
+        } else if (arg == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return refuse("--scene needs a file");
+            headlessOnly.push_back(arg);
+        } else if (arg == "--prefs") {
+            if (!value(o.prefs) || o.prefs.empty()) return refuse("--prefs needs a file");
+        } else if (arg == "--dt") {
+            if (!value(v) || !ParseSeconds(v, o.dt))
+                return refuse("--dt needs a number of seconds above 0 and at most 1");
+            headlessOnly.push_back(arg);
+        } else if (arg == "--seed") {
+            std::uint32_t seed = 0;
+            if (!value(v) || !ParseSeed(v, seed))
+                return refuse("--seed needs a whole number from 0 to 4294967295");
+            o.seed = seed;
+        } else if (arg == "--language") {
+            if (!value(o.language) || o.language.empty())
+                return refuse("--language needs a language name, e.g. French");
+        } else if (arg.rfind("-", 0) == 0) {
+            return refuse("unknown option " + arg + " (see --help)");
+        } else {
+            return refuse("unexpected argument \"" + arg + "\" (see --help)");
+        }
+    }
+
+    if (help) {
+        o.mode = Mode::Help;
+        return cl;
+    }
+    if (check && headless) return refuse("--check and --headless cannot be combined");
+    if (check) {
+        o.mode = Mode::Check;
+        if (!headlessOnly.empty() || !o.prefs.empty() || o.seed || !o.language.empty())
+            return refuse("--check takes only --edition");
+        return cl;
+    }
+    if (headless) {
+        o.mode = Mode::Headless;
+        if (o.script.empty()) return refuse("--headless needs --script FILE");
+        return cl;
+    }
+    if (!headlessOnly.empty()) return refuse(headlessOnly.front() + " needs --headless");
+    o.mode = Mode::Play;
+    return cl;
+}
+
+std::string UsageText() {
+    return "usage: geoquiz [--edition DIR] [--prefs FILE] [--seed N] [--language NAME]\n"
+           "       geoquiz --check [--edition DIR]\n"
+           "       geoquiz --headless --script FILE [--edition DIR] [--scene FILE]\n"
+           "               [--prefs FILE] [--dt SECONDS] [--seed N] [--language NAME]\n"
+           "\n"
+           "Without a mode option the game starts on the default edition (editions/europe).\n"
+           "  --check           check an edition's files and report every problem;\n"
+           "                    exit status 0 when the edition is sound, 2 otherwise\n"
+           "  --headless        run with no window, driven by a script (docs/automation.md)\n"
+           "  --script FILE     the script to run; - reads standard input\n"
+           "  --scene FILE      run a scene file instead of the game\n"
+           "  --edition DIR     the edition folder to open\n"
+           "  --prefs FILE      keep the preferences in FILE (headless default: in memory,\n"
+           "                    discarded at exit)\n"
+           "  --dt SECONDS      simulated time of one frame (default 1/60)\n"
+           "  --seed N          seed the shared random generator for a reproducible run\n"
+           "  --language NAME   the device's system language, e.g. German\n"
+           "  --help            this text\n"
+           "\n"
+           "GEOQUIZ_DATA=DIR sets the folder holding assets/ and editions/.\n";
+}
+
+std::string DataRoot() {
+    const char* env = std::getenv("GEOQUIZ_DATA");
+    if (env && *env) return env;
+    return GEOQUIZ_SOURCE_ROOT;
+}
+
+std::string DefaultEditionDir() {
+    return DataRoot() + "/editions/europe";
+}
+
+std::string StringsTablePath() {
+    return DataRoot() + "/assets/strings/GameStrings.csv";
+}
+
+} // namespace app

@@ -1,0 +1,42 @@
+// The program's command line: which mode to run (play, check an edition, run a script
+// headless, help) and the options each mode takes. Kept apart from main so that tests
+// can check every rule.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { Play, Check, Headless, Help };
+
+struct AppOptions {
+    Mode mode = Mode::Play;
+    std::string edition;               // --edition DIR; empty: the default edition
+    std::string script;                // --script FILE; "-" reads standard input
+    std::string prefs;                 // --prefs FILE; empty: per mode default
+    std::string scene;                 // --scene FILE: a scene file instead of the game
+    float dt = 1.0f / 60.0f;           // --dt SECONDS
+    std::optional<std::uint64_t> seed; // --seed N
+    std::string language;              // --language NAME: the device's system language
+};
+
+struct CommandLine {
+    AppOptions options;
+    std::string error; // non-empty: the reason the command line is refused
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args); // without argv[0]
+
+// The text --help prints.
+std::string UsageText();
+
+// Where the program's data lives: GEOQUIZ_DATA when set, else the source tree the
+// program was built from. It holds assets/ and editions/.
+std::string DataRoot();
+std::string DefaultEditionDir();
+std::string StringsTablePath();
+
+} // namespace app

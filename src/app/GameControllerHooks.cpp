@@ -1,0 +1,53 @@
+// Game queries for the driver, read straight from the controller's fields.
+#include "app/GameControllerHooks.h"
+
+#include "game/GameController.h"
+
+#include <algorithm>
+
+namespace app {
+
+bool GameControllerHooks::Supports(driver::GameQuery query) const {
+    if (query != driver::GameQuery::RegionOverlay) return true;
+    return std::any_of(gc_.regions.begin(), gc_.regions.end(),
+                       [](const Region* r) { return r && r->locationsQuiz_Map; });
+}
+
+int GameControllerHooks::CurrentMenu() const {
+    return gc_.currentMenu;
+}
+
+std::string GameControllerHooks::CodeOf(const Region* region) const {
+    if (!region) return {};
+    if (region == gc_.decoyRegion.get()) return "-";
+    if (!region->twoLetterCode || region->twoLetterCode->names.empty()) return "-";
+    return region->Code();
+}
+
+std::string GameControllerHooks::CurrentQuestion() const {
+    if (!gc_.isQuizRunning || !gc_.question) return {};
+    return CodeOf(gc_.question);
+}
+
+std::vector<std::string> GameControllerHooks::ShownOptions() const {
+    std::vector<std::string> out;
+    if (!gc_.isQuizRunning || gc_.gameType != "MC") return out;
+    auto slots = gc_.MCOptions();
+    int shown = std::clamp(gc_.numOfMCOptions, 0, static_cast<int>(slots.size()));
+    // A slot left empty when the supply of options ran out is hidden, so it is skipped.
+    for (int k = 0; k < shown; ++k)
+        if (slots[static_cast<size_t>(k)]) out.push_back(CodeOf(slots[static_cast<size_t>(k)]));
+    return out;
+}
+
+driver::QuizScore GameControllerHooks::Score() const {
+    return {gc_.correctVal, gc_.incorrectVal, static_cast<double>(gc_.timerVal)};
+}
+
+engine::Node* GameControllerHooks::RegionOverlay(const std::string& code) const {
+    for (const Region* r : gc_.regions)
+        if (r && r != gc_.decoyRegion.get() && CodeOf(r) == code) return r->locationsQuiz_Map;
+    return nullptr;
+}
+
+} // namespace app

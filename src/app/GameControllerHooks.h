@@ -1,0 +1,30 @@
+// The driver's game queries answered from the controller: the menu shown, the quiz
+// question and option slots by region code, the score line's counters and clock, and
+// the region overlays of the find-on-the-map map.
+#pragma once
+
+#include "app/driver/GameHooks.h"
+
+class GameController;
+class Region;
+
+namespace app {
+
+class GameControllerHooks : public driver::GameHooks {
+public:
+    explicit GameControllerHooks(const GameController& gc) : gc_(gc) {}
+
+    // Every query; region overlays once the find-on-the-map map has been built.
+    bool Supports(driver::GameQuery query) const override;
+    int CurrentMenu() const override;
+    std::string CurrentQuestion() const override;
+    std::vector<std::string> ShownOptions() const override;
+    driver::QuizScore Score() const override;
+    engine::Node* RegionOverlay(const std::string& code) const override;
+
+private:
+    std::string CodeOf(const Region* region) const;
+    const GameController& gc_;
+};
+
+} // namespace app

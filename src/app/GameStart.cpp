@@ -1,0 +1,112 @@
+// The game's start-up in the program: screen design, content, controller, start steps.
+#include "app/GameStart.h"
+
+#include "game/content/InterfaceSteps.h"
+#include "game/ui/InterfaceHelpers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The screen design's inline symbol sheets: every "<name>.symbols.json" beside it,
+// {"picture": "<png file>", "columns": n, "rows": m}.
+bool LoadSymbolSheets(const fs::path& dir, engine::MapPictureLibrary& library, std::string& error) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string file = entry.path().filename().string();
+        const std::string suffix = ".symbols.json";
+        if (file.size() <= suffix.size() ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string name = file.substr(0, file.size() - suffix.size());
+        std::ifstream in(entry.path());
+        auto json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_discarded() || !json.is_object() || !json.contains("picture") ||
+            !json["picture"].is_string()) {
+            error = entry.path().string() + ": not a symbol sheet";
+            return false;
+        }
+        std::string picture = json["picture"].get<std::string>();
+        if (picture.empty() || fs::path(picture).has_parent_path()) {
+            error = entry.path().string() + ": the picture must be a file beside the sheet";
+            return false;
+        }
+        auto sheet = std::make_shared<engine::SymbolSheet>();
+        sheet->name = name;
+        sheet->columns = std::max(1, json.value("columns", 1));
+        sheet->rows = std::max(1, json.value("rows", 1));
+        std::string why;
+        sheet->picture = engine::LoadPictureFile((dir / picture).string(), name, &why);
+        if (!sheet->picture) {
+            error = (dir / picture).string() + ": " + why;
+            return false;
+        }
+        library.sheets[name] = sheet;
+    }
+    if (ec) {
+        error = dir.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Game::~Game() {
+    // Running sequences refer to the controller and the screen; they go first.
+    if (sequences) sequences->StopAll();
+}
+
+std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& canvas,
+                                const GamePaths& paths, std::string& error) {
+    auto game = std::make_unique<Game>();
+    game->sequences = platform.sequences;
+
+    EditionSource source;
+    source.editionDir = paths.editionDir;
+    source.stringsTablePath = paths.stringsTable;
+    EditionLoadResult edition = LoadEdition(source);
+    if (!edition.ok()) {
+        error = edition.error ? edition.error->Line() : paths.editionDir + ": cannot be built";
+        return nullptr;
+    }
+    game->content = std::move(edition.content);
+
+    fs::path screenDir = fs::path(paths.assetsDir) / "screen";
+    if (!LoadSymbolSheets(screenDir, game->pictures, error)) return nullptr;
+    RegisterInterfaceBehaviours(game->behaviours);
+    engine::SceneLoadResult loaded = engine::LoadSceneFile((screenDir / "GameScreen.json").string(),
+                                                           {&game->pictures, &game->behaviours});
+    if (!loaded.Ok() || !loaded.scene.root) {
+        error.clear();
+        for (const std::string& line : loaded.errors)
+            error += (error.empty() ? "" : "\n") + line;
+        if (error.empty()) error = (screenDir / "GameScreen.json").string() + ": no root";
+        return nullptr;
+    }
+    game->scene = std::move(loaded.scene);
+    engine::Node* screen = canvas.AddChild(std::move(game->scene.root));
+
+    game->controller = std::make_unique<GameController>(platform);
+    GameController& gc = *game->controller;
+    for (auto& [name, node] : game->scene.templates)
+        gc.screenTemplates[name] = node.get();
+    gc.designColors = game->scene.colors;
+    gc.menuHooks.startStandardQuiz = [&gc] { gc.StartQuizRun(false); };
+    gc.menuHooks.startCustomQuiz = [&gc] { gc.StartQuizRun(true); };
+    gc.InitializeMenuNodes(screen);
+    gc.ConnectMenuButtons();
+    gc.ControllerStart();
+    game->content->Start(gc, MakeInterfaceSteps(gc));
+    game->hooks = std::make_unique<GameControllerHooks>(gc);
+    return game;
+}
+
+} // namespace app

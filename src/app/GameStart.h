@@ -1,0 +1,41 @@
+// Starting the whole game on a platform: the shipped screen design loaded under the
+// canvas, the edition's content built, the controller made and its start steps run.
+// Shared by the window run and the headless driver, so both start the same game.
+#pragma once
+
+#include "app/GameControllerHooks.h"
+#include "engine/SceneFile.h"
+#include "engine/Services.h"
+#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+struct GamePaths {
+    std::string assetsDir;    // holds screen/GameScreen.json and the symbol sheets
+    std::string editionDir;   // the edition folder
+    std::string stringsTable; // assets/strings/GameStrings.csv
+};
+
+// A started game. Its sequences run on the platform's runner; they are stopped when
+// the game goes, before the controller they refer to.
+struct Game {
+    ~Game();
+    engine::SequenceRunner* sequences = nullptr;
+    engine::MapPictureLibrary pictures;
+    engine::BehaviourRegistry behaviours;
+    engine::Scene scene;
+    std::unique_ptr<RegionsGenerator> content;
+    std::unique_ptr<GameController> controller;
+    std::unique_ptr<GameControllerHooks> hooks;
+};
+
+// Null with the reason in `error` (the edition's error line, or the screen design's
+// problems one per line) when the game cannot start.
+std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& canvas,
+                                const GamePaths& paths, std::string& error);
+
+} // namespace app

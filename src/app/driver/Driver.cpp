@@ -1,0 +1,386 @@
+// The driver's commands: frames and waits, taps and gestures through the host's input
+// path, pager swipes, and the print forms. Sections: lookup, script loop, input
+// commands, pagers, prints.
+#include "app/driver/Driver.h"
+
+#include "app/driver/TextFormat.h"
+#include "engine/Components.h"
+#include "engine/Node.h"
+
+#include <cmath>
+#include <exception>
+#include <istream>
+#include <ostream>
+
+namespace driver {
+
+// ---- lookup -------------------------------------------------------------------------
+
+engine::Node* FindShown(engine::Node* root, const std::string& name) {
+    if (!root || !root->ActiveSelf()) return nullptr;
+    if (root->name == name) return root;
+    for (int i = 0; i < root->ChildCount(); ++i)
+        if (engine::Node* hit = FindShown(root->Child(i), name)) return hit;
+    return nullptr;
+}
+
+engine::Vec2 WorldCentre(const engine::Node& node) {
+    engine::Rect r = node.LocalRect();
+    return node.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+namespace {
+
+bool IsInside(const engine::Node* node, const engine::Node* ancestor) {
+    for (const engine::Node* n = node; n; n = n->Parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+// A press reaches `target` when it went to the target or to a node inside it, and the
+// nearest button on the way up to the target takes clicks.
+bool Reaches(const engine::Node* hit, const engine::Node* target) {
+    if (!hit || !IsInside(hit, target)) return false;
+    for (const engine::Node* n = hit;; n = n->Parent()) {
+        if (auto* button = n->Get<engine::Button>()) return button->interactable;
+        if (n == target) return true;
+    }
+}
+
+std::string NoNode(const std::string& name) {
+    return "no node called \"" + name + "\"";
+}
+
+// Long enough for any snap animation; a pager still moving after this is stuck.
+constexpr double kSettleSeconds = 10;
+constexpr int kSwipeFrames = 12;
+constexpr float kSwipeShare = 0.6f; // of the pager's width
+
+} // namespace
+
+Driver::Driver(DriverHost& host, GameHooks* hooks, std::ostream& out, DriverOptions options)
+    : host_(host), hooks_(hooks), out_(out), options_(options) {}
+
+// ---- script loop --------------------------------------------------------------------
+
+int Driver::RunScript(std::istream& script, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        ParsedLine parsed = ParseLine(line);
+        Outcome outcome;
+        if (!parsed.error.empty()) {
+            outcome = Outcome::Error(parsed.error);
+        } else if (parsed.hasCommand) {
+            try {
+                outcome = Execute(parsed.command);
+            } catch (const std::exception& e) {
+                outcome = Outcome::Error(std::string("the program failed: ") + e.what());
+            }
+        }
+        out_.flush();
+        if (outcome.kind == Outcome::Kind::Error) {
+            err << "line " << number << ": " << outcome.reason << "\n";
+            return 2;
+        }
+        if (outcome.kind == Outcome::Kind::Quit) return 0;
+    }
+    return 0;
+}
+
+void Driver::Frame() {
+    host_.RunFrame(options_.dt);
+    ++frames_;
+    seconds_ += options_.dt;
+}
+
+void Driver::Frames(long n) {
+    for (long i = 0; i < n; ++i)
+        Frame();
+}
+
+Outcome Driver::Execute(const Command& c) {
+    switch (c.kind) {
+    case CommandKind::Frames:
+        Frames(c.count);
+        return {};
+    case CommandKind::Wait: {
+        // Enough whole frames to cover the time; the small slack keeps 0.5 s at 1/60 s
+        // from becoming 31 frames through rounding.
+        double frames = std::ceil(c.numbers[0] / options_.dt - 1e-6);
+        Frames(static_cast<long>(std::max(0.0, frames)));
+        return {};
+    }
+    case CommandKind::Tap: {
+        if (!host_.HasTouchInput()) return Outcome::Error(kNotAvailable);
+        engine::Node* node = FindShown(host_.Root(), c.name);
+        if (!node) {
+            if (!host_.Root() || !host_.Root()->Find(c.name)) return Outcome::Error(NoNode(c.name));
+            out_ << "missed " << c.name << "\n"; // only hidden nodes have that name
+            return {};
+        }
+        return TapAt(node, c.name);
+    }
+    case CommandKind::TapRegion: {
+        if (!host_.HasTouchInput() || !Supports(GameQuery::RegionOverlay))
+            return Outcome::Error(kNotAvailable);
+        engine::Node* overlay = hooks_->RegionOverlay(c.name);
+        if (!overlay) return Outcome::Error("no region with the code \"" + c.name + "\"");
+        if (!overlay->ActiveInHierarchy()) {
+            out_ << "missed " << c.name << "\n";
+            return {};
+        }
+        return TapAt(overlay, c.name);
+    }
+    case CommandKind::Drag:
+        return Drag(c);
+    case CommandKind::Pinch:
+        return Pinch(c);
+    case CommandKind::Page:
+        return Page(c);
+    case CommandKind::Print:
+        return Print(c);
+    case CommandKind::Screenshot: {
+        std::string error;
+        switch (host_.Screenshot(c.name, error)) {
+        case ScreenshotResult::Written:
+            return {};
+        case ScreenshotResult::NotAvailable:
+            return Outcome::Error(kNotAvailable);
+        case ScreenshotResult::Failed:
+            return Outcome::Error(error);
+        }
+        return {};
+    }
+    case CommandKind::Quit:
+        return {Outcome::Kind::Quit, {}};
+    }
+    return {};
+}
+
+// ---- input commands -----------------------------------------------------------------
+
+Outcome Driver::TapAt(engine::Node* target, const std::string& name) {
+    engine::Vec2 p = WorldCentre(*target);
+    host_.TouchDown(0, p);
+    Frame();
+    bool reached = Reaches(host_.PressTarget(), target);
+    host_.TouchUp(0, p);
+    Frame();
+    if (!reached) out_ << "missed " << name << "\n";
+    return {};
+}
+
+Outcome Driver::Drag(const Command& c) {
+    if (!host_.HasTouchInput()) return Outcome::Error(kNotAvailable);
+    engine::Vec2 start{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
+    engine::Vec2 delta{static_cast<float>(c.numbers[2]), static_cast<float>(c.numbers[3])};
+    host_.TouchDown(0, start);
+    Frame();
+    for (int i = 1; i <= c.count; ++i) {
+        host_.TouchMove(0, start + delta * (static_cast<float>(i) / static_cast<float>(c.count)));
+        Frame();
+    }
+    host_.TouchUp(0, start + delta);
+    Frame();
+    return {};
+}
+
+Outcome Driver::Pinch(const Command& c) {
+    if (!host_.HasTouchInput()) return Outcome::Error(kNotAvailable);
+    engine::Vec2 centre{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
+    auto fingers = [&](double distance, engine::Vec2& a, engine::Vec2& b) {
+        float half = static_cast<float>(distance / 2);
+        a = centre - engine::Vec2{half, 0};
+        b = centre + engine::Vec2{half, 0};
+    };
+    engine::Vec2 a, b;
+    fingers(c.numbers[2], a, b);
+    host_.TouchDown(0, a);
+    host_.TouchDown(1, b);
+    Frame();
+    for (int i = 1; i <= c.count; ++i) {
+        double t = static_cast<double>(i) / c.count;
+        fingers(c.numbers[2] + (c.numbers[3] - c.numbers[2]) * t, a, b);
+        host_.TouchMove(0, a);
+        host_.TouchMove(1, b);
+        Frame();
+    }
+    host_.TouchUp(0, a);
+    host_.TouchUp(1, b);
+    Frame();
+    return {};
+}
+
+// ---- pagers -------------------------------------------------------------------------
+
+Outcome Driver::Page(const Command& c) {
+    if (!host_.HasTouchInput() || !host_.HasPagers()) return Outcome::Error(kNotAvailable);
+    engine::Node* node = FindShown(host_.Root(), c.name);
+    if (!node) {
+        if (!host_.Root() || !host_.Root()->Find(c.name)) return Outcome::Error(NoNode(c.name));
+        return Outcome::Error("the pager \"" + c.name + "\" is hidden");
+    }
+    auto state = host_.Pager(node);
+    if (!state) return Outcome::Error("\"" + c.name + "\" is not a paged scroller");
+    if (c.count >= state->pageCount)
+        return Outcome::Error("the pager \"" + c.name + "\" has " +
+                              std::to_string(state->pageCount) + " pages, numbered from 0");
+
+    auto settle = [&]() {
+        double waited = 0;
+        while (waited < kSettleSeconds) {
+            auto s = host_.Pager(node);
+            if (!s || s->settled) return true;
+            Frame();
+            waited += options_.dt;
+        }
+        return false;
+    };
+    if (!settle()) return Outcome::Error("the pager \"" + c.name + "\" does not settle");
+
+    // One swipe turns at most a page or so; a few more tries than pages is plenty.
+    for (int tries = 0; tries < state->pageCount + 2; ++tries) {
+        auto now = host_.Pager(node);
+        if (!now) break;
+        if (now->page == c.count) return {};
+        engine::Rect r = node->LocalRect();
+        engine::Affine m = node->LocalToWorld();
+        float width = std::fabs(m.Apply({r.x + r.w, 0}).x - m.Apply({r.x, 0}).x);
+        float forward = c.count > now->page ? -1.0f : 1.0f; // the finger moves against the pages
+        engine::Vec2 centre = WorldCentre(*node);
+        float half = width * kSwipeShare / 2;
+        engine::Vec2 start = centre - engine::Vec2{forward * half, 0};
+        Command swipe;
+        swipe.kind = CommandKind::Drag;
+        swipe.numbers = {start.x, start.y, forward * 2 * half, 0};
+        swipe.count = kSwipeFrames;
+        Drag(swipe);
+        if (!settle()) return Outcome::Error("the pager \"" + c.name + "\" does not settle");
+        auto after = host_.Pager(node);
+        if (after && after->page == now->page)
+            return Outcome::Error("the pager \"" + c.name + "\" does not turn from page " +
+                                  std::to_string(now->page));
+    }
+    auto last = host_.Pager(node);
+    return Outcome::Error("the pager \"" + c.name + "\" stopped at page " +
+                          std::to_string(last ? last->page : -1) + ", not " +
+                          std::to_string(c.count));
+}
+
+// ---- prints -------------------------------------------------------------------------
+
+engine::Node* Driver::FindForPrint(const std::string& name) const {
+    engine::Node* root = host_.Root();
+    if (!root) return nullptr;
+    if (engine::Node* shown = FindShown(root, name)) return shown;
+    return root->Find(name);
+}
+
+Outcome Driver::Print(const Command& c) {
+    switch (c.what) {
+    case PrintWhat::Menu:
+    case PrintWhat::Question:
+    case PrintWhat::Options:
+    case PrintWhat::Score:
+        return PrintGame(c);
+    case PrintWhat::Text: {
+        engine::Node* node = FindForPrint(c.name);
+        if (!node) return Outcome::Error(NoNode(c.name));
+        auto* text = node->Get<engine::Text>();
+        if (!text) return Outcome::Error("the node \"" + c.name + "\" has no text");
+        out_ << "text " << c.name << " " << OneLine(text->text) << "\n";
+        return {};
+    }
+    case PrintWhat::Visible: {
+        engine::Node* node = FindForPrint(c.name);
+        if (!node) return Outcome::Error(NoNode(c.name));
+        out_ << "visible " << c.name << " " << (node->ActiveInHierarchy() ? "true" : "false")
+             << "\n";
+        return {};
+    }
+    case PrintWhat::Node: {
+        engine::Node* node = FindForPrint(c.name);
+        if (!node) return Outcome::Error(NoNode(c.name));
+        auto* image = node->Get<engine::Image>();
+        auto* text = node->Get<engine::Text>();
+        out_ << "node " << c.name << " shown=" << (node->ActiveInHierarchy() ? 1 : 0)
+             << " x=" << FormatNumber(node->localPosition.x)
+             << " y=" << FormatNumber(node->localPosition.y)
+             << " scale=" << FormatNumber(node->localScale.x)
+             << " rot=" << FormatNumber(node->localRotation) << " w=" << FormatNumber(node->size.x)
+             << " h=" << FormatNumber(node->size.y)
+             << " color=" << (image ? FormatColor(image->color) : std::string()) << " text=\""
+             << (text ? QuotedContent(text->text) : std::string()) << "\"\n";
+        return {};
+    }
+    case PrintWhat::Pref: {
+        engine::PreferenceStore* prefs = host_.Prefs();
+        if (!prefs) return Outcome::Error(kNotAvailable);
+        std::string value = prefs->Describe(c.name);
+        out_ << "pref " << c.name << " " << (value.empty() ? "<absent>" : OneLine(value)) << "\n";
+        return {};
+    }
+    case PrintWhat::Events: {
+        auto events = host_.Events();
+        if (!events) return Outcome::Error(kNotAvailable);
+        for (const engine::UsageEvent& e : *events) {
+            out_ << "event " << e.name;
+            for (const auto& [key, value] : e.parameters)
+                out_ << " " << key << "=" << EventValue(value);
+            out_ << "\n";
+        }
+        return {};
+    }
+    case PrintWhat::Sounds: {
+        auto sounds = host_.Sounds();
+        if (!sounds) return Outcome::Error(kNotAvailable);
+        for (const std::string& s : *sounds)
+            out_ << "sound " << s << "\n";
+        return {};
+    }
+    case PrintWhat::Urls: {
+        auto urls = host_.Urls();
+        if (!urls) return Outcome::Error(kNotAvailable);
+        for (const std::string& u : *urls)
+            out_ << "url " << OneLine(u) << "\n";
+        return {};
+    }
+    }
+    return {};
+}
+
+Outcome Driver::PrintGame(const Command& c) {
+    switch (c.what) {
+    case PrintWhat::Menu:
+        if (!Supports(GameQuery::Menu)) return Outcome::Error(kNotAvailable);
+        out_ << "menu " << hooks_->CurrentMenu() << "\n";
+        return {};
+    case PrintWhat::Question: {
+        if (!Supports(GameQuery::Question)) return Outcome::Error(kNotAvailable);
+        std::string code = hooks_->CurrentQuestion();
+        out_ << "question " << (code.empty() ? "none" : code) << "\n";
+        return {};
+    }
+    case PrintWhat::Options: {
+        if (!Supports(GameQuery::Options)) return Outcome::Error(kNotAvailable);
+        out_ << "options";
+        for (const std::string& o : hooks_->ShownOptions())
+            out_ << " " << o;
+        out_ << "\n";
+        return {};
+    }
+    case PrintWhat::Score: {
+        if (!Supports(GameQuery::Score)) return Outcome::Error(kNotAvailable);
+        QuizScore s = hooks_->Score();
+        out_ << "score " << s.correct << " " << s.incorrect << " " << FormatNumber(s.seconds)
+             << "\n";
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace driver

@@ -1,0 +1,74 @@
+// The headless driver: runs script commands against a DriverHost (and the game's hooks,
+// when there is a game), printing one answer line per query. The protocol is described
+// in docs/automation.md; this class is its one implementation.
+#pragma once
+
+#include "app/driver/DriverHost.h"
+#include "app/driver/GameHooks.h"
+#include "app/driver/ScriptParser.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace driver {
+
+struct DriverOptions {
+    float dt = 1.0f / 60.0f; // simulated seconds per frame
+};
+
+// The outcome of one command.
+struct Outcome {
+    enum class Kind { Ok, Quit, Error } kind = Kind::Ok;
+    std::string reason; // for Error
+    static Outcome Error(std::string why) { return {Kind::Error, std::move(why)}; }
+};
+
+// The reason given for a command whose part of the program does not exist yet.
+inline const char* const kNotAvailable = "not available yet";
+
+class Driver {
+public:
+    Driver(DriverHost& host, GameHooks* hooks, std::ostream& out, DriverOptions options = {});
+
+    Outcome Execute(const Command& command);
+    // Reads and runs a script line by line until its end, `quit` or the first error.
+    // Returns the exit status: 0 for a good script, 2 after writing "line N: <reason>"
+    // to err.
+    int RunScript(std::istream& script, std::ostream& err);
+
+    // Frames run so far, and the simulated time they make.
+    long FrameCount() const { return frames_; }
+    double SimulatedSeconds() const { return seconds_; }
+
+private:
+    void Frame();
+    void Frames(long n);
+    Outcome Tap(const std::string& name, engine::Node* target);
+    Outcome TapAt(engine::Node* target, const std::string& name);
+    Outcome Drag(const Command& c);
+    Outcome Pinch(const Command& c);
+    Outcome Page(const Command& c);
+    Outcome Print(const Command& c);
+    Outcome PrintGame(const Command& c);
+    engine::Node* FindForPrint(const std::string& name) const;
+    bool Supports(GameQuery q) const { return hooks_ && hooks_->Supports(q); }
+
+    DriverHost& host_;
+    GameHooks* hooks_;
+    std::ostream& out_;
+    DriverOptions options_;
+    long frames_ = 0;
+    double seconds_ = 0;
+};
+
+// The first shown node called `name` in tree order below `root`; null when none is shown.
+engine::Node* FindShown(engine::Node* root, const std::string& name);
+
+// The centre of a node's rectangle in world coordinates.
+engine::Vec2 WorldCentre(const engine::Node& node);
+
+} // namespace driver

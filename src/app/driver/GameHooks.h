@@ -1,0 +1,39 @@
+// The game's side of the driver: questions only the game can answer (current menu,
+// quiz question and options, score, region overlays). The game implements this; the
+// driver answers "not available yet" for every query a hooks object does not support,
+// so scripts run against a plain scene as well as against the whole game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace driver {
+
+enum class GameQuery { Menu, Question, Options, Score, RegionOverlay };
+
+struct QuizScore {
+    int correct = 0;
+    int incorrect = 0;
+    double seconds = 0; // the quiz clock
+};
+
+class GameHooks {
+public:
+    virtual ~GameHooks() = default;
+    virtual bool Supports(GameQuery query) const = 0;
+    // The number of the menu shown now.
+    virtual int CurrentMenu() const { return -1; }
+    // The code of the region asked about now; empty when no question is shown.
+    virtual std::string CurrentQuestion() const { return {}; }
+    // The region codes of the shown option slots in order, "-" for the decoy slot.
+    virtual std::vector<std::string> ShownOptions() const { return {}; }
+    virtual QuizScore Score() const { return {}; }
+    // The overlay of region `code` on the find-on-the-map map; null when there is none.
+    virtual engine::Node* RegionOverlay(const std::string& /*code*/) const { return nullptr; }
+};
+
+} // namespace driver

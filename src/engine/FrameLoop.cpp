@@ -1,0 +1,119 @@
+// The frame loop's phases. Components are collected before a phase runs and each is
+// checked again just before its call, because handlers add and destroy nodes freely.
+#include "engine/FrameLoop.h"
+
+#include "engine/Input.h"
+#include "engine/Sequence.h"
+#include "engine/Services.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct Slot {
+    NodeRef node;
+    Component* component;
+    int order;
+};
+
+// Components on shown nodes, in tree order, then stably by execution order.
+void Collect(Node& n, std::vector<Slot>& out) {
+    if (!n.ActiveSelf()) return;
+    for (auto& c : n.Components())
+        out.push_back({n.Ref(), c.get(), c->executionOrder});
+    for (int i = 0; i < n.ChildCount(); ++i)
+        Collect(*n.Child(i), out);
+}
+
+std::vector<Slot> Gather(Node& root) {
+    std::vector<Slot> slots;
+    if (!root.ActiveInHierarchy()) return slots;
+    Collect(root, slots);
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const Slot& a, const Slot& b) { return a.order < b.order; });
+    return slots;
+}
+
+// The component is still attached to a live, shown node.
+bool Usable(const Slot& s) {
+    Node* n = s.node.Get();
+    if (!n || !n->ActiveInHierarchy()) return false;
+    for (auto& c : n->Components())
+        if (c.get() == s.component) return true;
+    return false;
+}
+
+} // namespace
+
+FrameLoop::HandlerId FrameLoop::AddPerFrame(Handler h) {
+    perFrame_.push_back({nextId_, std::move(h)});
+    return nextId_++;
+}
+
+FrameLoop::HandlerId FrameLoop::AddAfterFrame(Handler h) {
+    afterFrame_.push_back({nextId_, std::move(h)});
+    return nextId_++;
+}
+
+void FrameLoop::Remove(HandlerId id) {
+    for (auto* list : {&perFrame_, &afterFrame_})
+        for (auto& e : *list)
+            if (e.id == id) e.fn = nullptr; // swept after the phase; safe while running
+}
+
+void FrameLoop::RunHandlers(std::vector<Entry>& list, float dt) {
+    // Handlers added during the phase wait for the next frame.
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        if (!list[i].fn) continue;
+        Handler fn = list[i].fn; // the handler may remove itself
+        fn(dt);
+    }
+    std::erase_if(list, [](const Entry& e) { return !e.fn; });
+}
+
+void FrameLoop::StartComponents() {
+    // Starting may create components (a controller instantiating templates); those start
+    // in the same frame, before anything updates. The bound stops a Start that keeps
+    // adding components from hanging the frame.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool any = false;
+        for (const Slot& s : Gather(*root)) {
+            if (s.component->started || !Usable(s)) continue;
+            s.component->started = true;
+            s.component->Start();
+            any = true;
+        }
+        if (!any) break;
+    }
+}
+
+void FrameLoop::UpdateComponents(Phase phase, float dt) {
+    for (const Slot& s : Gather(*root)) {
+        if (!s.component->started || !Usable(s)) continue;
+        if (phase == Phase::Update)
+            s.component->Update(dt);
+        else
+            s.component->LateUpdate(dt);
+    }
+}
+
+void FrameLoop::Tick(float dt) {
+    dt_ = dt;
+    if (sequences) sequences->SetDeltaTime(dt);
+    if (input && root) input->ProcessFrame(*root);
+    if (root) StartComponents();
+    RunHandlers(perFrame_, dt);
+    if (root) UpdateComponents(Phase::Update, dt);
+    if (sequences) sequences->Step(dt);
+    RunHandlers(afterFrame_, dt);
+    if (root) UpdateComponents(Phase::LateUpdate, dt);
+    if (prefs) prefs->Flush();
+    if (drawer && root) drawer->Draw(*root);
+    ++frames_;
+    time_ += dt;
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+// The scene-file loader: screen designs and map templates (JSON, described in
+// docs/screen-design-format.md) become node trees with their components. Pictures are
+// found through a PictureLibrary, game components through a BehaviourRegistry.
+// Problems are collected as "<file>: <json path>: <reason>" lines; loading never throws.
+#pragma once
+
+#include "engine/Components.h"
+#include "engine/Node.h"
+#include "engine/Picture.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Resolves picture and symbol-sheet names; null when the name is unknown.
+class PictureLibrary {
+public:
+    virtual ~PictureLibrary() = default;
+    virtual PictureRef FindPicture(const std::string& name) = 0;
+    virtual std::shared_ptr<const SymbolSheet> FindSymbolSheet(const std::string& /*name*/) {
+        return nullptr;
+    }
+};
+
+// A fixed table of pictures and sheets (tests, tools, small programs).
+class MapPictureLibrary : public PictureLibrary {
+public:
+    std::map<std::string, PictureRef> pictures;
+    std::map<std::string, std::shared_ptr<const SymbolSheet>> sheets;
+    PictureRef FindPicture(const std::string& name) override;
+    std::shared_ptr<const SymbolSheet> FindSymbolSheet(const std::string& name) override;
+};
+
+// Maps a behaviour name used in scene files to a factory of the game's component.
+class BehaviourRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    void Register(const std::string& name, Factory factory) {
+        factories_[name] = std::move(factory);
+    }
+    template <class T> void Register(const std::string& name) {
+        Register(name, [] { return std::make_unique<T>(); });
+    }
+    bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+    std::unique_ptr<Component> Make(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+struct Scene {
+    std::unique_ptr<Node> root;
+    std::map<std::string, std::unique_ptr<Node>> templates; // parentless, never started
+    std::map<std::string, Color> colors;                    // the design colours
+    std::map<std::string, PictureRef> shapes;               // "shape:<id>" pictures by id
+
+    const Node* Template(const std::string& name) const;
+    // A copy of the named template under `parent`; null when either is missing.
+    Node* Instantiate(const std::string& name, Node* parent, int index = -1) const;
+    Color ColorOr(const std::string& name, Color fallback) const;
+};
+
+struct SceneLoadResult {
+    Scene scene;
+    std::vector<std::string> errors;
+    bool Ok() const { return errors.empty(); }
+};
+
+struct SceneSources {
+    PictureLibrary* pictures = nullptr;
+    const BehaviourRegistry* behaviours = nullptr;
+};
+
+// `fileLabel` names the file in messages. Whatever is valid is built even when there
+// are errors, so a caller may show a partial screen; a shipped screen must load clean.
+SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel,
+                           SceneSources sources);
+SceneLoadResult LoadSceneFile(const std::string& path, SceneSources sources);
+
+// Colour text of the format: "#RRGGBB" or "#RRGGBBAA"; false when malformed.
+bool ParseHexColor(const std::string& text, Color& out);
+
+} // namespace engine

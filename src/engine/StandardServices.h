@@ -1,0 +1,88 @@
+// Portable implementations of the platform services: the usage-event file and
+// recorder, recording audio and address openers, the shared random generator, and the
+// system-language naming rule. OS-specific ones live in src/platform/.
+#pragma once
+
+#include "engine/Services.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct UsageEvent {
+    std::string name;
+    EventParameters parameters;
+};
+
+// Keeps every event in order.
+class RecordingUsageEventSink : public UsageEventSink {
+public:
+    std::vector<UsageEvent> events;
+    void Send(const std::string& name, const EventParameters& parameters) override {
+        events.push_back({name, parameters});
+    }
+};
+
+// Appends one JSON line per event to a local file:
+//   {"event": "start", "params": {"mode": "Standard"}, "time": "2026-01-02T03:04:05Z"}
+// Nothing is sent anywhere; a failed append is logged once per run of failures.
+class FileUsageEventSink : public UsageEventSink {
+public:
+    explicit FileUsageEventSink(std::string path, std::function<std::string()> clock = {});
+    void Send(const std::string& name, const EventParameters& parameters) override;
+    static std::string Line(const std::string& name, const EventParameters& parameters,
+                            const std::string& time);
+
+private:
+    std::string path_;
+    std::function<std::string()> clock_;
+    bool failing_ = false;
+};
+
+// The current UTC time as "YYYY-MM-DDTHH:MM:SSZ".
+std::string IsoUtcNow();
+
+// Records the addresses it accepts (IsOpenableUrl) and the ones it refuses.
+class RecordingUrlOpener : public UrlOpener {
+public:
+    std::vector<std::string> opened;
+    std::vector<std::string> refused;
+    bool Open(const std::string& url) override;
+};
+
+// Players whose Play appends the clip's name to a list shared by the device.
+class RecordingAudioDevice : public AudioDevice {
+public:
+    struct PlayRecord {
+        std::string clip;
+        float volume;
+    };
+    std::shared_ptr<std::vector<PlayRecord>> plays = std::make_shared<std::vector<PlayRecord>>();
+    std::unique_ptr<AudioPlayer> MakePlayer(std::shared_ptr<const AudioClip> clip) override;
+    std::vector<std::string> ClipNames() const; // names of every Play, in order
+};
+
+// One std::mt19937 for the whole program, seeded from std::random_device unless a
+// seed is given (tests and reproducible headless runs give one).
+class SharedRandom : public Random {
+public:
+    explicit SharedRandom(std::optional<std::uint32_t> seed = std::nullopt);
+    // minInclusive when the range is empty.
+    int Range(int minInclusive, int maxExclusive) override;
+    std::mt19937& Engine() { return engine_; }
+
+private:
+    std::mt19937 engine_;
+};
+
+// The English name of the language of a POSIX locale name ("de_DE.UTF-8" -> "German",
+// "pt_BR" -> "Portuguese"); "English" for "C", "POSIX", empty or unknown codes.
+std::string LanguageNameFromLocale(std::string_view locale);
+
+} // namespace engine

@@ -1,0 +1,24 @@
+// Loads an edition exactly as start-up does and reports the outcome in one line.
+#include "game/content/EditionCheck.h"
+
+#include "game/content/RegionsGenerator.h"
+
+int CheckEdition(const std::string& editionDir, const std::string& stringsTable,
+                 std::ostream& out) {
+    EditionSource source;
+    source.editionDir = editionDir;
+    source.stringsTablePath = stringsTable;
+    EditionLoadResult result = LoadEdition(source);
+    if (!result.ok()) {
+        out << result.error->Line() << "\n";
+        return 2;
+    }
+    const RegionsGenerator& content = *result.content;
+    out << "edition ok: " << content.ownedRegions.size() << " regions, "
+        << content.numOfLevelsStandard << " levels, " << content.regionGroups.size()
+        << " groups, languages ";
+    for (size_t i = 0; i < content.languages.size(); ++i)
+        out << (i ? "," : "") << content.languages[i];
+    out << "\n";
+    return 0;
+}

@@ -1,0 +1,26 @@
+// The picture library of an edition's scene files (the map template and the menu-9
+// thumbnail object): pictures by asset name, from the images the content build decoded
+// or, for any other image of the edition folder, decoded on first use.
+#pragma once
+
+#include "engine/SceneFile.h"
+#include "game/content/RegionsGenerator.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class EditionPictureLibrary : public engine::PictureLibrary {
+public:
+    explicit EditionPictureLibrary(const RegionsGenerator& content) : content_(content) {}
+
+    // "eu_TapArea" or "eu_TapArea.png"; null for unknown names and for names that would
+    // leave the edition folder.
+    engine::PictureRef FindPicture(const std::string& name) override;
+    // The edition's inline symbol sheet, by its asset name.
+    std::shared_ptr<const engine::SymbolSheet> FindSymbolSheet(const std::string& name) override;
+
+private:
+    const RegionsGenerator& content_;
+    std::map<std::string, engine::PictureRef> loaded_; // includes misses, as null
+};

@@ -1,0 +1,582 @@
+// The interface steps of the content start-up: generated region-selection pages,
+// language buttons and question-type options, the example pictures of the topic
+// selectors, the background silhouettes, the editions' optional topics, and the
+// controller steps that the start sequence calls in their place.
+#include "game/content/InterfaceSteps.h"
+
+#include "engine/Components.h"
+#include "engine/Log.h"
+#include "engine/Scroll.h"
+#include "game/GameController.h"
+#include "game/anim/Transitions.h"
+#include "game/content/TextsGameTranslations.h"
+#include "game/ui/InterfaceHelpers.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+engine::Node* Find(GameController& gc, const std::string& name) {
+    return gc.screenRoot ? gc.screenRoot->Find(name) : nullptr;
+}
+
+const engine::Node* Template(GameController& gc, const std::string& name) {
+    auto it = gc.screenTemplates.find(name);
+    if (it != gc.screenTemplates.end() && it->second) return it->second;
+    // A design loaded without its template table may keep the template in the tree.
+    return Find(gc, name);
+}
+
+void Hide(engine::Node* n) {
+    if (n) n->SetActive(false);
+}
+
+void SetPicture(engine::Node* n, engine::PictureRef picture) {
+    if (!n) return;
+    if (auto* image = n->Get<engine::Image>()) {
+        image->picture = std::move(picture);
+        image->enabled = image->picture != nullptr;
+    }
+}
+
+void SetText(engine::Node* n, const std::string& text) {
+    if (!n) return;
+    if (auto* t = n->Get<engine::Text>()) t->text = text;
+}
+
+// Removes a node for good (its pages or rows are not offered in this edition).
+void Remove(engine::Node* n) {
+    if (n && n->Parent()) n->Detach();
+}
+
+std::string GameDataValue(const RegionsGenerator& rg, const std::string& key) {
+    auto it = rg.gameData.find(key);
+    return it == rg.gameData.end() || it->second.empty() ? std::string() : it->second[0];
+}
+
+std::string Trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> SplitSpaces(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        auto end = s.find(' ', start);
+        if (end == std::string::npos) end = s.size();
+        if (end > start) out.push_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+Region* RegionOf(const RegionsGenerator& rg, const std::string& code) {
+    auto it = rg.regionsDict.find(Trim(code));
+    return it == rg.regionsDict.end() ? nullptr : it->second;
+}
+
+engine::PictureRef SymbolPicture(GameController& gc, const std::string& name) {
+    auto* n = Find(gc, "Symbol_" + name);
+    auto* image = n ? n->Get<engine::Image>() : nullptr;
+    return image ? image->picture : nullptr;
+}
+
+bool HasBirdsAndFlowers(const RegionsGenerator& rg) {
+    return rg.containsBirds && rg.containsFlowers;
+}
+
+engine::Sequence WaitToRepositionPage(engine::Node* page) {
+    co_await engine::WaitSeconds{0.5f};
+    if (page) page->localPosition = {-35, 0, page->localPosition.z};
+}
+
+engine::Sequence ToggleRegion(GameController& gc, engine::Node* toggle) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg || !toggle || !gc.canClickMoreInfoButton) co_return;
+    gc.PlayChangeButtonActivityAudio();
+    const int page = gc.PagerPage(Pager::m3_SelectRegions);
+    engine::Node* body = toggle->Parent();
+    engine::Node* block = body ? body->Parent() : nullptr;
+    if (auto* runner = gc.platform.sequences; runner && block)
+        runner->Start(gc.ClickSmallButtonLerp(block, 0.9f, 8), "ClickSmallButtonLerpIE");
+    Region* region = RegionOf(*rg, GetCodeFromObjName(toggle->name));
+    if (!region) co_return;
+    const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
+    const bool selected = firstPage ? region->isToBeTestedPageOne : region->isToBeTested;
+    gc.SetAminoAcidActivity(*region, firstPage, !selected);
+    InterfaceBuild::DrawBlockActivity(body, !selected, gc);
+    if (auto* count = Find(gc, "m3_QuestionNum_Text")) SetText(count, gc.QuestionNumString(page));
+}
+
+} // namespace
+
+std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, bool isSmall) {
+    if (text.empty() || text.back() != ')') return text;
+    const auto cut = text.find('(');
+    if (cut == std::string::npos) return text;
+    std::string out = text.substr(0, cut);
+    out += isNextLine ? "<line-height=100%>\n" : " ";
+    if (isSmall) out += "<voffset=0.1em><size=75%>";
+    out += "<alpha=#66>(" + text.substr(cut + 1);
+    return out;
+}
+
+std::string GetCodeFromObjName(const std::string& name) {
+    auto first = name.find('_');
+    if (first == std::string::npos) return {};
+    auto second = name.find('_', first + 1);
+    return name.substr(first + 1,
+                       second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+void TagNodeName(engine::Node& node, const std::string& tag) {
+    if (node.name.size() < 3) {
+        node.name += "_" + tag;
+        return;
+    }
+    node.name = node.name.substr(0, 3) + tag + "_" + node.name.substr(3);
+}
+
+namespace InterfaceBuild {
+
+void RemoveBirdsAndFlowersFromMoreInfo(GameController& gc) {
+    auto place = [&](const char* name, engine::Vec2 pos, engine::Vec2 size) {
+        if (auto* n = Find(gc, name)) {
+            n->localPosition = {pos.x, pos.y, n->localPosition.z};
+            if (size.x > 0) n->size = size;
+        }
+    };
+    place("m3_FadedBack_TwoLetterCode", {340, 102}, {});
+    place("m3_FadedBack_Capital", {-262, -165}, {975, 465});
+    place("m3_FadedBack_LargestCity", {262, -165}, {975, 465});
+    for (const char* title : {"m3_FadedBack_Capital_Title", "m3_FadedBack_LargestCity_Title"}) {
+        place(title, {0, 90}, {440, 100});
+        if (auto* n = Find(gc, title))
+            for (auto* t : n->GetInChildren<engine::Text>(engine::Hidden::Include)) {
+                t->alignment = engine::TextAlign::Center;
+                t->wrap = false;
+            }
+    }
+    Hide(Find(gc, "m3_FadedBack_Capital_Symbol"));
+    Hide(Find(gc, "m3_FadedBack_LargestCity_Symbol"));
+}
+
+void InitializeFlowerAndShieldOptions(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    if (!rg->containsBirds) Hide(Find(gc, "m3_FadedBack_Bird"));
+    if (!rg->containsFlowers) Hide(Find(gc, "m3_FadedBack_Flower"));
+    // The topic selectors offer birds and flowers only together (page 6 is the code
+    // otherwise), and shields only in an edition that has them.
+    for (const char* side : {"Questions", "Answers"}) {
+        if (!HasBirdsAndFlowers(*rg)) {
+            Remove(Find(gc, std::string("m2_") + side + "_Birds"));
+            Remove(Find(gc, std::string("m2_") + side + "_Flowers"));
+        }
+        if (!rg->containsShields) Remove(Find(gc, std::string("m2_") + side + "_Shields"));
+    }
+    if (!rg->containsShields) {
+        Hide(Find(gc, "m3_FadedBack_Shield"));
+        for (const char* n :
+             {"m7_Hard_Shields_Title", "m7_Hard_Shields_Symbol", "m7_Hard_Shields_Title_Back"})
+            Hide(Find(gc, n));
+    }
+    if (!rg->containsBirds && !rg->containsFlowers) RemoveBirdsAndFlowersFromMoreInfo(gc);
+    if (!rg->containsAttributions && !rg->containsBirds && !rg->containsFlowers)
+        Hide(Find(gc, "m4_PhotoCredits_Button"));
+}
+
+void SetAreLevelsAdditiveNotes(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    const char* notes[] = {
+        "m7_Medium_AdditionalRegionsNum_Text_1", "m7_Hard_AdditionalRegionsNum_Text_1",
+        "m7_Hardest_AdditionalRegionsNum_Text_1", "m7_Lvl5_AdditionalRegionsNum_Text_1"};
+    for (const char* name : notes) {
+        auto* n = Find(gc, name);
+        if (!n) continue;
+        if (rg->areLevelsAdditive) n->SetActive(false);
+        if (gc.platform.device.productName == "Pandrove") n->localPosition = {-81, -266, 0};
+    }
+}
+
+void DrawBlockActivity(engine::Node* body, bool active, GameController& gc) {
+    if (!body) return;
+    auto images = body->GetInChildren<engine::Image>(engine::Hidden::Include);
+    auto texts = body->GetInChildren<engine::Text>(engine::Hidden::Include);
+    if (auto* own = body->Get<engine::Image>()) own->color.a = active ? 1.f : 0.2f;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i]->color = active
+                              ? (i == 1 ? engine::Color{0, 0, 0, 0.5f} : engine::Color{0, 0, 0, 1})
+                              : engine::Color{0, 0, 0, 0.17f};
+    if (images.size() >= 2) images[images.size() - 2]->color.a = active ? 0.4f : 0.1f;
+    if (!images.empty()) {
+        auto* last = images.back();
+        last->color = active ? engine::Color{0, 0, 0, 1} : engine::Color{0, 0, 0, 0.27f};
+        // Selected blocks show what a tap does next: a tick to clear, a circle to select.
+        if (auto pic = SymbolPicture(gc, active ? "tick" : "circle")) last->picture = pic;
+    }
+}
+
+void GenerateMenu3(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    auto* panel = Find(gc, "m3_Scroller_SelectRegions_Panel");
+    const engine::Node* pageTemplate = Template(gc, "m3_Scroller_Page_Template");
+    const engine::Node* blockTemplate = Template(gc, "m3_RegionBlock_Template");
+    if (!rg || !panel || !pageTemplate || !blockTemplate) {
+        engine::Log("menu 3: the screen design lacks the region-selection templates");
+        return;
+    }
+    auto* pagerNode = Find(gc, "m3_Scroller_SelectRegions");
+    auto* outerView = pagerNode ? pagerNode->Get<engine::ScrollView>() : nullptr;
+    auto* pager = pagerNode ? pagerNode->Get<engine::PagedScroller>() : nullptr;
+    if (!gc.interfaceExamples) gc.interfaceExamples = std::make_unique<InterfaceExamples>();
+    const std::size_t G = rg->regionGroups.size();
+    rg->m3_RegionScoreObjects.clear();
+    for (std::size_t r = 0; r < G; ++r) {
+        const std::string& key = rg->regionGroupKeys[r];
+        engine::Node* page = engine::Node::Instantiate(*pageTemplate, panel);
+        page->name = "m3_Scroller_Page_" + std::to_string(r + 1);
+        page->localPosition = {pagerNode ? pagerNode->size.x * static_cast<float>(r) : 0, 0, 0};
+        rg->regionGroupPages[key] = page;
+        auto groupImage = rg->regionGroupImages.count(key) ? rg->regionGroupImages[key] : nullptr;
+        if (r == 0)
+            gc.interfaceExamples->exampleMap =
+                rg->useThumbnailAsMCexample ? rg->mapThumbnailImage : groupImage;
+        engine::Node* groupPicture = page->Child(1);
+        if (G > 1)
+            SetPicture(groupPicture, groupImage);
+        else
+            Hide(groupPicture);
+        engine::Node* area = page->Child(page->ChildCount() - 1);
+        engine::Node* scrollbar = page->Child(page->ChildCount() - 2);
+        engine::Node* grid = area ? area->Child(0) : nullptr;
+        if (!grid) continue;
+        for (Region* region : rg->regionGroups[r]) {
+            const std::string code = region->Code();
+            engine::Node* block = engine::Node::Instantiate(*blockTemplate, grid);
+            TagNodeName(*block, code);
+            engine::Node* body = block->Child(0);
+            if (!body) continue;
+            TagNodeName(*body, code);
+            if (auto* b = body->Get<engine::Button>())
+                b->onClick = [&gc, body] {
+                    gc.lastPressedNode = body;
+                    if (gc.menuHooks.clickMoreInfoButton && gc.canClickMoreInfoButton)
+                        gc.menuHooks.clickMoreInfoButton(body);
+                };
+            if (r == 0 && G > 1)
+                region->pageOneButton = block;
+            else
+                region->button = block;
+            SetText(body->Child(0), ChangeBracketedTextToGrey(code, false, true));
+            if (auto* holder = body->Child(2))
+                SetPicture(holder->Child(0),
+                           rg->outlineImages.count(code) ? rg->outlineImages[code] : nullptr);
+            if (engine::Node* toggle = body->Child(3)) {
+                TagNodeName(*toggle, code);
+                auto* b = toggle->Get<engine::Button>();
+                if (!b) b = toggle->Add<engine::Button>();
+                b->onClick = [&gc, toggle] {
+                    gc.lastPressedNode = toggle;
+                    if (auto* runner = gc.platform.sequences)
+                        runner->Start(ToggleRegion(gc, toggle), "ClickAminoAcid_Menu2IE");
+                };
+            }
+        }
+        if (G == 1) {
+            if (outerView) outerView->enabled = false;
+            if (pager) pager->snapEnabled = false;
+            if (rg->regionGroups[r].size() <= 9)
+                if (auto* first = panel->Child(0))
+                    if (auto* frame = first->Child(0)) frame->size = {950, 975};
+        }
+        if (auto* frame = page->Child(0)) rg->m3_RegionScoreObjects.push_back(frame->Child(0));
+        const std::size_t n = rg->regionGroups[r].size();
+        auto* nested = area->Get<engine::ScrollView>();
+        if (n < 10 || (n <= 12 && G == 1)) {
+            Hide(scrollbar);
+            if (nested) nested->enabled = false;
+            rg->isMenuThreeRegionScrollable = false;
+            grid->localPosition = {0, (n < 7 || G == 1) ? 9.f : -140.f, 0};
+        } else {
+            if (scrollbar) scrollbar->SetActive(true);
+            if (auto* image = area->Get<engine::Image>()) image->enabled = true;
+            if (auto* mask = area->Get<engine::Mask>()) mask->enabled = true;
+            if (!nested) nested = area->Add<engine::ScrollView>();
+            nested->enabled = true;
+            nested->horizontal = false;
+            nested->vertical = true;
+            nested->content = grid;
+            auto* second = area->Get<SecondScroller>();
+            if (!second) second = area->Add<SecondScroller>();
+            second->otherScroller = outerView;
+            if (auto* layout = grid->Get<engine::LayoutGrid>()) {
+                const int columns = std::max(1, layout->columns);
+                const float rows = std::ceil(static_cast<float>(n) / static_cast<float>(columns));
+                grid->size.y = rows * (layout->cellSize.y + layout->spacing.y);
+            }
+            if (G > 1) {
+                if (auto* frame = page->Child(0)) frame->size = {1000, 1260};
+                area->size = {970, 900};
+                area->localPosition = {0, -145, 0};
+                if (scrollbar) {
+                    scrollbar->localPosition = {450, -145, 0};
+                    scrollbar->size = {90, 1745};
+                }
+                nested->SetContentPosition({-35, -2300});
+            } else {
+                nested->SetContentPosition({0, -2300});
+                if (auto* runner = gc.platform.sequences)
+                    runner->Start(WaitToRepositionPage(page), "WaitToRepositionPageIE");
+                if (scrollbar)
+                    if (auto* b = scrollbar->Get<engine::Button>()) b->interactable = true;
+            }
+        }
+    }
+    if (auto* best = Find(gc, "m3_HighScore")) best->SetActive(G == 1);
+}
+
+void SetMenuThreeScrollable(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    rg->isMenuThreeScrollable = rg->regionGroups.size() > 1;
+    const bool on = rg->isMenuThreeScrollable;
+    if (auto* pagerNode = Find(gc, "m3_Scroller_SelectRegions"))
+        if (auto* pager = pagerNode->Get<engine::PagedScroller>()) pager->enabled = on;
+    for (const char* arrow : {"m3_Scroller_Prev", "m3_Scroller_Next"})
+        if (auto* n = Find(gc, arrow)) n->SetActive(on);
+}
+
+void ChangeSilhouetteImages(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    for (std::size_t i = 0; i < gc.backgroundImages.size(); ++i) {
+        if (i >= rg->silhouetteImageKeys.size()) break;
+        auto it = rg->outlineImages.find(Trim(rg->silhouetteImageKeys[i]));
+        SetPicture(gc.backgroundImages[i], it == rg->outlineImages.end() ? nullptr : it->second);
+    }
+}
+
+void GenerateLanguageButtons(GameController& gc) {
+    auto* grid = Find(gc, "m5_LanguageGrid");
+    const engine::Node* templ = Template(gc, "m5_LanguageButton_Template");
+    auto* rg = gc.regionsGenerator;
+    if (!grid || !templ || !rg) return;
+    gc.languageButtons.clear();
+    for (const std::string& language : gc.languages) {
+        engine::Node* copy = engine::Node::Instantiate(*templ, grid);
+        copy->name = "m5_LanguageButton_" + language;
+        engine::Node* button = copy->Child(0);
+        if (!button) continue;
+        TagNodeName(*button, language);
+        auto* b = button->Get<engine::Button>();
+        if (!b) b = button->Add<engine::Button>();
+        b->onClick = [&gc, button] {
+            gc.lastPressedNode = button;
+            gc.ClickLanguageOption(button);
+        };
+        auto name = rg->languageNames.find(language);
+        SetText(button->Child(0), name == rg->languageNames.end() ? language : name->second);
+        auto flag = rg->languageFlagImages.find(language);
+        SetPicture(button->Child(1), flag == rg->languageFlagImages.end() ? nullptr : flag->second);
+        gc.languageButtons[language] = copy;
+    }
+    if (auto* layout = grid->Get<engine::LayoutGrid>()) layout->Apply();
+}
+
+void InitializeMenuExampleImgs(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    if (!gc.interfaceExamples) gc.interfaceExamples = std::make_unique<InterfaceExamples>();
+    auto& ex = *gc.interfaceExamples;
+    auto pair = [&](const char* key, auto attribute, engine::PictureRef& a, engine::PictureRef& b) {
+        auto codes = SplitSpaces(GameDataValue(*rg, key));
+        auto pick = [&](std::size_t i) -> engine::PictureRef {
+            Region* r = i < codes.size() ? RegionOf(*rg, codes[i]) : nullptr;
+            auto attr = r ? attribute(*r) : nullptr;
+            return attr ? attr->image : nullptr;
+        };
+        a = pick(0);
+        b = pick(1);
+    };
+    pair(
+        "menu_Example_Flags", [](Region& r) { return r.flag; }, ex.exampleFlag1, ex.exampleFlag2);
+    if (rg->containsShields)
+        pair(
+            "menu_Example_Shields", [](Region& r) { return r.shield; }, ex.exampleShield1,
+            ex.exampleShield2);
+    if (rg->containsBirds)
+        pair(
+            "menu_Example_Birds", [](Region& r) { return r.officialBird; }, ex.exampleBird1,
+            ex.exampleBird2);
+    if (rg->containsFlowers)
+        pair(
+            "menu_Example_Flowers", [](Region& r) { return r.officialFlower; }, ex.exampleFlower1,
+            ex.exampleFlower2);
+    ex.exampleAbbreviation = Trim(GameDataValue(*rg, "menu_Example_Abbreviation"));
+    for (const std::string side : {"Questions", "Answers"}) {
+        const std::string p = "m2_" + side + "_Example_";
+        if (auto* map = Find(gc, p + "Map")) {
+            SetPicture(map, ex.exampleMap);
+            if (auto* outline = map->Get<engine::Outline>())
+                outline->enabled = rg->useThumbnailAsMCexample;
+        }
+        SetPicture(Find(gc, p + "Flag_1"), ex.exampleFlag1);
+        SetPicture(Find(gc, p + "Flag_2"), ex.exampleFlag2);
+        SetPicture(Find(gc, p + "Shield_1"), ex.exampleShield1);
+        SetPicture(Find(gc, p + "Shield_2"), ex.exampleShield2);
+        if (rg->containsBirds) {
+            SetPicture(Find(gc, p + "Bird_1"), ex.exampleBird1);
+            SetPicture(Find(gc, p + "Bird_2"), ex.exampleBird2);
+        }
+        if (rg->containsFlowers) {
+            SetPicture(Find(gc, p + "Flower_1"), ex.exampleFlower1);
+            SetPicture(Find(gc, p + "Flower_2"), ex.exampleFlower2);
+        }
+        SetText(Find(gc, p + "Code"), ex.exampleAbbreviation);
+    }
+}
+
+void SetQuestionTypeOptions(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    auto* panel = Find(gc, "m10_Scroller_QuestionType_Panel");
+    const engine::Node* templ = Template(gc, "m10_Scroller_Option_Template");
+    if (!rg || !panel || !templ) {
+        engine::Log("menu 10: the screen design lacks the question-type template");
+        return;
+    }
+    if (!gc.interfaceExamples) gc.interfaceExamples = std::make_unique<InterfaceExamples>();
+    auto& ex = *gc.interfaceExamples;
+    enum class Kind { Single, Pair, Text, QuestionMark };
+    struct Option {
+        const char* key;
+        const char* symbol;
+        TopicRef topic;
+        Kind kind;
+        engine::PictureRef a, b;
+        int textRole; // 1 capital, 2 largest city, 3 abbreviation
+    };
+    const bool both = HasBirdsAndFlowers(*rg);
+    std::vector<Option> options = {
+        {"maps", "map", Topics::mapImg, Kind::Single, ex.exampleMap, nullptr, 0},
+        {"flags", "flag", Topics::flagImg, Kind::Pair, ex.exampleFlag1, ex.exampleFlag2, 0},
+        {"capitalCities", "capital", Topics::capitalName, Kind::Text, nullptr, nullptr, 1},
+        {"largestCities", "city", Topics::largestCityName, Kind::Text, nullptr, nullptr, 2}};
+    if (rg->containsShields)
+        options.push_back({"coatOfArms", "shield", Topics::shieldImg, Kind::Pair, ex.exampleShield1,
+                           ex.exampleShield2, 0});
+    if (both) {
+        options.push_back(
+            {"birds", "bird", Topics::birdImg, Kind::Pair, ex.exampleBird1, ex.exampleBird2, 0});
+        options.push_back({"flowers", "flower", Topics::flowerImg, Kind::Pair, ex.exampleFlower1,
+                           ex.exampleFlower2, 0});
+    }
+    options.push_back(
+        {"abbreviations", "code", Topics::twoLetterCode, Kind::Text, nullptr, nullptr, 3});
+    options.push_back({"random", "questionMark", nullptr, Kind::QuestionMark, nullptr, nullptr, 0});
+
+    rg->questionTopics.clear();
+    rg->questionTypeOptions.clear();
+    rg->questionTypeStrings.clear();
+    if (gc.gameTranslations) gc.gameTranslations->questionTypeLabels.clear();
+    auto* pagerNode = Find(gc, "m10_Scroller_QuestionType");
+    const float pageWidth = pagerNode ? pagerNode->size.x : 800;
+    int index = 0;
+    for (const Option& o : options) {
+        if (o.topic) rg->questionTopics.push_back(o.topic);
+        rg->questionTypeStrings.push_back(o.key);
+        auto labels = rg->gameStrings.find(o.key);
+        if (gc.gameTranslations)
+            gc.gameTranslations->questionTypeLabels.push_back(
+                labels == rg->gameStrings.end() ? Texts{} : labels->second);
+        engine::Node* copy = engine::Node::Instantiate(*templ, panel);
+        copy->name = std::string("m10_Scroller_Option_") + o.key;
+        copy->localPosition = {pageWidth * static_cast<float>(index++), 0, 0};
+        SetPicture(copy->Child(0), SymbolPicture(gc, o.symbol));
+        engine::Node* area = copy->Child(copy->ChildCount() - 2);
+        if (!area) continue;
+        std::set<engine::Node*> keep;
+        engine::Node* text = area->Child(0);
+        engine::Node* single = area->Child(1);
+        engine::Node* first = area->Child(2);
+        engine::Node* second = area->Child(3);
+        engine::Node* mark = area->Child(4);
+        switch (o.kind) {
+        case Kind::Single:
+            keep = {single};
+            SetPicture(single, o.a);
+            if (auto* outline = single ? single->Get<engine::Outline>() : nullptr)
+                outline->enabled = rg->useThumbnailAsMCexample;
+            break;
+        case Kind::Pair:
+            keep = {first, second};
+            SetPicture(first, o.a);
+            SetPicture(second, o.b);
+            if (o.topic == Topics::shieldImg && first && second) {
+                first->localPosition = {145, 0, 0};
+                second->localPosition = {-145, 0, 0};
+                first->size = second->size = {360, 360};
+            }
+            break;
+        case Kind::Text:
+            keep = {text};
+            if (text && gc.gameTranslations) {
+                auto* t = text->Get<engine::Text>();
+                if (o.textRole == 1)
+                    gc.gameTranslations->regionTranslations.m10_Questions_Image_Text_CapitalCities =
+                        t;
+                if (o.textRole == 2)
+                    gc.gameTranslations->regionTranslations.m10_Questions_Image_Text_LargestCities =
+                        t;
+                if (o.textRole == 3 && t) t->text = ex.exampleAbbreviation;
+            }
+            break;
+        case Kind::QuestionMark:
+            keep = {mark};
+            break;
+        }
+        for (engine::Node* child : {text, single, first, second, mark})
+            if (child && !keep.count(child)) Remove(child);
+        if (o.kind != Kind::Pair)
+            if (auto* image = area->Get<engine::Image>()) image->enabled = true;
+        rg->questionTypeOptions.push_back(copy);
+    }
+}
+
+} // namespace InterfaceBuild
+
+StartInterfaceSteps MakeInterfaceSteps(GameController& gc) {
+    using namespace InterfaceBuild;
+    StartInterfaceSteps s;
+    s.initializeCurrentLanguage = [&gc](const std::string& language) {
+        gc.currentLanguage = language;
+        gc.pendingCurrentLanguage = language;
+    };
+    s.showMenu9QuestionMark = [&gc] {
+        Hide(Find(gc, "m9_Question_Image_MapThumbnail"));
+        if (auto* n = Find(gc, "m9_Question_Image_QuestionMark")) n->SetActive(true);
+    };
+    s.initializeFlowerAndShieldOptions = [&gc] { InitializeFlowerAndShieldOptions(gc); };
+    s.setAreLevelsAdditiveNotes = [&gc] { SetAreLevelsAdditiveNotes(gc); };
+    s.generateMenu3 = [&gc] { GenerateMenu3(gc); };
+    s.setMenuThreeScrollable = [&gc] { SetMenuThreeScrollable(gc); };
+    s.changeSilhouetteImages = [&gc] { ChangeSilhouetteImages(gc); };
+    s.generateLanguageButtons = [&gc] { GenerateLanguageButtons(gc); };
+    s.initializeMenuExampleImgs = [&gc] { InitializeMenuExampleImgs(gc); };
+    s.setQuestionTypeOptions = [&gc] { SetQuestionTypeOptions(gc); };
+    s.initializeSoundAndLanguage = [&gc] {
+        gc.InitializeIsSoundOn();
+        gc.InitializeLanguage();
+    };
+    s.startDelayedStartLerps = [&gc] {
+        if (gc.platform.sequences)
+            gc.platform.sequences->Start(gc.DelayedStartLerps(), "DelayedStartLerps");
+    };
+    s.addSoundsToButtons = [&gc] { gc.AddSoundsToButtons(); };
+    return s;
+}

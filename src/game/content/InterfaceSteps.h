@@ -1,0 +1,49 @@
+// The interface steps of the content start-up: the parts of the screen that exist only
+// once the content is known (region-selection pages, language buttons, question-type
+// options, example pictures, background silhouettes) and the controller steps that run
+// between the data hand-overs. MakeInterfaceSteps binds them to one controller.
+#pragma once
+
+#include "engine/Picture.h"
+#include "game/content/RegionsGenerator.h"
+
+#include <map>
+#include <string>
+
+class GameController;
+namespace engine {
+class Node;
+}
+
+// What the screen-building steps keep: the example pictures of the topic selectors.
+struct InterfaceExamples {
+    engine::PictureRef exampleMap;
+    engine::PictureRef exampleFlag1, exampleFlag2, exampleShield1, exampleShield2;
+    engine::PictureRef exampleBird1, exampleBird2, exampleFlower1, exampleFlower2;
+    std::string exampleAbbreviation;
+};
+
+// "A(B)" -> "A <voffset=0.1em><size=75%><alpha=#66>(B)" and the like; other texts as given.
+std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, bool isSmall);
+// The second "_"-separated part of a tagged node's name.
+std::string GetCodeFromObjName(const std::string& name);
+// Puts `tag` into a copy's name after its first three characters ("m3_" FR "_...").
+void TagNodeName(engine::Node& node, const std::string& tag);
+
+// The steps, each bound to `gc`; `gc.screenRoot` and `gc.screenTemplates` must be set.
+StartInterfaceSteps MakeInterfaceSteps(GameController& gc);
+
+// The single steps (public for tests).
+namespace InterfaceBuild {
+void InitializeFlowerAndShieldOptions(GameController& gc);
+void RemoveBirdsAndFlowersFromMoreInfo(GameController& gc);
+void SetAreLevelsAdditiveNotes(GameController& gc);
+void GenerateMenu3(GameController& gc);
+void SetMenuThreeScrollable(GameController& gc);
+void ChangeSilhouetteImages(GameController& gc);
+void GenerateLanguageButtons(GameController& gc);
+void InitializeMenuExampleImgs(GameController& gc);
+void SetQuestionTypeOptions(GameController& gc);
+// Draws a region block selected (active) or not.
+void DrawBlockActivity(engine::Node* block, bool active, GameController& gc);
+} // namespace InterfaceBuild

@@ -1,0 +1,194 @@
+// The region-type vocabulary: which generic strings fill the lists of each kind of
+// region, and the lookups that compose those words into topic labels.
+#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
+
+namespace {
+
+struct Entry {
+    Texts RegionType::*list;
+    const char* key; // null: the list stays absent
+};
+
+} // namespace
+
+ContentStatus RegionsGenerator::GenerateRegionTypes() {
+    const bool seals = isSeals, arms = isCoatOfArms, postal = isPostalAbbreviations;
+    // Without any shield image there is no shield topic, so no shield label is needed.
+    auto shield = [&](const char* key) { return containsShields ? key : nullptr; };
+    auto fill = [&](RegionType& type, bool present, const char* kindName,
+                    std::initializer_list<Entry> entries) -> ContentStatus {
+        if (!present) return std::nullopt;
+        for (const Entry& e : entries) {
+            if (!e.key) continue;
+            auto it = gameStrings.find(e.key);
+            if (it == gameStrings.end())
+                return Fail(stringsFile_, std::string("missing key \"") + e.key +
+                                              "\" (needed by the edition's " + kindName + ")");
+            type.*e.list = it->second;
+        }
+        return std::nullopt;
+    };
+    using RT = RegionType;
+
+    if (auto e = fill(
+            *state, containsStates, "states",
+            {{&RT::regionSingular, "state"},
+             {&RT::regionPlural, "states"},
+             {&RT::allRegionsStrings, "allStates"},
+             {&RT::nameStrings, "stateName"},
+             {&RT::mapStrings, "stateMap"},
+             {&RT::flagStrings, "stateFlag"},
+             {&RT::birdStrings, "stateBird"},
+             {&RT::flowerStrings, "stateFlower"},
+             {&RT::shieldStrings, shield(seals  ? "stateSeal"
+                                         : arms ? "stateCoatOfArms"
+                                                : nullptr)},
+             {&RT::abbreviationStrings, postal ? "statePostalAbbreviation" : "stateAbbreviation"},
+             {&RT::ofTheNamePlural, "ofTheStates"},
+             {&RT::selectRegionsString, "selectStates"}}))
+        return e;
+    if (auto e = fill(*germanState, containsGermanStates, "German states",
+                      {{&RT::regionSingular, "deState"},
+                       {&RT::nameStrings, "deStateName"},
+                       {&RT::mapStrings, "deStateMap"},
+                       {&RT::flagStrings, "deStateFlag"},
+                       {&RT::shieldStrings, shield(seals  ? nullptr
+                                                   : arms ? "deStateCoatOfArms"
+                                                          : "deStateShield")},
+                       {&RT::abbreviationStrings, postal ? nullptr : "deStateAbbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheDEStates"},
+                       {&RT::selectRegionsString, "selectDEStates"}}))
+        return e;
+    if (auto e = fill(*canton, containsCantons, "cantons",
+                      {{&RT::regionSingular, "canton"},
+                       {&RT::nameStrings, "cantonName"},
+                       {&RT::mapStrings, "cantonMap"},
+                       {&RT::flagStrings, "cantonFlag"},
+                       {&RT::shieldStrings, shield(!seals && arms ? "cantonCoatOfArms" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? nullptr : "cantonAbbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheCantons"},
+                       {&RT::selectRegionsString, "selectCantons"}}))
+        return e;
+    if (auto e = fill(*provinceTerritory, containsProvinces && containsTerritories,
+                      "provinces and territories",
+                      {{&RT::regionSingular, "provincialTerritorial"},
+                       {&RT::mapStrings, "map"},
+                       {&RT::flagStrings, "flag"},
+                       {&RT::birdStrings, "bird"},
+                       {&RT::flowerStrings, "flower"},
+                       {&RT::shieldStrings, shield(!seals && !arms ? "shield" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? "postalAbbreviation" : "abbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheProvincesAndTerritories"},
+                       {&RT::selectRegionsString, "selectProvincesAndTerritories"},
+                       {&RT::nameFemFrench, "provincialTerritorialFrenchFem"}}))
+        return e;
+    if (auto e = fill(*territory, containsTerritories, "territories",
+                      {{&RT::regionSingular, "territory"},
+                       {&RT::nameStrings, "territoryName"},
+                       {&RT::mapStrings, "territoryMap"},
+                       {&RT::flagStrings, "territoryFlag"},
+                       {&RT::birdStrings, "bird"},
+                       {&RT::flowerStrings, "flower"},
+                       {&RT::shieldStrings, shield(!seals && !arms ? "territoryShield" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? "postalAbbreviation" : "abbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheTerritories"}}))
+        return e;
+    if (auto e = fill(*province, containsProvinces, "provinces",
+                      {{&RT::regionSingular, "province"},
+                       {&RT::nameStrings, "provinceName"},
+                       {&RT::mapStrings, "provinceMap"},
+                       {&RT::flagStrings, "provinceFlag"},
+                       {&RT::birdStrings, "bird"},
+                       {&RT::flowerStrings, "flower"},
+                       {&RT::shieldStrings, shield(!seals && !arms ? "provinceShield" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? "postalAbbreviation" : "abbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheProvinces"}}))
+        return e;
+    if (auto e = fill(*country, containsCountries, "countries",
+                      {{&RT::regionSingular, "country"},
+                       {&RT::regionPlural, "countries"},
+                       {&RT::allRegionsStrings, "allCountries"},
+                       {&RT::nameStrings, "countryName"},
+                       {&RT::mapStrings, "countryMap"},
+                       {&RT::flagStrings, "countryFlag"},
+                       {&RT::shieldStrings, shield(!seals && arms ? "coatOfArms" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? nullptr : "countryAbbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheCountries"},
+                       {&RT::selectRegionsString, "selectCountries"}}))
+        return e;
+    if (auto e = fill(*countryPart, containsCountries, "country parts",
+                      {{&RT::regionSingular, "country"},
+                       {&RT::regionPlural, "countries"},
+                       {&RT::allRegionsStrings, "allCountries"},
+                       {&RT::nameStrings, "name"},
+                       {&RT::mapStrings, "map"},
+                       {&RT::flagStrings, "flag"},
+                       {&RT::shieldStrings, shield(!seals && arms ? "coatOfArms" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? nullptr : "abbreviation"}}))
+        return e;
+    if (auto e = fill(*autonomousCommunity, containsAutonomousCommunities, "autonomous communities",
+                      {{&RT::regionSingular, "autonomousCommunity"},
+                       {&RT::nameStrings, "name"},
+                       {&RT::mapStrings, "map"},
+                       {&RT::flagStrings, "flag"},
+                       {&RT::shieldStrings, shield(!seals && arms ? "coatOfArms" : nullptr)},
+                       {&RT::abbreviationStrings, postal ? nullptr : "abbreviation"},
+                       {&RT::ofTheNamePlural, "ofTheAutonomousCommunities"},
+                       {&RT::selectRegionsString, "selectAutonomousCommunities"}}))
+        return e;
+    return std::nullopt;
+}
+
+int RegionsGenerator::LanguageIndex() const {
+    return gameController ? gameController->languageIndex : 0;
+}
+
+std::string RegionsGenerator::TextOf(const Texts& list) const {
+    int i = LanguageIndex();
+    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)]
+                                                          : std::string();
+}
+
+std::string RegionsGenerator::GetLocalizedQuestionType(const std::string& topicName,
+                                                       const RegionType& regionType) const {
+    auto generic = [&](const char* key) {
+        auto it = gameStrings.find(key);
+        return it == gameStrings.end() ? std::string() : TextOf(it->second);
+    };
+    if (topicName == "name") return TextOf(regionType.nameStrings);
+    if (topicName == "mapImg") return TextOf(regionType.mapStrings);
+    if (topicName == "flagImg") return TextOf(regionType.flagStrings);
+    if (topicName == "shieldImg") return TextOf(regionType.shieldStrings);
+    if (topicName == "twoLetterCode") return TextOf(regionType.abbreviationStrings);
+    if (topicName == "capitalName") return generic("capital");
+    if (topicName == "largestCityName") return generic("largestCity");
+    if (topicName == "birdImg") return generic("bird");
+    if (topicName == "flowerImg") return generic("flower");
+    return std::string();
+}
+
+std::string RegionsGenerator::GetProgressBarTitleString(const std::string& questionTopicName,
+                                                        const std::string& answerTopicName,
+                                                        const RegionType& regionType) const {
+    return Trim(GetLocalizedQuestionType(questionTopicName, regionType)) + "  <sprite=0>  " +
+           GetLocalizedQuestionType(answerTopicName, regionType);
+}
+
+std::string RegionsGenerator::GetRegionalTopicString(const TopicRef& topic,
+                                                     const RegionType& regionType) const {
+    if (topic == Topics::shieldImg) return TextOf(regionType.shieldStrings);
+    if (topic == Topics::flagImg) return TextOf(regionType.flagStrings);
+    if (topic == Topics::birdImg) return TextOf(regionType.birdStrings);
+    if (topic == Topics::flowerImg) return TextOf(regionType.flowerStrings);
+    return std::string();
+}
+
+std::string RegionsGenerator::GetLocalizedRegionalString() const {
+    if (!gameRegionType) return std::string();
+    const Texts& list = gameController ? gameController->languages : languages;
+    int i = LanguageIndex();
+    bool english =
+        i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] == "English";
+    return TextOf(english ? gameRegionType->regionSingular : gameRegionType->ofTheNamePlural);
+}

@@ -1,0 +1,367 @@
+// The switch between menus, the back-button routes, the forward buttons and the small
+// button animations that go with every switch. Everything runs as timed sequences on
+// the controller's runner; buttons are guarded only by their fade-out and by the
+// back-button and details-panel gates.
+#include "engine/Components.h"
+#include "engine/Log.h"
+#include "engine/Scroll.h"
+#include "game/GameController.h"
+#include "game/anim/Transitions.h"
+#include "game/menus/MenuState.h"
+
+namespace {
+
+engine::SequenceRunner* Runner(MenuState& ms) {
+    return static_cast<GameController&>(ms).platform.sequences;
+}
+
+void SetInteractable(engine::Node* n, bool on) {
+    if (!n) return;
+    if (auto* b = n->Get<engine::Button>()) b->interactable = on;
+}
+
+void SetActive(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+bool ShowsSettingsButton(int menu) {
+    return menu == 2 || menu == 3 || menu == 4 || menu == 7 || menu == 8 || menu == 9 ||
+           menu == 10;
+}
+
+} // namespace
+
+engine::Node* MenuState::MenuLayer(int menu) const {
+    if (menu < 0 || menu >= static_cast<int>(menuNodes.menus.size())) return nullptr;
+    return menuNodes.menus[static_cast<std::size_t>(menu)];
+}
+
+engine::SequenceHandle MenuState::StartShowMenu(int menu, bool buttonTransition,
+                                                bool clickedBackButton, bool isStartUp) {
+    auto* runner = Runner(*this);
+    if (!runner) return {};
+    return runner->Start(ShowMenu(menu, buttonTransition, clickedBackButton, isStartUp),
+                         "ShowMenuIE");
+}
+
+void MenuState::PrepareToShowMenu(int menu) {
+    if (menu == 2 && menuHooks.updateHighScoreStringMenu2) menuHooks.updateHighScoreStringMenu2();
+    if (menu == 3 && menuHooks.updateMenu3) menuHooks.updateMenu3();
+    if (menu == 7 && menuHooks.updateMenu7) menuHooks.updateMenu7();
+}
+
+engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
+    auto& gc = static_cast<GameController&>(*this);
+    previousMenu = currentMenu;
+    if (previousMenu == 0) {
+        if (menuHooks.switchMapsBetweenMenuSevenAndQuiz && gc.gameType == "MC")
+            menuHooks.switchMapsBetweenMenuSevenAndQuiz(false);
+        gc.currentRegionGroup = 0;
+        if (menuHooks.setLocationsPinchZoom) menuHooks.setLocationsPinchZoom(false);
+    }
+    if (menuHooks.isDetailsPanelOpen && menuHooks.isDetailsPanelOpen() &&
+        menuHooks.closeDetailsPanel)
+        menuHooks.closeDetailsPanel();
+    if (currentMenu == 2 && !cb && m != 11) {
+        co_await MenuButtonTransitionOut(menuNodes.m2_Continue_Button);
+        co_await AutoChangeAnswerOptionMenu2();
+    }
+    PrepareToShowMenu(m);
+    if (bt) {
+        if (cb) {
+            if (auto* runner = Runner(*this))
+                runner->Start(ClickSmallButtonLerp(menuNodes.backButton, 0.75f, 6),
+                              "ClickSmallButtonLerpIE");
+        } else if (currentMenu != 2 && lastPressedNode && lastPressedNode->tag == "Btn") {
+            co_await MenuButtonTransitionOut(lastPressedNode);
+        }
+    }
+    currentMenu = m;
+    for (auto* layer : menuNodes.menus)
+        SetActive(layer, false);
+    isQuizRunning = false;
+
+    SetActive(MenuLayer(m), true);
+    SetActive(menuNodes.settingsButton, ShowsSettingsButton(m));
+    SetActive(menuNodes.backButton, m != 9);
+    if (m == 0) {
+        gc.isLevelUp = false;
+        if (gc.gameType == "MC") {
+            if (menuHooks.switchMapsBetweenMenuSevenAndQuiz)
+                menuHooks.switchMapsBetweenMenuSevenAndQuiz(true);
+            SetActive(menuNodes.mcLayer, true);
+            SetActive(menuNodes.locationsLayer, false);
+            if (menuHooks.resetOutlineScaleFactors) menuHooks.resetOutlineScaleFactors();
+        } else {
+            SetActive(menuNodes.locationsLayer, true);
+            SetActive(menuNodes.mcLayer, false);
+            if (menuHooks.setLocationsPinchZoom) menuHooks.setLocationsPinchZoom(true);
+        }
+        isQuizRunning = true;
+    } else if (m == 3 || m == 7) {
+        if (menuHooks.resetOutlineScaleFactors) menuHooks.resetOutlineScaleFactors();
+    } else if (m == 4) {
+        if (menuNodes.m4_Buttons) menuNodes.m4_Buttons->localPosition = {0, -695, 0};
+        ShowRateAppOrMoreApps();
+    }
+    if (m == 7) {
+        if (menuHooks.switchMapBetweenMenuSevenAndMoreInfo)
+            menuHooks.switchMapBetweenMenuSevenAndMoreInfo(false);
+    } else if (previousMenu == 7) {
+        if (menuHooks.switchMapBetweenMenuSevenAndMoreInfo)
+            menuHooks.switchMapBetweenMenuSevenAndMoreInfo(true);
+    }
+    if (!su) {
+        if (auto* runner = Runner(*this))
+            runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");
+    }
+    co_await engine::NextFrame{};
+}
+
+engine::Sequence MenuState::MenuButtonTransitionOut(engine::Node* b) {
+    if (b) {
+        SetInteractable(b, false);
+        co_await MenuButtonFade(b, false, true);
+    }
+    // A quiz that began meanwhile must not show the end screen behind it.
+    if (currentMenu == 0) SetActive(MenuLayer(4), false);
+    co_await engine::NextFrame{};
+}
+
+engine::Sequence MenuState::MenuButtonTransitionIn() {
+    auto& gc = static_cast<GameController&>(*this);
+    engine::Node* main = nullptr;
+    switch (currentMenu) {
+    case 2: main = menuNodes.m2_Continue_Button; break;
+    case 3: main = menuNodes.m3_StartQuiz_Button; break;
+    case 5: main = menuNodes.m5_Confirm_Button; break;
+    case 7: main = menuNodes.m7_StartQuiz_Button; break;
+    case 9: main = menuNodes.m9_Continue_Button; break;
+    case 10: main = menuNodes.m10_Continue_Button; break;
+    default: break;
+    }
+    if (main) {
+        SetInteractable(main, true);
+        co_await MenuButtonFade(main, true, true);
+    } else if (currentMenu == 4) {
+        auto* next = menuNodes.m4_Button_NextLevel;
+        auto* restart = menuNodes.m4_Button_Restart;
+        SetActive(next, false);
+        SetActive(restart, false);
+        if (menuHooks.endScoreAnimation) co_await menuHooks.endScoreAnimation();
+        if (gc.isLevelUp) {
+            SetActive(next, true);
+            SetActive(restart, true);
+            if (restart) restart->localScale = {0, 0};
+            if (auto* runner = Runner(*this); runner && next)
+                runner->Start(MenuButtonFade(next, true, true), "MenuButtonFadeIE");
+            SetInteractable(next, true);
+            co_await engine::WaitSeconds{0.15f};
+            SetActive(restart, true);
+        } else {
+            SetActive(next, false);
+            SetActive(restart, true);
+        }
+        if (restart) {
+            SetInteractable(restart, true);
+            co_await MenuButtonFade(restart, true, true);
+        }
+    } else if (currentMenu == 8) {
+        if (auto* runner = Runner(*this); runner && menuNodes.m8_Title_PhotoCredits)
+            runner->Start(Transitions::FadeTextLerp(menuNodes.m8_Title_PhotoCredits, 0, 1, 8, false),
+                          "FadeTextLerpIE");
+    }
+    co_await engine::NextFrame{};
+}
+
+engine::Sequence MenuState::MenuButtonFade(engine::Node* b, bool fadeIn, bool scale) {
+    if (!b) co_return;
+    const float speed = fadeIn ? 4.f : 10.f;
+    auto* runner = Runner(*this);
+    if (runner) {
+        for (auto* image : b->GetInChildren<engine::Image>(engine::Hidden::Include)) {
+            const bool partial = image->node->tag == "partialFade";
+            const float full = partial ? 0.4f : 1.f;
+            runner->Start(Transitions::FadeImageLerp(image->node, fadeIn ? 0 : full,
+                                                     fadeIn ? full : 0, speed, false, false),
+                          "FadeImageLerpIE");
+        }
+        for (auto* text : b->GetInChildren<engine::Text>(engine::Hidden::Include)) {
+            const bool partial = text->node->tag == "partialFade";
+            const float full = partial ? 0.4f : 1.f;
+            runner->Start(Transitions::FadeTextLerp(text->node, fadeIn ? 0 : full,
+                                                    fadeIn ? full : 0, speed, false),
+                          "FadeTextLerpIE");
+        }
+    }
+    if (scale) {
+        if (fadeIn)
+            co_await Transitions::ScaleLerp(b, 0.4f, 1.f, speed);
+        else
+            co_await Transitions::ScaleLerp(b, 1.f, 0.8f, speed);
+    }
+    co_await engine::NextFrame{};
+}
+
+engine::Sequence MenuState::ClickSmallButtonLerp(engine::Node* n, float pressScale, float speed) {
+    if (!n) co_return;
+    co_await Transitions::ScaleLerp(n, 1.f, pressScale, speed);
+    if (auto* runner = Runner(*this))
+        runner->Start(Transitions::ScaleLerp(n, pressScale, 1.f, speed), "ScaleLerpIE");
+}
+
+// --- Back button -------------------------------------------------------------------
+
+void MenuState::ClickBackButton() {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!gc.canClickBackButton) return;
+    PlayAnswerBackButtonAudio();
+    if (auto* runner = Runner(*this)) runner->Start(ClickBackButtonIE(), "ClickBackButtonIE");
+}
+
+engine::Sequence MenuState::ClickBackButtonIE() {
+    auto& gc = static_cast<GameController&>(*this);
+    const bool standard = gc.gameMode == "Standard";
+    const bool mc = gc.gameType == "MC";
+    switch (currentMenu) {
+    case 0:
+        if (gc.gameMode != "Standard" && gc.gameMode != "Custom") break;
+        if (menuHooks.stopQuizTimer)
+            menuHooks.stopQuizTimer();
+        else
+            gc.timerIE.Stop();
+        co_await ClickSmallButtonLerp(menuNodes.backButton, 0.75f, 6);
+        StartShowMenu(standard ? 7 : 3, false, false);
+        break;
+    case 2: StartShowMenu(9, true, true); break;
+    case 3:
+        if (mc)
+            StartShowMenu(2, true, true);
+        else if (gc.gameType == "Locations")
+            StartShowMenu(9, true, true);
+        break;
+    case 4:
+        if (standard)
+            StartShowMenu(7, true, true);
+        else if (gc.gameMode == "Custom")
+            StartShowMenu(3, true, true);
+        break;
+    case 5: StartShowMenu(11, true, true); break;
+    case 7:
+        if (mc)
+            StartShowMenu(10, true, true);
+        else if (gc.gameType == "Locations")
+            StartShowMenu(9, true, true);
+        break;
+    case 8: StartShowMenu(4, true, true); break;
+    case 10: StartShowMenu(9, true, true); break;
+    case 11: StartShowMenu(menuPriorToClickingSettings, true, true); break;
+    default: break;
+    }
+    co_return;
+}
+
+// --- Forward buttons ---------------------------------------------------------------
+
+void MenuState::ClickSettingsButton() {
+    StartShowMenu(11, false, false);
+    // The switch has already recorded the menu being left.
+    menuPriorToClickingSettings = previousMenu;
+    PlayChangeMenuAudio();
+}
+
+void MenuState::ClickAttributionsButton() {
+    StartShowMenu(8, false, false);
+}
+
+void MenuState::Click_GameType_Continue() {
+    if (auto* runner = Runner(*this))
+        runner->Start(Click_GameType_ContinueIE(), "Click_GameType_ContinueIE");
+}
+
+engine::Sequence MenuState::Click_GameType_ContinueIE() {
+    auto& gc = static_cast<GameController&>(*this);
+    PlayChangeMenuAudio();
+    const int typePage = PagerPage(Pager::m9_GameType);
+    const int modePage = PagerPage(Pager::m9_GameMode);
+    if (auto* prefs = gc.platform.prefs) {
+        prefs->SetInt("GameTypePage", typePage);
+        prefs->SetInt("GameModePage", modePage);
+    }
+    co_await engine::NextFrame{};
+    gc.SetGameMode(PagerPage(Pager::m9_GameMode));
+    gc.SetGameType(PagerPage(Pager::m9_GameType));
+    const bool custom = gc.gameMode == "Custom";
+    if (gc.gameType == "MC") {
+        StartShowMenu(custom ? 2 : 10, true, false);
+    } else if (gc.gameType == "Locations") {
+        gc.SetQuizParameters();
+        StartShowMenu(custom ? 3 : 7, true, false);
+    }
+}
+
+void MenuState::Click_QuestionType_Continue() {
+    auto& gc = static_cast<GameController&>(*this);
+    const int page = PagerPage(Pager::m10_QuestionType);
+    if (gc.platform.prefs) gc.platform.prefs->SetInt("StdMCqPage", page);
+    PlayChangeMenuAudio();
+    gc.currentStandardQuestionTopicString = gc.PageNumToStandardQuestionTypeMC(page);
+    gc.SetQuizParameters();
+    StartShowMenu(7, true, false);
+}
+
+void MenuState::ClickStart_Menu2() {
+    PlayChangeMenuAudio();
+    StartShowMenu(3, true, false);
+}
+
+void MenuState::Click_CustomQuiz_StartButton() {
+    if (!canClickMoreInfoButton) return;
+    if (auto* runner = Runner(*this))
+        runner->Start(Click_CustomQuiz_StartButtonIE(), "Click_CustomQuiz_StartButtonIE");
+}
+
+engine::Sequence MenuState::Click_CustomQuiz_StartButtonIE() {
+    PlayChangeMenuAudio();
+    co_await MenuButtonTransitionOut(menuNodes.m3_StartQuiz_Button);
+    if (menuHooks.startCustomQuiz) menuHooks.startCustomQuiz();
+}
+
+void MenuState::Click_StandardQuiz_StartButton() {
+    if (auto* runner = Runner(*this))
+        runner->Start(Click_StandardQuiz_StartButtonIE(), "Click_StandardQuiz_StartButtonIE");
+}
+
+engine::Sequence MenuState::Click_StandardQuiz_StartButtonIE() {
+    auto& gc = static_cast<GameController&>(*this);
+    PlayChangeMenuAudio();
+    co_await MenuButtonTransitionOut(menuNodes.m7_StartQuiz_Button);
+    const int p = PagerPage(Pager::m7_Difficulty);
+    if (gc.currentLevelLimit < p + 1) {
+        // A locked level: go back to the highest unlocked one and offer start again.
+        if (auto* s = Scroller(Pager::m7_Difficulty)) s->MoveToPage(gc.currentLevelLimit - 1);
+        co_await engine::WaitSeconds{0.13f};
+        if (auto* runner = Runner(*this))
+            runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");
+    } else {
+        gc.SetDifficulty(p);
+        if (menuHooks.startStandardQuiz) menuHooks.startStandardQuiz();
+    }
+}
+
+void MenuState::StartQuizRun(bool isCustom) {
+    auto& gc = static_cast<GameController&>(*this);
+    if (isCustom) gc.currentRegionGroup = PagerPage(Pager::m3_SelectRegions);
+    gc.InitializeQuestionParameters();
+    if (!gc.GenerateQuestionList()) {
+        // Nothing to ask (no region selected): stay on the menu and offer start again.
+        engine::Log("quiz start: the configuration has no question");
+        if (auto* runner = Runner(*this))
+            runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");
+        return;
+    }
+    IncreaseNumOfGamesStarted();
+    SendQuizEventToAnalytics(true);
+    gc.AdvanceToNextQuestion();
+    StartShowMenu(0, false, false);
+}

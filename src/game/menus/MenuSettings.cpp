@@ -1,0 +1,308 @@
+// Settings and prompts: the language page, the sound switch, the privacy button, the
+// interface sounds, the rate-the-app prompt, the outside links and the usage events
+// with the counters behind them.
+#include "engine/Components.h"
+#include "engine/Log.h"
+#include "game/GameController.h"
+#include "game/content/InterfaceSteps.h"
+#include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuState.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+engine::SequenceRunner* Runner(MenuState& ms) {
+    return static_cast<GameController&>(ms).platform.sequences;
+}
+
+void SetInteractable(engine::Node* n, bool on) {
+    if (!n) return;
+    if (auto* b = n->Get<engine::Button>()) b->interactable = on;
+}
+
+// The marker of a language button: the third image of the button's subtree.
+engine::Image* LanguageMarker(engine::Node* button) {
+    if (!button) return nullptr;
+    auto images = button->GetInChildren<engine::Image>(engine::Hidden::Include);
+    return images.size() >= 3 ? images[2] : nullptr;
+}
+
+void ShowMarker(engine::Node* button, bool shown) {
+    if (auto* marker = LanguageMarker(button)) marker->node->SetActive(shown);
+}
+
+std::string Trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// A store identifier is a dotted name; anything else is not put into an address.
+bool IsApplicationId(const std::string& id) {
+    if (id.empty() || id.size() > 150) return false;
+    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_';
+    });
+}
+
+void Play(const std::unique_ptr<engine::AudioPlayer>& player, bool soundOn) {
+    if (soundOn && player) player->Play();
+}
+
+} // namespace
+
+// --- Language ----------------------------------------------------------------------
+
+void MenuState::ClickLanguageButton() {
+    if (auto* runner = Runner(*this)) runner->Start(ClickLanguageButtonIE(), "ClickLanguageButtonIE");
+}
+
+engine::Sequence MenuState::ClickLanguageButtonIE() {
+    auto* button = menuNodes.m11_Button_ChangeLanguage;
+    PlayChangeMenuAudio();
+    SetInteractable(button, false);
+    co_await ClickSmallButtonLerp(button, 0.9f, 8);
+    StartShowMenu(5, false, false);
+    SetInteractable(button, true);
+}
+
+void MenuState::ClickLanguageOption(engine::Node* clicked) {
+    if (!clicked) return;
+    PlayChangeButtonActivityAudio();
+    if (auto* runner = Runner(*this))
+        runner->Start(ClickSmallButtonLerp(clicked, 0.9f, 8), "ClickSmallButtonLerpIE");
+    const std::string language = GetCodeFromObjName(clicked->name);
+    ShowMarker(currentSelectedLanguageSquare, true);
+    ShowMarker(clicked, false);
+    currentSelectedLanguageSquare = clicked;
+    // The pick only takes effect on confirm; until then the shown language stays the
+    // current one (leaving with back keeps it, and the usage events report it).
+    pendingCurrentLanguage = language;
+}
+
+void MenuState::ClickConfirmLanguage() {
+    if (auto* runner = Runner(*this)) runner->Start(ClickConfirmLanguageIE(), "ClickConfirmLanguageIE");
+}
+
+engine::Sequence MenuState::ClickConfirmLanguageIE() {
+    auto& gc = static_cast<GameController&>(*this);
+    PlayChangeMenuAudio();
+    co_await MenuButtonTransitionOut(menuNodes.m5_Confirm_Button);
+    currentLanguage = pendingCurrentLanguage;
+    if (gc.platform.prefs) gc.platform.prefs->SetString("currentLanguage", currentLanguage);
+    if (gameTranslations) gameTranslations->ChangeLanguage(currentLanguage);
+    StartShowMenu(9, false, false);
+}
+
+void MenuState::InitializeLanguage() {
+    auto& gc = static_cast<GameController&>(*this);
+    auto it = languageButtons.find(currentLanguage);
+    if (it != languageButtons.end()) {
+        engine::Node* button = it->second ? it->second->Child(0) : nullptr;
+        ShowMarker(button, false);
+        currentSelectedLanguageSquare = button;
+    }
+    pendingCurrentLanguage = currentLanguage;
+    if (gameTranslations) gameTranslations->ChangeLanguage(currentLanguage);
+    auto* rg = gc.regionsGenerator;
+    if (rg && !rg->isMenuThreeScrollable && rg->isMenuThreeRegionScrollable && screenRoot)
+        if (auto* panel = screenRoot->Find("m3_Scroller_SelectRegions_Panel"))
+            panel->localPosition = {-30, 0, panel->localPosition.z};
+}
+
+// --- Sound switch ------------------------------------------------------------------
+
+void MenuState::InitializeIsSoundOn() {
+    auto& gc = static_cast<GameController&>(*this);
+    isSoundOn = !gc.platform.prefs || gc.platform.prefs->GetInt("isSoundEnabled", 1) == 1;
+    if (isSoundOn)
+        ChangeSoundSwitchButtonColor(menuNodes.m11_Button_Sound_Off, menuNodes.m11_Button_Sound_On);
+    else
+        ChangeSoundSwitchButtonColor(menuNodes.m11_Button_Sound_On, menuNodes.m11_Button_Sound_Off);
+}
+
+void MenuState::SoundOnOffSwitch(bool on) {
+    auto& gc = static_cast<GameController&>(*this);
+    isSoundOn = on;
+    if (gc.platform.prefs) gc.platform.prefs->SetInt("isSoundEnabled", on ? 1 : 0);
+}
+
+void MenuState::ClickSoundOnButton() {
+    if (auto* runner = Runner(*this)) runner->Start(ClickSoundOnButtonIE(), "ClickSoundOnButtonIE");
+}
+
+engine::Sequence MenuState::ClickSoundOnButtonIE() {
+    auto* on = menuNodes.m11_Button_Sound_On;
+    SoundOnOffSwitch(true);
+    PlayChangeMenuAudio();
+    SetInteractable(on, false);
+    co_await ClickSmallButtonLerp(on, 0.9f, 8);
+    ChangeSoundSwitchButtonColor(menuNodes.m11_Button_Sound_Off, on);
+}
+
+void MenuState::ClickSoundOffButton() {
+    if (auto* runner = Runner(*this)) runner->Start(ClickSoundOffButtonIE(), "ClickSoundOffButtonIE");
+}
+
+engine::Sequence MenuState::ClickSoundOffButtonIE() {
+    auto* off = menuNodes.m11_Button_Sound_Off;
+    SetInteractable(off, false);
+    co_await ClickSmallButtonLerp(off, 0.9f, 8);
+    SoundOnOffSwitch(false);
+    SetInteractable(menuNodes.m11_Button_Sound_On, true);
+    ChangeSoundSwitchButtonColor(menuNodes.m11_Button_Sound_On, off);
+}
+
+void MenuState::ChangeSoundSwitchButtonColor(engine::Node* release, engine::Node* hold) {
+    const engine::Color inactive = DesignColor("inactiveColor");
+    auto inner = [](engine::Node* n) -> engine::Image* {
+        auto* c = n ? n->Child(0) : nullptr;
+        return c ? c->Get<engine::Image>() : nullptr;
+    };
+    if (release) {
+        engine::Color faded = inactive;
+        faded.a = 0.35f;
+        if (auto* image = release->Get<engine::Image>()) image->color = faded;
+        if (auto* image = inner(release)) image->color = faded;
+        SetInteractable(release, true);
+    }
+    if (hold) {
+        if (auto* image = hold->Get<engine::Image>())
+            image->color = {inactive.r, inactive.g, inactive.b, image->color.a};
+        if (auto* image = inner(hold)) image->color = {1, 1, 1, 1};
+        SetInteractable(hold, false);
+    }
+}
+
+void MenuState::ClickAnalyticsButton() {
+    auto* runner = Runner(*this);
+    if (!runner) return;
+    auto* button = menuNodes.m11_Button_Analytics;
+    PlayChangeMenuAudio();
+    SetInteractable(button, false);
+    auto press = [](MenuState* ms, engine::Node* b) -> engine::Sequence {
+        co_await ms->ClickSmallButtonLerp(b, 0.9f, 8);
+        SetInteractable(b, true);
+    };
+    runner->Start(press(this, button), "ClickAnalyticsButtonIE");
+}
+
+// --- Sounds ------------------------------------------------------------------------
+
+void MenuState::AddSoundsToButtons() {
+    auto& gc = static_cast<GameController&>(*this);
+    auto* device = gc.platform.audio;
+    if (!device) return;
+    auto make = [&](const char* clipName) {
+        std::shared_ptr<const engine::AudioClip> clip;
+        if (menuHooks.loadClip) clip = menuHooks.loadClip(clipName);
+        if (!clip) {
+            auto named = std::make_shared<engine::AudioClip>();
+            named->name = clipName;
+            clip = named;
+        }
+        return device->MakePlayer(clip);
+    };
+    changeMenuAudio = make("changeMenuPageButtonSound");
+    buttonActivityAudio = make("changeSmallButtonActivitySound");
+    backButtonAudio = make("clickBackButtonSound");
+    correctAnswerAudio = make("correctAnswerSound");
+    incorrectAnswerAudio = make("incorrectAnswerSound");
+    endOfLevelAudio = make("endOfLevelSound");
+    endOfLevelHighScoreAudio = make("endOfLevelHighScoreSound");
+    clickLocationAudio = make("clickLocationSound");
+    cancelButtonAudio = make("clickBackButtonSound");
+    if (cancelButtonAudio) cancelButtonAudio->volume = 1;
+    if (auto* cancel = menuNodes.m3_AminoAcidInfo_Cancel)
+        if (auto* b = cancel->Get<engine::Button>()) {
+            auto previous = b->onClick;
+            b->onClick = [this, previous] {
+                Play(cancelButtonAudio, isSoundOn);
+                if (previous) previous();
+            };
+        }
+}
+
+void MenuState::PlayChangeMenuAudio() {
+    Play(changeMenuAudio, isSoundOn);
+}
+void MenuState::PlayChangeButtonActivityAudio() {
+    Play(buttonActivityAudio, isSoundOn);
+}
+void MenuState::PlayAnswerBackButtonAudio() {
+    Play(backButtonAudio, isSoundOn);
+}
+void MenuState::PlayAnswerSound(bool isCorrect) {
+    Play(isCorrect ? correctAnswerAudio : incorrectAnswerAudio, isSoundOn);
+}
+void MenuState::PlayClickLocationAudio() {
+    Play(clickLocationAudio, isSoundOn);
+}
+
+engine::Sequence MenuState::PlayEndOfLevelAudio(float delay) {
+    auto& gc = static_cast<GameController&>(*this);
+    co_await engine::WaitSeconds{delay};
+    Play(gc.isHighScore ? endOfLevelHighScoreAudio : endOfLevelAudio, isSoundOn);
+}
+
+// --- Rate prompt and links ---------------------------------------------------------
+
+void MenuState::ShowRateAppOrMoreApps() {
+    auto& gc = static_cast<GameController&>(*this);
+    const int n = gc.platform.prefs ? gc.platform.prefs->GetInt("NumOfGamesPlayed", 0) : 0;
+    const int c = gc.platform.prefs ? gc.platform.prefs->GetInt("hasClickedRateApp", 0) : 0;
+    isShowingRateApp = c == 0 && ((n >= 11 && n <= 19) || (n >= 20 && n % 3 == 0));
+    if (menuNodes.m4_RateApp_Image) menuNodes.m4_RateApp_Image->SetActive(isShowingRateApp);
+}
+
+void MenuState::RateUs() {
+    auto& gc = static_cast<GameController&>(*this);
+    if (gc.platform.prefs) gc.platform.prefs->SetInt("hasClickedRateApp", 1);
+    std::string id;
+    if (auto* rg = gc.regionsGenerator) {
+        auto it = rg->gameData.find("googlePlay_AppID");
+        if (it != rg->gameData.end() && !it->second.empty()) id = Trim(it->second[0]);
+    }
+    if (!IsApplicationId(id)) {
+        engine::Log("rate prompt: no usable googlePlay_AppID in GameData");
+        return;
+    }
+    if (gc.platform.urls) gc.platform.urls->Open("https://play.google.com/store/apps/details?id=" + id);
+}
+
+void MenuState::MoreApps() {
+    auto& gc = static_cast<GameController&>(*this);
+    if (gc.platform.urls) gc.platform.urls->Open(moreAppsUrl);
+}
+
+// --- Counters and usage events -----------------------------------------------------
+
+void MenuState::IncreaseNumOfGamesStarted() {
+    static_cast<GameController&>(*this).IncrementCounter("NumOfGamesStarted");
+}
+
+void MenuState::IncreaseNumOfGamesPlayed() {
+    static_cast<GameController&>(*this).IncrementCounter("NumOfGamesPlayed");
+}
+
+void MenuState::SendQuizEventToAnalytics(bool isStart) {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!gc.platform.events) return;
+    if (gc.gameMode != "Standard" && gc.gameMode != "Custom") return;
+    const std::string name = std::string(isStart ? "start" : "end") + gc.gameMode;
+    engine::EventParameters params;
+    params.emplace_back("gameType", gc.gameType);
+    if (gc.gameMode == "Standard") {
+        params.emplace_back("questionTopic", gc.currentStandardQuestionTopicString);
+    } else {
+        params.emplace_back("questionTopic",
+                            gc.currentQuestionTopic ? gc.currentQuestionTopic->topicName : "");
+        params.emplace_back("answerTopic",
+                            gc.currentAnswerTopic ? gc.currentAnswerTopic->topicName : "");
+    }
+    params.emplace_back("language", currentLanguage);
+    gc.platform.events->Send(name, params);
+}

@@ -1,0 +1,256 @@
+// The menus at start-up: finding the named nodes of the screen design, connecting the
+// fixed buttons, the controller's start step and the opening sequence that restores
+// the selectors and fades the first buttons in.
+#include "engine/Components.h"
+#include "engine/Log.h"
+#include "engine/Scroll.h"
+#include "game/GameController.h"
+#include "game/anim/Transitions.h"
+#include "game/content/InterfaceSteps.h"
+#include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuState.h"
+#include "game/ui/InterfaceHelpers.h"
+
+namespace {
+
+constexpr int kMenuNumbers[] = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11};
+
+// The selectors with their page holders and arrows, as the screen design names them.
+struct PagerParts {
+    const char* pager;
+    const char* prev;
+    const char* next;
+};
+constexpr PagerParts kPagerParts[] = {
+    {"m2_Scroller_Questions", "m2_Questions_Prev", "m2_Questions_Next"},
+    {"m2_Scroller_Answers", "m2_Answers_Prev", "m2_Answers_Next"},
+    {"m7_Scroller_Difficulty", "m7_Scroller_Prev", "m7_Scroller_Next"},
+    {"m9_Scroller_GameMode", "m9_GameMode_Prev", "m9_GameMode_Next"},
+    {"m9_Scroller_GameType", "m9_GameType_Prev", "m9_GameType_Next"},
+    {"m3_Scroller_SelectRegions", "m3_Scroller_Prev", "m3_Scroller_Next"},
+    {"m10_Scroller_QuestionType", "m10_Scroller_Prev", "m10_Scroller_Next"},
+};
+
+constexpr const char* kContentAreas[] = {"m2_Content", "m3_Content", "m5_Content",
+                                         "m7_Content", "m8_Content", "m9_Content",
+                                         "m10_Content", "m11_Content"};
+
+void SetActive(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+// The scene loader attaches the scrollers; a design loaded without them gets them here.
+void EnsurePager(engine::Node* root, const PagerParts& parts) {
+    auto* node = root->Find(parts.pager);
+    if (!node) return;
+    auto* view = node->Get<engine::ScrollView>();
+    if (!view) {
+        view = node->Add<engine::ScrollView>();
+        view->horizontal = true;
+        view->vertical = false;
+        view->content = node->Find(std::string(parts.pager) + "_Panel");
+    }
+    auto* pager = node->Get<engine::PagedScroller>();
+    if (!pager) {
+        pager = node->Add<engine::PagedScroller>();
+        pager->pages = view->content;
+    }
+    if (!pager->prevArrow) pager->prevArrow = root->Find(parts.prev);
+    if (!pager->nextArrow) pager->nextArrow = root->Find(parts.next);
+    auto connect = [pager](engine::Node* arrow, bool forward) {
+        if (!arrow) return;
+        auto* b = arrow->Get<engine::Button>();
+        if (!b) b = arrow->Add<engine::Button>();
+        if (!b->onClick)
+            b->onClick = [pager, forward] {
+                if (forward)
+                    pager->NextPage();
+                else
+                    pager->PreviousPage();
+            };
+    };
+    connect(pager->prevArrow, false);
+    connect(pager->nextArrow, true);
+}
+
+} // namespace
+
+MenuState::MenuState() = default;
+MenuState::~MenuState() = default;
+
+engine::Color MenuState::DesignColor(const std::string& name) const {
+    auto it = designColors.find(name);
+    if (it != designColors.end()) return it->second;
+    // The screen design's own values, for a design loaded without its colour table.
+    static const std::map<std::string, engine::Color> fallback = {
+        {"activeColor", {1.f, 0.784f, 0.239f, 1}},
+        {"inactiveColor", {0.180f, 0.369f, 0.561f, 1}},
+        {"backgroundColor", {0.298f, 0.608f, 0.878f, 1}},
+        {"paleYellow", {1.f, 0.965f, 0.863f, 1}},
+        {"yellow", {1.f, 0.847f, 0.302f, 1}},
+        {"lightYellow", {1.f, 0.922f, 0.651f, 1}},
+        {"lightBlue", {0.659f, 0.847f, 1.f, 1}},
+        {"lightBlueFaded", {0.659f, 0.847f, 1.f, 0.5f}},
+    };
+    auto f = fallback.find(name);
+    return f != fallback.end() ? f->second : engine::Color{1, 1, 1, 1};
+}
+
+void MenuState::InitializeMenuNodes(engine::Node* root) {
+    screenRoot = root;
+    if (!root) return;
+    for (int m : kMenuNumbers)
+        menuNodes.menus[static_cast<std::size_t>(m)] = root->Find("menu" + std::to_string(m));
+    auto& n = menuNodes;
+    n.mcLayer = root->Find("q_MC");
+    n.locationsLayer = root->Find("q_Locations");
+    n.backButton = root->Find("BackButton");
+    n.settingsButton = root->Find("SettingsButton");
+    n.standardButtons = root->Find("StandardButtons");
+    n.background = root->Find("Background");
+    n.detailsPanel = root->Find("m3_AminoAcidInfo");
+    n.imageEnlargeOverlay = root->Find("m3_ImageEnlarge_Overlay");
+    n.m2_Continue_Button = root->Find("m2_Continue_Button");
+    n.m3_StartQuiz_Button = root->Find("m3_StartQuiz_Button");
+    n.m5_Confirm_Button = root->Find("m5_Confirm_Button");
+    n.m7_StartQuiz_Button = root->Find("m7_StartQuiz_Button");
+    n.m9_Continue_Button = root->Find("m9_Continue_Button");
+    n.m10_Continue_Button = root->Find("m10_Continue_Button");
+    n.m4_Buttons = root->Find("m4_Buttons");
+    n.m4_Button_Restart = root->Find("m4_Button_Restart");
+    n.m4_Button_NextLevel = root->Find("m4_Button_NextLevel");
+    n.m4_RateApp_Image = root->Find("m4_RateApp_Image");
+    n.m4_PhotoCredits_Button = root->Find("m4_PhotoCredits_Button");
+    n.m8_Title_PhotoCredits = root->Find("m8_Title_PhotoCredits");
+    n.m11_Button_ChangeLanguage = root->Find("m11_Button_ChangeLanguage");
+    n.m11_Button_Sound_On = root->Find("m11_Button_Sound_On");
+    n.m11_Button_Sound_Off = root->Find("m11_Button_Sound_Off");
+    n.m11_Button_Analytics = root->Find("m11_Button_Analytics");
+    n.m3_AminoAcidInfo_Cancel = root->Find("m3_AminoAcidInfo_Cancel");
+    background = n.background;
+    backgroundImages.clear();
+    if (background)
+        for (int i = 0; i < background->ChildCount(); ++i)
+            backgroundImages.push_back(background->Child(i));
+    for (const auto& parts : kPagerParts)
+        EnsurePager(root, parts);
+    if (!gameTranslations)
+        gameTranslations =
+            std::make_unique<GameTranslations>(static_cast<GameController&>(*this));
+    gameTranslations->Start();
+}
+
+void MenuState::ConnectMenuButtons() {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!screenRoot) return;
+    auto connect = [this](engine::Node* node, std::function<void()> action) {
+        if (!node) return;
+        auto* b = node->Get<engine::Button>();
+        if (!b) b = node->Add<engine::Button>();
+        b->onClick = [this, node, action = std::move(action)] {
+            lastPressedNode = node;
+            action();
+        };
+    };
+    auto& n = menuNodes;
+    connect(n.backButton, [this] { ClickBackButton(); });
+    connect(n.settingsButton, [this] { ClickSettingsButton(); });
+    connect(n.m9_Continue_Button, [this] { Click_GameType_Continue(); });
+    connect(n.m10_Continue_Button, [this] { Click_QuestionType_Continue(); });
+    connect(n.m2_Continue_Button, [this] { ClickStart_Menu2(); });
+    connect(n.m3_StartQuiz_Button, [this] { Click_CustomQuiz_StartButton(); });
+    connect(n.m7_StartQuiz_Button, [this] { Click_StandardQuiz_StartButton(); });
+    connect(n.m5_Confirm_Button, [this] { ClickConfirmLanguage(); });
+    connect(n.m4_PhotoCredits_Button, [this] { ClickAttributionsButton(); });
+    connect(n.m4_RateApp_Image, [this] { RateUs(); });
+    connect(n.m11_Button_ChangeLanguage, [this] { ClickLanguageButton(); });
+    connect(n.m11_Button_Sound_On, [this] { ClickSoundOnButton(); });
+    connect(n.m11_Button_Sound_Off, [this] { ClickSoundOffButton(); });
+    connect(n.m11_Button_Analytics, [this] { ClickAnalyticsButton(); });
+    auto pageActivity = [this, &gc](bool active) {
+        const int page = PagerPage(Pager::m3_SelectRegions);
+        auto* rg = gc.regionsGenerator;
+        if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
+        PlayChangeButtonActivityAudio();
+        gc.SetPageActivity(page, active);
+        if (auto* count = screenRoot->Find("m3_QuestionNum_Text"))
+            if (auto* t = count->Get<engine::Text>()) t->text = gc.QuestionNumString(page);
+    };
+    connect(screenRoot->Find("m3_SelectAll_Button"), [pageActivity] { pageActivity(true); });
+    connect(screenRoot->Find("m3_DeselectAll_Button"), [pageActivity] { pageActivity(false); });
+}
+
+void MenuState::ControllerStart() {
+    auto& gc = static_cast<GameController&>(*this);
+    if (gc.platform.prefs)
+        gc.currentDifficulty = gc.platform.prefs->GetString("currentDifficulty", "Lvl1");
+    SetActive(menuNodes.m4_RateApp_Image, false);
+    SetActive(menuNodes.detailsPanel, false);
+    SetActive(menuNodes.imageEnlargeOverlay, false);
+    StartShowMenu(9, false, false, true);
+    gc.canClickBackButton = true;
+    isShowingAminoAcidInfo = false;
+    canClickMoreInfoButton = true;
+    moveBackgroundImagesDown = true;
+    if (gc.platform.device.systemMemoryMB > 1024 && gc.platform.sequences)
+        for (auto* image : backgroundImages)
+            gc.platform.sequences->Start(
+                Background::Drift(image, &moveBackgroundImagesDown, &isQuizRunning),
+                "MoveBackgroundElementsDownIE");
+    if (background) {
+        const float s = Background::ScaleForScreen(gc.platform.device.screenWidth,
+                                                   gc.platform.device.screenHeight);
+        if (s != 1.f) background->localScale = {s, s};
+    }
+    if (menuNodes.detailsPanel) size_m3_AminoAcidInfo = menuNodes.detailsPanel->size;
+    difficultyMenuOptions.clear();
+    for (const char* level : {"Easy", "Medium", "Hard", "Hardest", "Lvl5", "Lvl6"})
+        if (auto* page = screenRoot ? screenRoot->Find(std::string("m7_") + level) : nullptr)
+            difficultyMenuOptions.push_back(page);
+}
+
+void MenuState::ApplyStandardLayout() {
+    if (standardLayoutApplied || !screenRoot) return;
+    standardLayoutApplied = true;
+    // Content areas hang from their top edge, so raising the lower edge is a height change.
+    for (const char* name : kContentAreas)
+        if (auto* area = screenRoot->Find(name))
+            if (auto* parent = area->Parent()) area->size.y = parent->size.y - 200;
+    if (auto* buttons = menuNodes.standardButtons)
+        if (auto* parent = buttons->Parent()) buttons->size.y = parent->size.y + 185;
+    if (auto* q = screenRoot->Find("q_MC_Question")) q->localPosition.y -= 75;
+    if (auto* box = screenRoot->Find("q_Locations_MapBox")) {
+        box->size = {1125, 1280};
+        box->localPosition = {0, 45, box->localPosition.z};
+    }
+    if (auto* submit = screenRoot->Find("q_Locations_Submit"))
+        submit->localPosition = {0, -752.7f, submit->localPosition.z};
+    if (auto* score = screenRoot->Find("m4_EndScore_Text"))
+        score->localPosition = {-5, 650, score->localPosition.z};
+}
+
+engine::Sequence MenuState::DelayedStartLerps() {
+    auto* title = screenRoot ? screenRoot->Find("m9_Title_GameType") : nullptr;
+    auto* mode = PagerNode(Pager::m9_GameMode);
+    auto* type = PagerNode(Pager::m9_GameType);
+    auto* settings = menuNodes.settingsButton;
+    auto* cont = menuNodes.m9_Continue_Button;
+    const std::array<engine::Node*, 5> hidden = {settings, mode, type, title, cont};
+    for (auto* n : hidden)
+        SetActive(n, false);
+    co_await ShowPreviousScrollerConfigs_IE();
+    ApplyStandardLayout();
+    if (cont) cont->localScale = {0, 0};
+    if (settings) settings->localScale = {0, 0};
+    for (auto* n : hidden)
+        SetActive(n, true);
+    // The settings button belongs to the menu shown now (the player may have moved on).
+    SetActive(settings, currentMenu == 2 || currentMenu == 3 || currentMenu == 4 ||
+                            currentMenu == 7 || currentMenu == 8 || currentMenu == 9 ||
+                            currentMenu == 10);
+    co_await engine::WaitSeconds{0.5f};
+    if (auto* runner = static_cast<GameController&>(*this).platform.sequences; runner && cont)
+        runner->Start(MenuButtonFade(cont, true, true), "MenuButtonFadeIE");
+    co_await engine::WaitSeconds{0.2f};
+    if (settings) co_await Transitions::ScaleLerp(settings, 0, 1, 4);
+}

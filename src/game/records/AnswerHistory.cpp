@@ -1,0 +1,170 @@
+// Answer histories (the last ten results per region and topic pair, newest first, with
+// the fraction correct over all of them and over the latest five), the badge colours
+// and texts built from them, and the Custom-quiz selection flags with their count.
+#include "engine/Log.h"
+#include "game/GameController.h"
+#include "game/records/RecordsState.h"
+#include "game/records/StoredKeys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+bool IsCountryPart(const Region& region) {
+    return region.regionType && region.regionType->isCountryPart;
+}
+} // namespace
+
+void RecordsState::UpdatePreviousAnswersScores(bool isCorrect) {
+    auto& gc = static_cast<GameController&>(*this);
+    if (recordsHooks.playAnswerSound) recordsHooks.playAnswerSound(isCorrect);
+    if (!gc.question || !gc.platform.prefs) return;
+    const std::string key = GetPreviousAnsKey(*gc.question, gc.currentQuestionTopic->topicName,
+                                              gc.currentAnswerTopic->topicName);
+    const std::string stored = gc.platform.prefs->GetString(key, "");
+
+    std::string history = isCorrect ? "1:" : "0:";
+    int total = 1;
+    int correct = isCorrect ? 1 : 0;
+    int lastFiveCorrect = correct;
+    const auto parts = records::SplitParts(stored);
+    for (std::size_t pos = 0; pos < parts.size() && pos < 9; ++pos) {
+        if (parts[pos].empty()) continue;
+        // A part that is not a number reads as absent, like an empty one.
+        const auto value = records::ParseWholeNumber(parts[pos]);
+        if (!value) continue;
+        history.append(parts[pos]).push_back(':');
+        ++total;
+        if (*value == 1) {
+            ++correct;
+            if (pos <= 3) ++lastFiveCorrect;
+        }
+    }
+    gc.platform.prefs->SetString(key, history);
+    UpdatePreviousAnswersPercent(key, static_cast<float>(correct) / static_cast<float>(total),
+                                 false);
+    UpdatePreviousAnswersPercent(
+        key, static_cast<float>(lastFiveCorrect) / static_cast<float>(std::min(total, 5)), true);
+}
+
+void RecordsState::UpdatePreviousAnswersPercent(const std::string& ansKey, float fraction,
+                                                bool isLastFive) {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!gc.platform.prefs) return;
+    gc.platform.prefs->SetFloat(ansKey + (isLastFive ? "~float~5" : "~float"), fraction);
+}
+
+float RecordsState::GetPreviousAnswersPercent(const std::string& ansKey, bool isCountryPart) const {
+    auto& gc = static_cast<const GameController&>(*this);
+    const float absent = isCountryPart ? -2.f : -1.f;
+    if (!gc.platform.prefs) return absent;
+    return gc.platform.prefs->GetFloat(ansKey + (onlyLastFive ? "~float~5" : "~float"), absent);
+}
+
+void RecordsState::UpdateFractionsCorrect() {
+    auto& gc = static_cast<GameController&>(*this);
+    for (Region* region : gc.regions)
+        region->fractionCorrect =
+            GetPreviousAnswersPercent(GetPreviousAnsKey(*region, gc.currentQuestionTopic->topicName,
+                                                        gc.currentAnswerTopic->topicName),
+                                      IsCountryPart(*region));
+}
+
+std::vector<Region*> RecordsState::RegionsByFractionCorrect() const {
+    auto& gc = static_cast<const GameController&>(*this);
+    std::vector<Region*> sorted = gc.regions;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Region* a, const Region* b) {
+        return a->fractionCorrect < b->fractionCorrect;
+    });
+    return sorted;
+}
+
+engine::Color RecordsState::ColorDependingOnPercent(float fraction, engine::Color activeColor) {
+    if (std::isnan(fraction)) return activeColor;
+    if (fraction == 0.f) return RecordColors::lightRed;
+    if (fraction == 1.f) return RecordColors::lightGreen;
+    if (fraction < 0.5f) return {1.f, 0.75f + 0.5f * fraction, 0.5f, 1.f};
+    return {1.f - 0.5f * (fraction - 0.5f), 1.f, 0.5f, 1.f};
+}
+
+std::string RecordsState::PercentBadgeText(float fraction) {
+    if (!(fraction >= 0.f)) return {};
+    return "<sprite=0> " + std::to_string(std::lround(fraction * 100.f)) + "%";
+}
+
+bool RecordsState::GetPreviousAminoAcidActivity(const Region& region, bool isFirstPage) const {
+    auto& gc = static_cast<const GameController&>(*this);
+    const int fallback = IsCountryPart(region) ? 0 : 1;
+    if (!gc.platform.prefs) return fallback != 0;
+    return gc.platform.prefs->GetInt(GetPreviousAminoAcidActivityKey(region, isFirstPage),
+                                     fallback) != 0;
+}
+
+void RecordsState::GetSelectedAminoAcidsSettings() {
+    auto& gc = static_cast<GameController&>(*this);
+    const bool severalPages = gc.regionsGenerator && gc.regionsGenerator->numOfPagesMenuThree > 1;
+    for (Region* region : gc.regions) {
+        region->isToBeTested = GetPreviousAminoAcidActivity(*region, false);
+        if (severalPages) region->isToBeTestedPageOne = GetPreviousAminoAcidActivity(*region, true);
+    }
+}
+
+void RecordsState::SetAminoAcidActivity(Region& region, bool isFirstPage, bool isActive) {
+    auto& gc = static_cast<GameController&>(*this);
+    const bool firstPage =
+        isFirstPage && gc.regionsGenerator && gc.regionsGenerator->numOfPagesMenuThree > 1;
+    if (gc.platform.prefs)
+        gc.platform.prefs->SetInt(GetPreviousAminoAcidActivityKey(region, firstPage),
+                                  isActive ? 1 : 0);
+    (firstPage ? region.isToBeTestedPageOne : region.isToBeTested) = isActive;
+}
+
+bool RecordsState::ToggleAminoAcidActivity(Region& region, bool isFirstPage) {
+    auto& gc = static_cast<GameController&>(*this);
+    const bool firstPage =
+        isFirstPage && gc.regionsGenerator && gc.regionsGenerator->numOfPagesMenuThree > 1;
+    const bool active = !(firstPage ? region.isToBeTestedPageOne : region.isToBeTested);
+    SetAminoAcidActivity(region, isFirstPage, active);
+    return active;
+}
+
+void RecordsState::SetPageActivity(int page, bool isActive) {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!gc.regionsGenerator || page < 0 ||
+        page >= static_cast<int>(gc.regionsGenerator->regionGroups.size()))
+        return;
+    for (Region* region : gc.regionsGenerator->regionGroups[static_cast<std::size_t>(page)])
+        SetAminoAcidActivity(*region, page == 0, isActive);
+}
+
+int RecordsState::SelectedQuestionCount(int page) const {
+    auto& gc = static_cast<const GameController&>(*this);
+    const RegionsGenerator* rg = gc.regionsGenerator;
+    if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return 0;
+    const bool firstPage = page == 0 && rg->numOfPagesMenuThree > 1;
+    const auto& group = rg->regionGroups[static_cast<std::size_t>(page)];
+    return static_cast<int>(std::count_if(group.begin(), group.end(), [&](const Region* r) {
+        return firstPage ? r->isToBeTestedPageOne : r->isToBeTested;
+    }));
+}
+
+std::string RecordsState::QuestionNumString(int page) const {
+    auto& gc = static_cast<const GameController&>(*this);
+    const int n = SelectedQuestionCount(page);
+    std::string word;
+    if (gc.regionsGenerator) {
+        auto it = gc.regionsGenerator->gameStrings.find(n == 1 ? "question" : "questions");
+        if (it != gc.regionsGenerator->gameStrings.end() && gc.languageIndex >= 0 &&
+            gc.languageIndex < static_cast<int>(it->second.size()))
+            word = it->second[static_cast<std::size_t>(gc.languageIndex)];
+    }
+    return std::to_string(n) + " " + word;
+}
+
+std::string RecordsState::GetCodeFromObjName(const std::string& name) {
+    const auto first = name.find('_');
+    if (first == std::string::npos) return {};
+    const auto second = name.find('_', first + 1);
+    return name.substr(first + 1,
+                       second == std::string::npos ? std::string::npos : second - first - 1);
+}

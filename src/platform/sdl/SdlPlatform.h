@@ -1,0 +1,103 @@
+// The desktop backend on SDL2: a resizable, high-DPI window with an OpenGL ES 2
+// context, mouse and multi-touch input fed to engine::Input, audio clips mixed through
+// SDL audio, and an offscreen context for tests and screenshots. The only code besides
+// src/render that sees SDL or GL; this header includes neither.
+#pragma once
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Services.h"
+#include "render/Renderer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sdlplat {
+
+struct WindowOptions {
+    std::string title = "Geography Quiz";
+    int width = 540, height = 960; // window size in screen points (portrait)
+    std::string fontDir = "assets/fonts";
+    engine::Input* input = nullptr; // receives mouse and finger input; may be null
+    engine::Color clearColor{0, 0, 0, 1};
+    bool vsync = true; // swap on the display's refresh; a 60 Hz timer when unavailable
+    int maxFrames = 0; // stop after this many frames (0: until the window closes)
+    // Called before the first frame and whenever the drawable size changes, in pixels.
+    std::function<void(int pixelWidth, int pixelHeight)> onResize;
+    // Called with SDL's key name ("Escape", "AC Back", "F12"...) when a key goes down.
+    std::function<void(const std::string& key)> onKey;
+    // Where the last frame is saved as PNG when the window closes (empty: nowhere).
+    std::string screenshotOnExit;
+};
+
+// Opens the window and runs until it is closed: each frame polls input, calls
+// `frame(dt)` (dt in seconds, at most 0.1), draws `root` fitted to the window and
+// presents it. Returns 0, or 1 with a line on stderr when the window or the GL
+// context cannot be made. Do not also give the frame loop a drawer for this window.
+int RunWindow(const WindowOptions& options, const std::function<void(float dt)>& frame,
+              engine::Node* root);
+
+// Window pixels to world points (reference units, y up) for the current view; used for
+// mouse and finger positions.
+engine::Vec2 PixelToWorld(const render::View& view, float px, float py);
+
+// A GL context without a visible window (SDL's offscreen video driver over EGL works
+// with no display at all) rendering into a framebuffer that can be read back.
+class OffscreenContext {
+public:
+    OffscreenContext();
+    ~OffscreenContext();
+    OffscreenContext(const OffscreenContext&) = delete;
+    OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+    // Makes the context and a width x height target and loads the renderer's fonts.
+    bool Open(int width, int height, const std::string& fontDir, std::string* error);
+    render::Renderer& Renderer();
+    // Draws `root` with `view` (FitDesign(width, height) when not given) and returns
+    // the RGBA pixels, top row first.
+    std::vector<std::uint8_t> Render(const engine::Node& root);
+    std::vector<std::uint8_t> Render(const engine::Node& root, const render::View& view);
+    bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba) const;
+    int Width() const;
+    int Height() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Plays clips through the default audio output, mixing up to 16 at once. When no
+// output can be opened (no sound card, a CI machine) players stay silent and one line
+// is logged. Players may outlive the device; they fall silent with it.
+enum class AudioOutput {
+    Default, // SDL's default output device, fed from its audio thread
+    Manual,  // no device: the owner calls Mix (tests, offline capture)
+};
+
+class SdlAudioDevice : public engine::AudioDevice {
+public:
+    explicit SdlAudioDevice(AudioOutput output = AudioOutput::Default);
+    ~SdlAudioDevice() override;
+    std::unique_ptr<engine::AudioPlayer>
+    MakePlayer(std::shared_ptr<const engine::AudioClip> clip) override;
+    bool IsOpen() const;
+    // Mixes the next `frames` mono samples of what is playing into `out` (overwriting
+    // it). The output device's thread calls it; with AudioOutput::Manual the owner does.
+    void Mix(float* out, int frames);
+
+    struct Mixer;
+
+private:
+    std::shared_ptr<Mixer> mixer_;
+    std::uint32_t deviceId_ = 0;
+};
+
+// Reads a WAV file into a clip (mono, 44100 Hz, float), converting as needed; null with
+// a reason in `error` when the file is missing or not a WAV file.
+std::shared_ptr<engine::AudioClip> LoadWavClip(const std::string& path, const std::string& name,
+                                               std::string* error);
+
+} // namespace sdlplat

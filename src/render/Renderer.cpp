@@ -1,0 +1,1208 @@
+// The GLES2 scene renderer. Sections: shaders, GPU caches (pictures, shapes, glyph
+// atlas), stencil bookkeeping for masks and even-odd fills, then the per-node drawing
+// of images, strokes, text and outline copies.
+//
+// Stencil use: the low seven bits hold the mask depth (a pixel is inside every open
+// mask when they equal the depth); the top bit is scratch space for even-odd fills
+// and for strokes that must touch each pixel only once, and is left clear after each draw.
+#include "render/Renderer.h"
+
+#include "engine/Components.h"
+#include "engine/Log.h"
+#include "render/RichText.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <unordered_map>
+
+namespace render {
+
+// ---- Views ------------------------------------------------------------------
+
+engine::Rect View::VisibleWorld() const {
+    float w = static_cast<float>(pixelWidth) / pixelsPerUnit;
+    float h = static_cast<float>(pixelHeight) / pixelsPerUnit;
+    return {center.x - w / 2, center.y - h / 2, w, h};
+}
+
+engine::Vec2 View::PixelToWorld(engine::Vec2 p) const {
+    return {center.x + (p.x - static_cast<float>(pixelWidth) / 2) / pixelsPerUnit,
+            center.y - (p.y - static_cast<float>(pixelHeight) / 2) / pixelsPerUnit};
+}
+
+View FitDesign(int pw, int ph, engine::Vec2 design) {
+    View v;
+    v.pixelWidth = std::max(pw, 1);
+    v.pixelHeight = std::max(ph, 1);
+    v.pixelsPerUnit = std::min(static_cast<float>(v.pixelWidth) / design.x,
+                               static_cast<float>(v.pixelHeight) / design.y);
+    return v;
+}
+
+namespace {
+
+// ---- Shaders ----------------------------------------------------------------
+
+// Pictures, plain rectangles, even-odd covers and mask writes. Texture colours are
+// premultiplied; `u_color` is straight and premultiplied here.
+const char* kQuadVs = R"(
+attribute vec2 a_pos;
+uniform mat3 u_matrix;
+uniform vec4 u_unitMap;
+varying vec2 v_unit;
+void main() {
+    v_unit = a_pos * u_unitMap.xy + u_unitMap.zw;
+    gl_Position = vec4((u_matrix * vec3(a_pos, 1.0)).xy, 0.0, 1.0);
+}
+)";
+const char* kQuadFs = R"(
+precision mediump float;
+uniform vec4 u_color;
+uniform sampler2D u_tex;
+uniform float u_useTex;
+uniform float u_silhouette;
+uniform vec4 u_uvRect;
+uniform float u_radial;
+uniform float u_alphaTest;
+varying vec2 v_unit;
+void main() {
+    vec4 c = vec4(u_color.rgb * u_color.a, u_color.a);
+    float texAlpha = 1.0;
+    if (u_useTex > 0.5) {
+        vec4 t = texture2D(u_tex, u_uvRect.xy + vec2(v_unit.x, 1.0 - v_unit.y) * u_uvRect.zw);
+        texAlpha = t.a;
+        c = u_silhouette > 0.5 ? c * t.a : t * c;
+    }
+    if (u_radial < 1.0) {
+        vec2 d = v_unit - 0.5;
+        float turn = atan(d.x, d.y) / 6.2831853;
+        if (turn < 0.0) turn += 1.0;
+        if (turn > u_radial) discard;
+    }
+    if (texAlpha < u_alphaTest) discard;
+    gl_FragColor = c;
+}
+)";
+
+// Polylines: segment quads widened along their normal in local space, plus a disc
+// at every point so joins and ends are round.
+const char* kStrokeVs = R"(
+attribute vec2 a_pos;
+attribute vec2 a_ext;
+attribute float a_mode;
+uniform mat3 u_matrix;
+uniform vec4 u_shapeToLocal;
+uniform float u_halfWidth;
+varying vec2 v_corner;
+void main() {
+    vec2 p = a_pos * u_shapeToLocal.xy + u_shapeToLocal.zw;
+    vec2 e = a_mode < 0.5 ? normalize(a_ext / u_shapeToLocal.xy) : a_ext;
+    v_corner = a_ext * a_mode;
+    gl_Position = vec4((u_matrix * vec3(p + e * u_halfWidth, 1.0)).xy, 0.0, 1.0);
+}
+)";
+const char* kStrokeFs = R"(
+precision mediump float;
+uniform vec4 u_color;
+varying vec2 v_corner;
+void main() {
+    if (dot(v_corner, v_corner) > 1.0) discard;
+    gl_FragColor = vec4(u_color.rgb * u_color.a, u_color.a);
+}
+)";
+
+// Signed-distance glyphs. v_smooth is the distance-field change across half a screen
+// pixel, which keeps edges one pixel soft at any scale.
+const char* kTextVs = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+attribute float a_smooth;
+uniform mat3 u_matrix;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying float v_smooth;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_smooth = a_smooth;
+    gl_Position = vec4((u_matrix * vec3(a_pos, 1.0)).xy, 0.0, 1.0);
+}
+)";
+const char* kTextFs = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+uniform float u_outline;
+uniform vec4 u_outlineColor;
+uniform vec4 u_override;
+uniform float u_useOverride;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying float v_smooth;
+void main() {
+    float d = texture2D(u_tex, v_uv).a;
+    float s = v_smooth;
+    float fill = smoothstep(0.5 - s, 0.5 + s, d);
+    float edge = 0.5 - u_outline;
+    float ring = u_outline > 0.0 ? smoothstep(edge - s, edge + s, d) : fill;
+    if (u_useOverride > 0.5) {
+        float a = u_override.a * max(fill, ring);
+        gl_FragColor = vec4(u_override.rgb * a, a);
+        return;
+    }
+    vec4 body = vec4(v_color.rgb * v_color.a, v_color.a) * fill;
+    float oa = u_outlineColor.a * v_color.a * ring * (1.0 - fill);
+    gl_FragColor = body + vec4(u_outlineColor.rgb * oa, oa);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint> uniforms;
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms[name] = loc;
+        return loc;
+    }
+};
+
+bool Link(Program& p, const char* vs, const char* fs, std::initializer_list<const char*> attributes,
+          std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return false;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    GLuint index = 0;
+    for (const char* a : attributes)
+        glBindAttribLocation(p.id, index++, a);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+// A 2D affine as the column-major 3x3 matrix GL wants.
+std::array<float, 9> ToMat3(const engine::Affine& m) {
+    return {m.a, m.b, 0, m.c, m.d, 0, m.tx, m.ty, 1};
+}
+
+engine::Affine Translate(float x, float y) {
+    return {1, 0, 0, 1, x, y};
+}
+engine::Affine ScaleOffset(float sx, float sy, float ox, float oy) {
+    return {sx, 0, 0, sy, ox, oy};
+}
+
+// The eight directions of outline copies: the four diagonals for standard outlines,
+// the axes as well for smooth ones.
+const std::array<engine::Vec2, 8> kOutlineDirs = {
+    {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+
+// ---- GPU caches -------------------------------------------------------------
+
+struct TextureEntry {
+    std::weak_ptr<const engine::Picture> owner;
+    GLuint tex = 0;
+    unsigned lastUsed = 0;
+};
+
+struct ShapeEntry {
+    std::weak_ptr<const engine::VectorShape> owner;
+    GLuint vbo = 0;
+    GLsizei vertexCount = 0; // fill: triangle vertices; stroke: vertices of 5 floats
+    unsigned lastUsed = 0;
+};
+
+struct AtlasGlyph {
+    int page = -1;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float left = 0, top = 0, width = 0, height = 0; // atlas pixels
+    bool blank = true;
+};
+
+struct AtlasPage {
+    GLuint tex = 0;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+};
+
+constexpr int kAtlasSize = 1024;
+
+struct LayoutEntry {
+    std::string text, font, material;
+    engine::Color color;
+    float fontSize = 0, fontSizeMin = 0, fontSizeMax = 0;
+    bool autoSize = false, wrap = false;
+    engine::TextAlign alignment{};
+    engine::Vec2 rect;
+    float spriteAspect = 1;
+    ParsedText parsed;
+    TextLayout layout;
+    unsigned lastUsed = 0;
+};
+
+struct TextVertex {
+    float x, y, u, v, r, g, b, a, smooth;
+};
+
+} // namespace
+
+// ---- The renderer -----------------------------------------------------------
+
+struct Renderer::Impl {
+    FontLibrary fonts;
+    Program quad, stroke, text;
+    GLuint unitQuad = 0, stream = 0;
+    bool ready = false;
+    View view;
+    engine::Affine worldToClip;
+    int depth = 0; // open masks
+    unsigned frame = 0;
+    RenderStats stats;
+
+    std::unordered_map<const engine::Picture*, TextureEntry> textures;
+    std::unordered_map<const engine::VectorShape*, ShapeEntry> fills, strokes;
+    std::map<std::pair<int, std::uint32_t>, AtlasGlyph> glyphs;
+    std::vector<AtlasPage> pages;
+    std::unordered_map<const engine::Text*, LayoutEntry> layouts;
+
+    bool Init(const std::string& fontDir, std::string* error);
+    void ReleaseAll();
+    void Begin(const View& v);
+    void End();
+    void DrawNode(const engine::Node& n, const engine::Affine& parentWorld);
+
+    // Stencil states.
+    void StencilNormal() {
+        glStencilFunc(GL_EQUAL, depth, 0x7F);
+        glStencilMask(0x00);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+
+    // Geometry.
+    GLuint Texture(const engine::PictureRef& pic);
+    ShapeEntry* Fill(const std::shared_ptr<const engine::VectorShape>& s);
+    ShapeEntry* Stroke(const std::shared_ptr<const engine::VectorShape>& s);
+    const AtlasGlyph& Glyph(int font, std::uint32_t cp);
+
+    // Quad shader helpers: draw the unit square mapped by `m` (unit -> world).
+    struct QuadParams {
+        engine::Color color;
+        GLuint tex = 0;
+        bool silhouette = false;
+        std::array<float, 4> uvRect{0, 0, 1, 1};
+        float radial = 1;
+        float alphaTest = -1;
+    };
+    void UseQuad(const engine::Affine& unitToWorld, const std::array<float, 4>& unitMap,
+                 const QuadParams& p);
+    void DrawUnitQuad(const engine::Affine& unitToWorld, const QuadParams& p);
+    void DrawFill(const ShapeEntry& e, const engine::VectorShape& s,
+                  const engine::Affine& shapeToWorld, const QuadParams& p);
+    void FanPass(const ShapeEntry& e, const engine::VectorShape& s,
+                 const engine::Affine& shapeToWorld);
+    void CoverPass(const engine::VectorShape& s, const engine::Affine& shapeToWorld,
+                   const QuadParams& p);
+    void DrawStroke(const ShapeEntry& e, const engine::VectorShape& s, const engine::Affine& world,
+                    const engine::Affine& shapeToLocal, float halfWidth, engine::Color c);
+
+    // Nodes.
+    void DrawImage(const engine::Node& n, const engine::Image& img, engine::Color color,
+                   const engine::Affine& world);
+    void DrawText(const engine::Node& n, const engine::Text& txt, const engine::Affine& world);
+    bool PushMask(const engine::Node& n, const engine::Affine& world);
+    void PopMask(const engine::Node& n, const engine::Affine& world);
+    const TextLayout& Layout(const engine::Node& n, const engine::Text& t, float aspect);
+};
+
+namespace {
+
+// Where a picture or shape lands inside the node's rectangle: the whole rectangle, or
+// the largest centred box of the picture's proportions when the aspect is kept.
+engine::Rect ContentRect(const engine::Rect& r, float contentAspect, bool preserve) {
+    if (!preserve || contentAspect <= 0 || r.w <= 0 || r.h <= 0) return r;
+    float ra = r.w / r.h;
+    if (contentAspect > ra) {
+        float h = r.w / contentAspect;
+        return {r.x, r.y + (r.h - h) / 2, r.w, h};
+    }
+    float w = r.h * contentAspect;
+    return {r.x + (r.w - w) / 2, r.y, w, r.h};
+}
+
+// Shape units to the node's local space. A shape with no extent on one axis (a
+// straight border line) keeps the other axis's scale on it.
+engine::Affine ShapeToLocal(const engine::Rect& b, const engine::Rect& r) {
+    float sx = b.w > 0 ? r.w / b.w : 0, sy = b.h > 0 ? r.h / b.h : 0;
+    if (b.w <= 0) sx = sy;
+    if (b.h <= 0) sy = sx;
+    if (sx == 0 && sy == 0) sx = sy = 1;
+    float ox = r.x + r.w / 2 - (b.x + b.w / 2) * sx;
+    float oy = r.y + r.h / 2 - (b.y + b.h / 2) * sy;
+    return ScaleOffset(sx, sy, ox, oy);
+}
+
+int NextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+// 2 x 2 averages; odd last rows and columns fold into their neighbours.
+std::vector<std::uint8_t> HalveImage(const std::vector<std::uint8_t>& src, int w, int h) {
+    int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    std::vector<std::uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        int sx = std::min(2 * x + dx, w - 1), sy = std::min(2 * y + dy, h - 1);
+                        sum += src[(static_cast<size_t>(sy) * static_cast<size_t>(w) +
+                                    static_cast<size_t>(sx)) *
+                                       4 +
+                                   static_cast<size_t>(c)];
+                    }
+                out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
+                        4 +
+                    static_cast<size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
+// Stretches to a size at least as large on both axes (texel centres aligned).
+std::vector<std::uint8_t> ResampleBilinear(const std::vector<std::uint8_t>& src, int w, int h,
+                                           int nw, int nh) {
+    std::vector<std::uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+    auto at = [&](int x, int y, int c) {
+        return static_cast<float>(
+            src[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+                static_cast<size_t>(c)]);
+    };
+    for (int y = 0; y < nh; ++y) {
+        float fy = std::clamp(
+            (static_cast<float>(y) + 0.5f) * static_cast<float>(h) / static_cast<float>(nh) - 0.5f,
+            0.0f, static_cast<float>(h - 1));
+        int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, h - 1);
+        float ty = fy - static_cast<float>(y0);
+        for (int x = 0; x < nw; ++x) {
+            float fx = std::clamp((static_cast<float>(x) + 0.5f) * static_cast<float>(w) /
+                                          static_cast<float>(nw) -
+                                      0.5f,
+                                  0.0f, static_cast<float>(w - 1));
+            int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, w - 1);
+            float tx = fx - static_cast<float>(x0);
+            for (int c = 0; c < 4; ++c) {
+                float top = at(x0, y0, c) * (1 - tx) + at(x1, y0, c) * tx;
+                float bottom = at(x0, y1, c) * (1 - tx) + at(x1, y1, c) * tx;
+                out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
+                        4 +
+                    static_cast<size_t>(c)] =
+                    static_cast<std::uint8_t>(std::lround(top * (1 - ty) + bottom * ty));
+            }
+        }
+    }
+    return out;
+}
+
+// Screen pixels per local unit of a transform (geometric mean of the axis scales).
+float PixelScale(const engine::Affine& world, float ppu) {
+    return std::sqrt(std::fabs(world.a * world.d - world.b * world.c)) * ppu;
+}
+
+} // namespace
+
+bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
+    if (!fonts.FontCount() && !fonts.LoadDefaults(fontDir, error)) return false;
+    if (!quad.id && !Link(quad, kQuadVs, kQuadFs, {"a_pos"}, error)) return false;
+    if (!stroke.id && !Link(stroke, kStrokeVs, kStrokeFs, {"a_pos", "a_ext", "a_mode"}, error))
+        return false;
+    if (!text.id && !Link(text, kTextVs, kTextFs, {"a_pos", "a_uv", "a_color", "a_smooth"}, error))
+        return false;
+    const float unit[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenBuffers(1, &unitQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, unitQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
+    glGenBuffers(1, &stream);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    if (stencilBits < 8)
+        engine::Log("render: the framebuffer has " + std::to_string(stencilBits) +
+                    " stencil bits; masks and shapes need 8");
+    ready = true;
+    return true;
+}
+
+void Renderer::Impl::ReleaseAll() {
+    for (auto& [k, t] : textures)
+        glDeleteTextures(1, &t.tex);
+    for (auto* m : {&fills, &strokes})
+        for (auto& [k, s] : *m)
+            glDeleteBuffers(1, &s.vbo);
+    for (auto& p : pages)
+        glDeleteTextures(1, &p.tex);
+    textures.clear();
+    fills.clear();
+    strokes.clear();
+    pages.clear();
+    glyphs.clear();
+    for (Program* p : {&quad, &stroke, &text})
+        if (p->id) {
+            glDeleteProgram(p->id);
+            *p = Program{};
+        }
+    if (unitQuad) glDeleteBuffers(1, &unitQuad);
+    if (stream) glDeleteBuffers(1, &stream);
+    unitQuad = stream = 0;
+    ready = false;
+}
+
+void Renderer::Impl::Begin(const View& v) {
+    view = v;
+    ++frame;
+    stats = {};
+    depth = 0;
+    float sx = 2 * v.pixelsPerUnit / static_cast<float>(v.pixelWidth);
+    float sy = 2 * v.pixelsPerUnit / static_cast<float>(v.pixelHeight);
+    worldToClip = ScaleOffset(sx, sy, -v.center.x * sx, -v.center.y * sy);
+    glViewport(0, 0, v.pixelWidth, v.pixelHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    if (v.clear) {
+        const engine::Color& c = v.clearColor;
+        glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    glEnable(GL_STENCIL_TEST);
+    StencilNormal();
+}
+
+// Frees what no longer has an owner: pictures and shapes dropped by the game, layouts
+// of text elements not drawn for a while.
+void Renderer::Impl::End() {
+    for (auto it = textures.begin(); it != textures.end();)
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.tex);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    for (auto* m : {&fills, &strokes})
+        for (auto it = m->begin(); it != m->end();)
+            if (it->second.owner.expired()) {
+                glDeleteBuffers(1, &it->second.vbo);
+                it = m->erase(it);
+            } else {
+                ++it;
+            }
+    for (auto it = layouts.begin(); it != layouts.end();)
+        if (frame - it->second.lastUsed > 120)
+            it = layouts.erase(it);
+        else
+            ++it;
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+}
+
+GLuint Renderer::Impl::Texture(const engine::PictureRef& pic) {
+    auto& e = textures[pic.get()];
+    if (e.tex && e.owner.lock() == pic) {
+        e.lastUsed = frame;
+        return e.tex;
+    }
+    if (e.tex) glDeleteTextures(1, &e.tex);
+    e.owner = pic;
+    e.lastUsed = frame;
+    // Premultiplied so that filtering never bleeds the colour of transparent pixels.
+    int w = pic->width, h = pic->height;
+    std::vector<std::uint8_t> px(pic->rgba.size());
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = pic->rgba[i + 3];
+        for (int k = 0; k < 3; ++k)
+            px[i + static_cast<size_t>(k)] =
+                static_cast<std::uint8_t>((pic->rgba[i + static_cast<size_t>(k)] * a + 127) / 255);
+        px[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    // Pictures are often shown smaller than they are (flags in a grid, maps zoomed
+    // out); mipmaps keep them smooth, and GLES2 only mipmaps power-of-two sizes.
+    GLint maxSize = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    while (w > maxSize || h > maxSize) {
+        px = HalveImage(px, w, h);
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+    }
+    int pw = NextPowerOfTwo(w), ph = NextPowerOfTwo(h);
+    if (pw > maxSize) pw = maxSize;
+    if (ph > maxSize) ph = maxSize;
+    if (pw != w || ph != h) px = ResampleBilinear(px, w, h, pw, ph);
+    glGenTextures(1, &e.tex);
+    glBindTexture(GL_TEXTURE_2D, e.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    ++stats.texturesUploaded;
+    return e.tex;
+}
+
+ShapeEntry* Renderer::Impl::Fill(const std::shared_ptr<const engine::VectorShape>& s) {
+    auto& e = fills[s.get()];
+    e.lastUsed = frame;
+    if (e.vbo && e.owner.lock() == s) return &e;
+    if (e.vbo) glDeleteBuffers(1, &e.vbo);
+    e.owner = s;
+    // Each ring becomes a triangle fan from its first point; drawn with stencil
+    // inversion, the fans of every ring give the even-odd interior, holes included.
+    std::vector<float> v;
+    // Rings with next to no area (points some designs add only to widen the bounds)
+    // would otherwise show as stray pixels where they happen to cover a pixel centre.
+    const float minArea = 1e-6f * s->bounds.w * s->bounds.h;
+    for (auto& ring : s->rings) {
+        if (ring.size() < 3) continue;
+        float area2 = 0;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            area2 += (ring[j].x - ring[i].x) * (ring[j].y + ring[i].y);
+        if (std::fabs(area2) * 0.5f <= minArea) continue;
+        for (size_t i = 1; i + 1 < ring.size(); ++i)
+            for (auto p : {ring[0], ring[i], ring[i + 1]}) {
+                v.push_back(p.x);
+                v.push_back(p.y);
+            }
+    }
+    glGenBuffers(1, &e.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    e.vertexCount = static_cast<GLsizei>(v.size() / 2);
+    ++stats.shapesBuilt;
+    return &e;
+}
+
+ShapeEntry* Renderer::Impl::Stroke(const std::shared_ptr<const engine::VectorShape>& s) {
+    auto& e = strokes[s.get()];
+    e.lastUsed = frame;
+    if (e.vbo && e.owner.lock() == s) return &e;
+    if (e.vbo) glDeleteBuffers(1, &e.vbo);
+    e.owner = s;
+    std::vector<float> v;
+    auto vert = [&](engine::Vec2 p, float ex, float ey, float mode) {
+        v.insert(v.end(), {p.x, p.y, ex, ey, mode});
+    };
+    for (auto& line : s->rings) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            engine::Vec2 a = line[i], b = line[i + 1];
+            engine::Vec2 d = b - a;
+            float len = std::hypot(d.x, d.y);
+            if (len <= 0) continue;
+            float nx = -d.y / len, ny = d.x / len;
+            vert(a, nx, ny, 0), vert(b, nx, ny, 0), vert(b, -nx, -ny, 0);
+            vert(a, nx, ny, 0), vert(b, -nx, -ny, 0), vert(a, -nx, -ny, 0);
+        }
+        for (auto p : line) {
+            vert(p, -1, -1, 1), vert(p, 1, -1, 1), vert(p, 1, 1, 1);
+            vert(p, -1, -1, 1), vert(p, 1, 1, 1), vert(p, -1, 1, 1);
+        }
+    }
+    glGenBuffers(1, &e.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    e.vertexCount = static_cast<GLsizei>(v.size() / 5);
+    ++stats.shapesBuilt;
+    return &e;
+}
+
+const AtlasGlyph& Renderer::Impl::Glyph(int font, std::uint32_t cp) {
+    auto key = std::make_pair(font, cp);
+    if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+    AtlasGlyph& g = glyphs[key];
+    const Font* f = fonts.Get(font);
+    if (!f) return g;
+    GlyphBitmap bm = f->MakeSdf(cp);
+    if (bm.width <= 0 || bm.height <= 0) return g;
+    if (bm.width + 2 > kAtlasSize || bm.height + 2 > kAtlasSize) return g;
+    // Shelf packing with a one-pixel gap; a full page opens the next one.
+    AtlasPage* page = pages.empty() ? nullptr : &pages.back();
+    if (page && page->shelfX + bm.width + 1 > kAtlasSize) {
+        page->shelfY += page->shelfH + 1;
+        page->shelfX = 1;
+        page->shelfH = 0;
+    }
+    if (!page || page->shelfY + bm.height + 1 > kAtlasSize) {
+        AtlasPage p;
+        glGenTextures(1, &p.tex);
+        glBindTexture(GL_TEXTURE_2D, p.tex);
+        std::vector<std::uint8_t> zero(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kAtlasSize, kAtlasSize, 0, GL_ALPHA,
+                     GL_UNSIGNED_BYTE, zero.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        p.shelfX = p.shelfY = 1;
+        pages.push_back(p);
+        page = &pages.back();
+    }
+    int x = page->shelfX, y = page->shelfY;
+    page->shelfX += bm.width + 1;
+    page->shelfH = std::max(page->shelfH, bm.height);
+    glBindTexture(GL_TEXTURE_2D, page->tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bm.width, bm.height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    bm.pixels.data());
+    g.page = static_cast<int>(pages.size()) - 1;
+    g.u0 = static_cast<float>(x) / kAtlasSize;
+    g.v0 = static_cast<float>(y) / kAtlasSize;
+    g.u1 = static_cast<float>(x + bm.width) / kAtlasSize;
+    g.v1 = static_cast<float>(y + bm.height) / kAtlasSize;
+    g.left = bm.left;
+    g.top = bm.top;
+    g.width = static_cast<float>(bm.width);
+    g.height = static_cast<float>(bm.height);
+    g.blank = false;
+    return g;
+}
+
+void Renderer::Impl::UseQuad(const engine::Affine& toWorld, const std::array<float, 4>& unitMap,
+                             const QuadParams& p) {
+    glUseProgram(quad.id);
+    auto m = ToMat3(worldToClip * toWorld);
+    glUniformMatrix3fv(quad.U("u_matrix"), 1, GL_FALSE, m.data());
+    glUniform4fv(quad.U("u_unitMap"), 1, unitMap.data());
+    glUniform4f(quad.U("u_color"), p.color.r, p.color.g, p.color.b, p.color.a);
+    glUniform1f(quad.U("u_useTex"), p.tex ? 1.0f : 0.0f);
+    glUniform1f(quad.U("u_silhouette"), p.silhouette ? 1.0f : 0.0f);
+    glUniform4fv(quad.U("u_uvRect"), 1, p.uvRect.data());
+    glUniform1f(quad.U("u_radial"), p.radial);
+    glUniform1f(quad.U("u_alphaTest"), p.alphaTest);
+    glUniform1i(quad.U("u_tex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, p.tex);
+}
+
+void Renderer::Impl::DrawUnitQuad(const engine::Affine& unitToWorld, const QuadParams& p) {
+    UseQuad(unitToWorld, {1, 1, 0, 0}, p);
+    glBindBuffer(GL_ARRAY_BUFFER, unitQuad);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::FanPass(const ShapeEntry& e, const engine::VectorShape& s,
+                             const engine::Affine& shapeToWorld) {
+    const engine::Rect& b = s.bounds;
+    QuadParams none;
+    UseQuad(shapeToWorld, {b.w > 0 ? 1 / b.w : 0, b.h > 0 ? 1 / b.h : 0, 0, 0}, none);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, e.vertexCount);
+    ++stats.drawCalls;
+}
+
+// Draws the shape's bounding box; the stencil state decides which pixels it touches.
+void Renderer::Impl::CoverPass(const engine::VectorShape& s, const engine::Affine& shapeToWorld,
+                               const QuadParams& p) {
+    const engine::Rect& b = s.bounds;
+    engine::Affine unitToShape = ScaleOffset(std::max(b.w, 1e-6f), std::max(b.h, 1e-6f), b.x, b.y);
+    DrawUnitQuad(shapeToWorld * unitToShape, p);
+}
+
+void Renderer::Impl::DrawFill(const ShapeEntry& e, const engine::VectorShape& s,
+                              const engine::Affine& shapeToWorld, const QuadParams& p) {
+    if (e.vertexCount == 0) return;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_EQUAL, depth, 0x7F);
+    glStencilMask(0x80);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    FanPass(e, s, shapeToWorld);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_EQUAL, 0x80 | depth, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    CoverPass(s, shapeToWorld, p);
+    StencilNormal();
+}
+
+void Renderer::Impl::DrawStroke(const ShapeEntry& e, const engine::VectorShape& s,
+                                const engine::Affine& world, const engine::Affine& shapeToLocal,
+                                float halfWidth, engine::Color c) {
+    if (e.vertexCount == 0 || halfWidth <= 0 || c.a <= 0) return;
+    // Lines thinner than a pixel are drawn one pixel wide and fainter, which keeps
+    // hairline borders visible and even instead of broken.
+    float px = PixelScale(world, view.pixelsPerUnit);
+    if (px > 0 && 2 * halfWidth * px < 1) {
+        c.a *= 2 * halfWidth * px;
+        halfWidth = 0.5f / px;
+    }
+    glUseProgram(stroke.id);
+    auto m = ToMat3(worldToClip * world);
+    glUniformMatrix3fv(stroke.U("u_matrix"), 1, GL_FALSE, m.data());
+    glUniform4f(stroke.U("u_shapeToLocal"), shapeToLocal.a, shapeToLocal.d, shapeToLocal.tx,
+                shapeToLocal.ty);
+    glUniform1f(stroke.U("u_halfWidth"), halfWidth);
+    glUniform4f(stroke.U("u_color"), c.r, c.g, c.b, c.a);
+    // Each pixel once, so a translucent line does not darken where pieces overlap.
+    glStencilFunc(GL_EQUAL, depth, 0xFF);
+    glStencilMask(0x80);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    const GLsizei stride = 5 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+    glDrawArrays(GL_TRIANGLES, 0, e.vertexCount);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    ++stats.drawCalls;
+    // Clear the scratch bit over the line's bounds grown by its width.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_EQUAL, 0x80 | depth, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    const engine::Rect& b = s.bounds;
+    engine::Vec2 lo = shapeToLocal.Apply({b.x, b.y}),
+                 hi = shapeToLocal.Apply({b.x + b.w, b.y + b.h});
+    float pad = halfWidth * 1.5f + 1;
+    engine::Affine box =
+        ScaleOffset(hi.x - lo.x + 2 * pad, hi.y - lo.y + 2 * pad, lo.x - pad, lo.y - pad);
+    DrawUnitQuad(world * box, QuadParams{});
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    StencilNormal();
+}
+
+// ---- Masks ------------------------------------------------------------------
+
+bool Renderer::Impl::PushMask(const engine::Node& n, const engine::Affine& world) {
+    if (depth >= 126) {
+        engine::Log("render: masks nested too deeply under " + n.name);
+        return false;
+    }
+    const auto* img = n.Get<engine::Image>();
+    engine::Rect r = n.LocalRect();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (img && img->picture && img->picture->IsVector() &&
+        img->picture->shape->kind == engine::VectorShape::Kind::Fill) {
+        const auto& s = *img->picture->shape;
+        engine::Affine toLocal =
+            ShapeToLocal(s.bounds, ContentRect(r, s.bounds.h > 0 ? s.bounds.w / s.bounds.h : 0,
+                                               img->preserveAspect));
+        ShapeEntry* e = Fill(img->picture->shape);
+        glStencilFunc(GL_EQUAL, depth, 0x7F);
+        glStencilMask(0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+        FanPass(*e, s, world * toLocal);
+        glStencilFunc(GL_EQUAL, 0x80 | depth, 0xFF);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        CoverPass(s, world * toLocal, {});
+        glStencilFunc(GL_EQUAL, 0x80 | (depth + 1), 0xFF);
+        glStencilMask(0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+        CoverPass(s, world * toLocal, {});
+    } else {
+        QuadParams p;
+        engine::Rect cr = r;
+        if (img && img->picture && !img->picture->IsVector() && !img->picture->rgba.empty()) {
+            // A picture masks by its own opacity: transparent pixels clip.
+            p.tex = Texture(img->picture);
+            p.alphaTest = 0.01f;
+            cr = ContentRect(r,
+                             static_cast<float>(img->picture->width) /
+                                 static_cast<float>(std::max(img->picture->height, 1)),
+                             img->preserveAspect);
+        }
+        glStencilFunc(GL_EQUAL, depth, 0x7F);
+        glStencilMask(0x7F);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        DrawUnitQuad(world * ScaleOffset(cr.w, cr.h, cr.x, cr.y), p);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ++depth;
+    StencilNormal();
+    return true;
+}
+
+void Renderer::Impl::PopMask(const engine::Node& n, const engine::Affine& world) {
+    // The push's geometry again, decrementing: the count drops back exactly where it rose.
+    const auto* img = n.Get<engine::Image>();
+    engine::Rect r = n.LocalRect();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (img && img->picture && img->picture->IsVector() &&
+        img->picture->shape->kind == engine::VectorShape::Kind::Fill) {
+        const auto& s = *img->picture->shape;
+        engine::Affine toLocal =
+            ShapeToLocal(s.bounds, ContentRect(r, s.bounds.h > 0 ? s.bounds.w / s.bounds.h : 0,
+                                               img->preserveAspect));
+        ShapeEntry* e = Fill(img->picture->shape);
+        glStencilFunc(GL_EQUAL, depth, 0x7F);
+        glStencilMask(0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+        FanPass(*e, s, world * toLocal);
+        glStencilFunc(GL_EQUAL, 0x80 | depth, 0xFF);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        CoverPass(s, world * toLocal, {});
+        glStencilFunc(GL_EQUAL, 0x80 | (depth - 1), 0xFF);
+        glStencilMask(0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+        CoverPass(s, world * toLocal, {});
+    } else {
+        QuadParams p;
+        engine::Rect cr = r;
+        if (img && img->picture && !img->picture->IsVector() && !img->picture->rgba.empty()) {
+            p.tex = Texture(img->picture);
+            p.alphaTest = 0.01f;
+            cr = ContentRect(r,
+                             static_cast<float>(img->picture->width) /
+                                 static_cast<float>(std::max(img->picture->height, 1)),
+                             img->preserveAspect);
+        }
+        glStencilFunc(GL_EQUAL, depth, 0x7F);
+        glStencilMask(0x7F);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        DrawUnitQuad(world * ScaleOffset(cr.w, cr.h, cr.x, cr.y), p);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    --depth;
+    StencilNormal();
+}
+
+// ---- Images -----------------------------------------------------------------
+
+void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, engine::Color color,
+                               const engine::Affine& world) {
+    engine::Rect r = n.LocalRect();
+    if (r.w == 0 || r.h == 0) return;
+    float radial = img.fillMethod == engine::FillMethod::Radial360
+                       ? std::clamp(img.fillAmount, 0.0f, 1.0f)
+                       : 1.0f;
+    if (radial <= 0) return;
+    auto outlines = n.GetAll<engine::Outline>();
+    const engine::PictureRef& pic = img.picture;
+
+    if (pic && pic->IsVector()) {
+        const auto& s = *pic->shape;
+        engine::Rect cr =
+            ContentRect(r, s.bounds.h > 0 ? s.bounds.w / s.bounds.h : 0, img.preserveAspect);
+        engine::Affine toLocal = ShapeToLocal(s.bounds, cr);
+        if (s.kind == engine::VectorShape::Kind::Stroke) {
+            // A border line's width is its outline distance: the line reaches that far
+            // out on each side of the polyline. Without an outline it is one unit wide.
+            float half = 0.5f;
+            for (auto* o : outlines)
+                if (o->enabled) {
+                    half = std::fabs(o->distance.x);
+                    break;
+                }
+            DrawStroke(*Stroke(pic->shape), s, world, toLocal, half, color);
+            return;
+        }
+        ShapeEntry* e = Fill(pic->shape);
+        for (auto* o : outlines) {
+            if (!o->enabled) continue;
+            int copies = o->kind == engine::OutlineKind::Smooth ? 8 : 4;
+            QuadParams q;
+            q.color = o->color;
+            q.color.a *= color.a;
+            q.radial = radial;
+            for (int i = 0; i < copies; ++i) {
+                engine::Affine off =
+                    Translate(kOutlineDirs[static_cast<size_t>(i)].x * o->distance.x,
+                              kOutlineDirs[static_cast<size_t>(i)].y * o->distance.y);
+                DrawFill(*e, s, world * off * toLocal, q);
+            }
+        }
+        QuadParams q;
+        q.color = color;
+        q.radial = radial;
+        DrawFill(*e, s, world * toLocal, q);
+        return;
+    }
+
+    QuadParams base;
+    base.radial = radial;
+    engine::Rect cr = r;
+    if (pic && !pic->rgba.empty() && pic->width > 0 && pic->height > 0) {
+        base.tex = Texture(pic);
+        cr = ContentRect(r, static_cast<float>(pic->width) / static_cast<float>(pic->height),
+                         img.preserveAspect);
+    }
+    engine::Affine unit = ScaleOffset(cr.w, cr.h, cr.x, cr.y);
+    for (auto* o : outlines) {
+        if (!o->enabled) continue;
+        int copies = o->kind == engine::OutlineKind::Smooth ? 8 : 4;
+        QuadParams q = base;
+        q.color = o->color;
+        q.color.a *= color.a;
+        q.silhouette = true;
+        for (int i = 0; i < copies; ++i) {
+            engine::Affine off = Translate(kOutlineDirs[static_cast<size_t>(i)].x * o->distance.x,
+                                           kOutlineDirs[static_cast<size_t>(i)].y * o->distance.y);
+            DrawUnitQuad(world * off * unit, q);
+        }
+    }
+    base.color = color;
+    DrawUnitQuad(world * unit, base);
+}
+
+// ---- Text -------------------------------------------------------------------
+
+const TextLayout& Renderer::Impl::Layout(const engine::Node& n, const engine::Text& t,
+                                         float aspect) {
+    LayoutEntry& e = layouts[&t];
+    e.lastUsed = frame;
+    bool same = e.text == t.text && e.font == t.font && e.material == t.material &&
+                e.color == t.color && e.fontSize == t.fontSize && e.autoSize == t.autoSize &&
+                e.fontSizeMin == t.fontSizeMin && e.fontSizeMax == t.fontSizeMax &&
+                e.wrap == t.wrap && e.alignment == t.alignment && e.rect == n.size &&
+                e.spriteAspect == aspect && e.layout.fontSize > 0;
+    if (same) return e.layout;
+    if (e.text != t.text || e.parsed.styles.empty()) e.parsed = ParseRichText(t.text);
+    e.text = t.text;
+    e.font = t.font;
+    e.material = t.material;
+    e.color = t.color;
+    e.fontSize = t.fontSize;
+    e.autoSize = t.autoSize;
+    e.fontSizeMin = t.fontSizeMin;
+    e.fontSizeMax = t.fontSizeMax;
+    e.wrap = t.wrap;
+    e.alignment = t.alignment;
+    e.rect = n.size;
+    e.spriteAspect = aspect;
+    TextLayoutInput in;
+    in.text = &e.parsed;
+    in.font = t.font;
+    in.material = t.material;
+    in.color = t.color;
+    in.fontSize = t.fontSize;
+    in.autoSize = t.autoSize;
+    in.fontSizeMin = t.fontSizeMin;
+    in.fontSizeMax = t.fontSizeMax;
+    in.alignment = t.alignment;
+    in.wrap = t.wrap;
+    in.rectSize = n.size;
+    in.spriteAspect = aspect;
+    e.layout = LayoutText(in, fonts);
+    if (e.layout.fontSize <= 0) e.layout.fontSize = 1e-3f;
+    return e.layout;
+}
+
+void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
+                              const engine::Affine& world) {
+    if (t.text.empty() || t.color.a <= 0) return;
+    const engine::SymbolSheet* sheet = t.symbols.get();
+    float aspect = 1;
+    if (sheet && sheet->picture && sheet->picture->height > 0 && sheet->columns > 0 &&
+        sheet->rows > 0)
+        aspect = (static_cast<float>(sheet->picture->width) / static_cast<float>(sheet->columns)) /
+                 (static_cast<float>(sheet->picture->height) / static_cast<float>(sheet->rows));
+    const TextLayout& lay = Layout(n, t, aspect);
+    if (lay.glyphs.empty()) return;
+    engine::Rect r = n.LocalRect();
+    float pxPerLocal = PixelScale(world, view.pixelsPerUnit);
+    auto outlines = n.GetAll<engine::Outline>();
+
+    // One pass draws every glyph and symbol in order, batching runs of glyphs that share
+    // an atlas page and a material; `override` draws outline-effect copies.
+    std::vector<TextVertex> batch;
+    int batchPage = -1;
+    std::string batchMaterial;
+    auto flush = [&](const engine::Affine& m, const engine::Color* override) {
+        if (batch.empty()) return;
+        FontMaterial mat = fonts.Material(batchMaterial);
+        glUseProgram(text.id);
+        auto mm = ToMat3(worldToClip * m);
+        glUniformMatrix3fv(text.U("u_matrix"), 1, GL_FALSE, mm.data());
+        float outlineSdf =
+            std::min(mat.outlineWidthEm * kSdfPixelsPerEm * kSdfValuePerPixel / 255.0f, 0.45f);
+        glUniform1f(text.U("u_outline"), outlineSdf);
+        glUniform4f(text.U("u_outlineColor"), mat.outlineColor.r, mat.outlineColor.g,
+                    mat.outlineColor.b, mat.outlineColor.a);
+        glUniform1f(text.U("u_useOverride"), override ? 1.0f : 0.0f);
+        if (override)
+            glUniform4f(text.U("u_override"), override->r, override->g, override->b, override->a);
+        glUniform1i(text.U("u_tex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pages[static_cast<size_t>(batchPage)].tex);
+        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(TextVertex)),
+                     batch.data(), GL_STREAM_DRAW);
+        const GLsizei st = sizeof(TextVertex);
+        for (GLuint a = 0; a < 4; ++a)
+            glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, st, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<const void*>(8));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<const void*>(16));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, st, reinterpret_cast<const void*>(32));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+        for (GLuint a = 1; a < 4; ++a)
+            glDisableVertexAttribArray(a);
+        ++stats.drawCalls;
+        batch.clear();
+    };
+    auto pass = [&](const engine::Affine& m, const engine::Color* override) {
+        batch.clear();
+        batchPage = -1;
+        for (const PlacedGlyph& g : lay.glyphs) {
+            float gx = r.x + g.x, gy = r.y + g.y;
+            if (g.kind == TextItem::Kind::Sprite) {
+                flush(m, override);
+                if (!sheet || !sheet->picture || sheet->picture->rgba.empty()) continue;
+                int cols = std::max(sheet->columns, 1), rows = std::max(sheet->rows, 1);
+                if (g.sprite >= cols * rows) continue;
+                QuadParams q;
+                q.tex = Texture(sheet->picture);
+                q.uvRect = {static_cast<float>(g.sprite % cols) / static_cast<float>(cols),
+                            static_cast<float>(g.sprite / cols) / static_cast<float>(rows),
+                            1.0f / static_cast<float>(cols), 1.0f / static_cast<float>(rows)};
+                q.color = override ? *override : engine::Color{1, 1, 1, g.color.a};
+                q.silhouette = override != nullptr;
+                float h = g.size * kSpriteHeightEm;
+                DrawUnitQuad(m * ScaleOffset(g.advance, h, gx, gy - g.size * kSpriteBaselineDropEm),
+                             q);
+                continue;
+            }
+            const AtlasGlyph& ag = Glyph(g.font, g.codepoint);
+            if (ag.blank) continue;
+            if (ag.page != batchPage || g.material != batchMaterial) {
+                flush(m, override);
+                batchPage = ag.page;
+                batchMaterial = g.material;
+            }
+            float k = g.size / kSdfPixelsPerEm; // local units per atlas pixel
+            float x0 = gx + ag.left * k, x1 = x0 + ag.width * k;
+            float y1 = gy - ag.top * k, y0 = y1 - ag.height * k;
+            float screenPerAtlas = std::max(k * pxPerLocal, 1e-3f);
+            float smooth = std::min(0.5f * kSdfValuePerPixel / 255.0f / screenPerAtlas, 0.25f);
+            const engine::Color& c = g.color;
+            TextVertex v00{x0, y0, ag.u0, ag.v1, c.r, c.g, c.b, c.a, smooth};
+            TextVertex v10{x1, y0, ag.u1, ag.v1, c.r, c.g, c.b, c.a, smooth};
+            TextVertex v11{x1, y1, ag.u1, ag.v0, c.r, c.g, c.b, c.a, smooth};
+            TextVertex v01{x0, y1, ag.u0, ag.v0, c.r, c.g, c.b, c.a, smooth};
+            batch.insert(batch.end(), {v00, v10, v11, v00, v11, v01});
+        }
+        flush(m, override);
+    };
+    // Glyphs are fetched (and the atlas filled) before any draw so that the first
+    // pass does not switch textures half-way through a batch.
+    for (const PlacedGlyph& g : lay.glyphs)
+        if (g.kind == TextItem::Kind::Glyph) Glyph(g.font, g.codepoint);
+
+    for (auto* o : outlines) {
+        if (!o->enabled) continue;
+        int copies = o->kind == engine::OutlineKind::Smooth ? 8 : 4;
+        engine::Color c = o->color;
+        c.a *= t.color.a;
+        for (int i = 0; i < copies; ++i)
+            pass(world * Translate(kOutlineDirs[static_cast<size_t>(i)].x * o->distance.x,
+                                   kOutlineDirs[static_cast<size_t>(i)].y * o->distance.y),
+                 &c);
+    }
+    pass(world, nullptr);
+}
+
+// ---- Tree walk --------------------------------------------------------------
+
+void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& parentWorld) {
+    if (!n.ActiveSelf()) return;
+    engine::Affine world = parentWorld * n.LocalToParent();
+    ++stats.nodesDrawn;
+    const auto* mask = n.Get<engine::Mask>();
+    bool masking = mask && mask->enabled;
+    const auto* img = n.Get<engine::Image>();
+    if (img && img->enabled && (!masking || mask->showMaskGraphic)) {
+        engine::Color c = img->color;
+        // A button tints its own node's image (pressed, disabled).
+        if (const auto* b = n.Get<engine::Button>()) {
+            engine::Color t = b->TintColor();
+            c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+        }
+        if (c.a > 0) DrawImage(n, *img, c, world);
+    }
+    if (const auto* t = n.Get<engine::Text>(); t && t->enabled) DrawText(n, *t, world);
+    bool pushed = masking && PushMask(n, world);
+    for (int i = 0; i < n.ChildCount(); ++i)
+        DrawNode(*n.Child(i), world);
+    if (pushed) PopMask(n, world);
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(const std::string& fontDir, std::string* error) {
+    return impl_->Init(fontDir, error);
+}
+
+void Renderer::Render(const engine::Node& root, const View& view) {
+    if (!impl_->ready) return;
+    impl_->Begin(view);
+    impl_->DrawNode(root, engine::Affine{});
+    impl_->End();
+}
+
+FontLibrary& Renderer::Fonts() {
+    return impl_->fonts;
+}
+const RenderStats& Renderer::Stats() const {
+    return impl_->stats;
+}
+void Renderer::ReleaseGpuObjects() {
+    impl_->ReleaseAll();
+}
+
+} // namespace render

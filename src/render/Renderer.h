@@ -1,0 +1,109 @@
+// The GLES2 renderer shared by the desktop and the browser: draws a scene tree with
+// pictures, vector shapes, masks, outline effects, radial fills and SDF rich text.
+// Needs a current OpenGL ES 2 (or WebGL 1) context with an 8-bit stencil buffer; this
+// header itself includes no GL header.
+#pragma once
+
+#include "engine/FrameLoop.h"
+#include "engine/Math.h"
+#include "engine/Node.h"
+#include "render/Font.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace render {
+
+// How world space (reference units, y up) lands on the target's pixels.
+struct View {
+    int pixelWidth = 1080, pixelHeight = 1920;
+    float pixelsPerUnit = 1;   // reference unit to pixel
+    engine::Vec2 center{0, 0}; // world point at the target's centre
+    engine::Color clearColor{0, 0, 0, 1};
+    bool clear = true;
+    // The world rectangle the target shows.
+    engine::Rect VisibleWorld() const;
+    // Target pixel (x right, y down from the top-left) to world point.
+    engine::Vec2 PixelToWorld(engine::Vec2 pixel) const;
+};
+
+// The 1080 x 1920 screen design fitted to a target: the whole design stays visible
+// and a screen of another shape shows more of the world beyond its edges (taller
+// screens above and below, wider ones at the sides); nothing is cropped or stretched.
+View FitDesign(int pixelWidth, int pixelHeight, engine::Vec2 design = {1080, 1920});
+
+struct RenderStats {
+    int drawCalls = 0;
+    int nodesDrawn = 0;
+    int texturesUploaded = 0; // pictures uploaded during this frame
+    int shapesBuilt = 0;      // vector shapes turned into buffers during this frame
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and loads the fonts from `fontDir` (assets/fonts). Needs the
+    // GL context current; false with a reason when something is missing.
+    bool Init(const std::string& fontDir, std::string* error);
+
+    // Draws `root` and everything below it in tree order into the bound framebuffer.
+    void Render(const engine::Node& root, const View& view);
+
+    FontLibrary& Fonts();
+    const RenderStats& Stats() const;
+
+    // Drops every GL object (textures, buffers, atlas); they are rebuilt on demand.
+    // Call with the context still current, e.g. before it is destroyed.
+    void ReleaseGpuObjects();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Lets the frame loop draw through a renderer with a view the backend keeps current.
+class SceneDrawer : public engine::Drawer {
+public:
+    Renderer* renderer = nullptr;
+    View view;
+    void Draw(engine::Node& root) override {
+        if (renderer) renderer->Render(root, view);
+    }
+};
+
+// An offscreen colour + stencil target to render into and read back.
+class Framebuffer {
+public:
+    Framebuffer() = default;
+    ~Framebuffer();
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
+
+    bool Create(int width, int height, std::string* error);
+    void Bind() const;        // later draws land here
+    static void BindScreen(); // back to the window's own framebuffer
+    // RGBA pixels, row 0 at the top.
+    std::vector<std::uint8_t> ReadPixels() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    void Destroy();
+    unsigned fbo_ = 0, color_ = 0, stencil_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// RGBA pixels of the bound framebuffer, row 0 at the top.
+std::vector<std::uint8_t> ReadBoundPixels(int width, int height);
+
+// Writes RGBA pixels (row 0 at the top) as a PNG file.
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba);
+
+} // namespace render

@@ -1,0 +1,86 @@
+// The program's command line: modes, option values, refusals.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using app::Mode;
+using app::ParseCommandLine;
+
+TEST(CommandLine, NoArgumentsPlaysTheDefaultEdition) {
+    auto cl = ParseCommandLine({});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_EQ(cl.options.mode, Mode::Play);
+    EXPECT_EQ(cl.options.edition, "");
+}
+
+TEST(CommandLine, HeadlessTakesItsOptionsInBothSpellings) {
+    auto cl =
+        ParseCommandLine({"--headless", "--script", "-", "--edition=ed", "--prefs", "p.json",
+                          "--dt", "0.1", "--seed=42", "--language", "French", "--scene", "s.json"});
+    ASSERT_EQ(cl.error, "");
+    const auto& o = cl.options;
+    EXPECT_EQ(o.mode, Mode::Headless);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.edition, "ed");
+    EXPECT_EQ(o.prefs, "p.json");
+    EXPECT_FLOAT_EQ(o.dt, 0.1f);
+    ASSERT_TRUE(o.seed.has_value());
+    EXPECT_EQ(*o.seed, 42u);
+    EXPECT_EQ(o.language, "French");
+    EXPECT_EQ(o.scene, "s.json");
+    EXPECT_FLOAT_EQ(ParseCommandLine({"--headless", "--script", "a"}).options.dt, 1.0f / 60.0f);
+    EXPECT_FALSE(ParseCommandLine({"--headless", "--script", "a"}).options.seed.has_value());
+}
+
+TEST(CommandLine, CheckAndHelp) {
+    auto cl = ParseCommandLine({"--check", "--edition", "editions/x"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_EQ(cl.options.mode, Mode::Check);
+    EXPECT_EQ(cl.options.edition, "editions/x");
+    EXPECT_EQ(ParseCommandLine({"--help"}).options.mode, Mode::Help);
+    EXPECT_EQ(ParseCommandLine({"--check", "--help"}).options.mode, Mode::Help);
+    EXPECT_NE(app::UsageText().find("--headless"), std::string::npos);
+}
+
+TEST(CommandLine, RefusesWhatItCannotRun) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate (see --help)"},
+        {{"-x"}, "unknown option -x (see --help)"},
+        {{"europe"}, "unexpected argument \"europe\" (see --help)"},
+        {{"--edition"}, "--edition needs a folder"},
+        {{"--edition="}, "--edition needs a folder"},
+        {{"--headless"}, "--headless needs --script FILE"},
+        {{"--script", "a"}, "--script needs --headless"},
+        {{"--dt", "0.1"}, "--dt needs --headless"},
+        {{"--headless", "--script", "a", "--dt", "0"},
+         "--dt needs a number of seconds above 0 and at most 1"},
+        {{"--headless", "--script", "a", "--dt", "fast"},
+         "--dt needs a number of seconds above 0 and at most 1"},
+        {{"--headless", "--script", "a", "--seed", "-1"},
+         "--seed needs a whole number from 0 to 4294967295"},
+        {{"--headless", "--script", "a", "--seed", "4294967296"},
+         "--seed needs a whole number from 0 to 4294967295"},
+        {{"--check", "--headless", "--script", "a"}, "--check and --headless cannot be combined"},
+        {{"--check", "--seed", "1"}, "--check takes only --edition"},
+        {{"--check=yes"}, "--check takes no value"},
+    };
+    for (const auto& [args, error] : cases)
+        EXPECT_EQ(ParseCommandLine(args).error, error) << args.front();
+}
+
+TEST(CommandLine, DataRootFollowsTheEnvironment) {
+    const char* old = std::getenv("GEOQUIZ_DATA");
+    std::string saved = old ? old : "";
+    setenv("GEOQUIZ_DATA", "/data/gq", 1);
+    EXPECT_EQ(app::DefaultEditionDir(), "/data/gq/editions/europe");
+    EXPECT_EQ(app::StringsTablePath(), "/data/gq/assets/strings/GameStrings.csv");
+    unsetenv("GEOQUIZ_DATA");
+    EXPECT_NE(app::DefaultEditionDir(), "/data/gq/editions/europe");
+    if (old) setenv("GEOQUIZ_DATA", saved.c_str(), 1);
+}
+
+} // namespace

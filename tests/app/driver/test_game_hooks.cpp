@@ -1,0 +1,79 @@
+// The game queries read from the controller: menu, question, option slots with the
+// decoy, score, region overlays; and the print lines they give through the driver.
+#include "FakeHost.h"
+#include "app/GameControllerHooks.h"
+#include "app/driver/Driver.h"
+#include "game/GameController.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct Fixture {
+    platform::HeadlessPlatform headless;
+    GameController gc{headless.Services()};
+    std::vector<std::unique_ptr<Region>> owned;
+    Fixture() {
+        for (const char* code : {"FR", "DE", "CH", "IT(2A)"}) {
+            owned.push_back(std::make_unique<Region>(code));
+            gc.regions.push_back(owned.back().get());
+        }
+    }
+    Region* R(int i) { return owned[static_cast<size_t>(i)].get(); }
+};
+
+std::string Print(driver::GameHooks& hooks, const std::string& script) {
+    drivertest::FakeHost host;
+    std::ostringstream out, err;
+    driver::Driver d(host, &hooks, out);
+    std::istringstream in(script);
+    d.RunScript(in, err);
+    return out.str() + err.str();
+}
+
+TEST(GameControllerHooks, AnswersFromTheControllerFields) {
+    Fixture f;
+    app::GameControllerHooks hooks(f.gc);
+    f.gc.currentMenu = 7;
+    EXPECT_EQ(Print(hooks, "print menu\nprint question\nprint options\nprint score\n"),
+              "menu 7\nquestion none\noptions\nscore 0 0 0\n");
+
+    f.gc.isQuizRunning = true;
+    f.gc.gameType = "MC";
+    f.gc.question = f.R(3);
+    f.gc.numOfMCOptions = 4;
+    f.gc.decoyRegion = std::make_unique<Region>("");
+    f.gc.mcOption1 = f.R(1);
+    f.gc.mcOption2 = f.gc.decoyRegion.get();
+    f.gc.mcOption3 = f.R(3);
+    f.gc.mcOption4 = f.R(0);
+    f.gc.mcOption5 = f.R(2); // beyond the shown slots
+    f.gc.correctVal = 2;
+    f.gc.incorrectVal = 1;
+    f.gc.timerVal = 75;
+    EXPECT_EQ(Print(hooks, "print question\nprint options\nprint score\n"),
+              "question IT(2A)\noptions DE - IT(2A) FR\nscore 2 1 75\n");
+
+    f.gc.mcOption3 = nullptr; // a slot left empty when options ran out
+    EXPECT_EQ(Print(hooks, "print options\n"), "options DE - FR\n");
+    f.gc.gameType = "Locations";
+    EXPECT_EQ(Print(hooks, "print question\nprint options\n"), "question IT(2A)\noptions\n");
+}
+
+TEST(GameControllerHooks, RegionOverlaysOnceTheMapExists) {
+    Fixture f;
+    app::GameControllerHooks hooks(f.gc);
+    EXPECT_FALSE(hooks.Supports(driver::GameQuery::RegionOverlay));
+    EXPECT_EQ(Print(hooks, "tap-region FR\n"), "line 1: not available yet\n");
+    engine::Node overlay("eu_FR");
+    f.R(0)->locationsQuiz_Map = &overlay;
+    EXPECT_TRUE(hooks.Supports(driver::GameQuery::RegionOverlay));
+    EXPECT_EQ(hooks.RegionOverlay("FR"), &overlay);
+    EXPECT_EQ(hooks.RegionOverlay("DE"), nullptr);
+    EXPECT_EQ(hooks.RegionOverlay("XX"), nullptr);
+}
+
+} // namespace

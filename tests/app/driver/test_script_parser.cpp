@@ -1,0 +1,158 @@
+// Script reading: word splitting with quotes and comments, and the argument checks of
+// every command.
+#include "app/driver/ScriptParser.h"
+
+#include <gtest/gtest.h>
+
+using driver::CommandKind;
+using driver::ParseLine;
+using driver::PrintWhat;
+
+namespace {
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> words;
+};
+
+TEST(SplitWords, SplitsAtSpacesKeepsQuotedSpacesDropsComments) {
+    const SplitCase cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"# only a comment", {}},
+        {"tap PlayButton", {"tap", "PlayButton"}},
+        {"  tap\tPlayButton  ", {"tap", "PlayButton"}},
+        {"tap PlayButton # why", {"tap", "PlayButton"}},
+        {"tap PlayButton#not-a-comment", {"tap", "PlayButton#not-a-comment"}},
+        {"print text \"Region name\"", {"print", "text", "Region name"}},
+        {"print text \"a # b\"", {"print", "text", "a # b"}},
+        {"print text \"\"", {"print", "text", ""}},
+        {"x \"say \\\"hi\\\"\" y", {"x", "say \"hi\"", "y"}},
+        {"x \"back\\\\slash\"", {"x", "back\\slash"}},
+        {"x \"keep \\n as is\"", {"x", "keep \\n as is"}},
+        {"quit\r", {"quit"}},
+        {"x \"q\"# comment", {"x", "q"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words;
+        std::string reason;
+        EXPECT_TRUE(driver::SplitWords(c.line, words, reason)) << c.line;
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
+TEST(SplitWords, RefusesBrokenQuotes) {
+    for (const char* line : {"tap \"Play", "tap \"Play\"Button", "tap Pl\"ay\"", "x \"a\\\""}) {
+        std::vector<std::string> words;
+        std::string reason;
+        EXPECT_FALSE(driver::SplitWords(line, words, reason)) << line;
+        EXPECT_FALSE(reason.empty()) << line;
+    }
+}
+
+TEST(ParseLine, ReadsEveryCommandForm) {
+    auto p = ParseLine("frames 12");
+    ASSERT_TRUE(p.hasCommand);
+    EXPECT_EQ(p.command.kind, CommandKind::Frames);
+    EXPECT_EQ(p.command.count, 12);
+
+    p = ParseLine("wait 0.5");
+    ASSERT_TRUE(p.hasCommand);
+    EXPECT_EQ(p.command.kind, CommandKind::Wait);
+    EXPECT_DOUBLE_EQ(p.command.numbers.at(0), 0.5);
+
+    p = ParseLine("drag -100 +20.5 300 0 10");
+    ASSERT_TRUE(p.hasCommand) << p.error;
+    EXPECT_EQ(p.command.kind, CommandKind::Drag);
+    EXPECT_EQ(p.command.numbers, (std::vector<double>{-100, 20.5, 300, 0}));
+    EXPECT_EQ(p.command.count, 10);
+
+    p = ParseLine("pinch 0 0 100 400 8");
+    ASSERT_TRUE(p.hasCommand) << p.error;
+    EXPECT_EQ(p.command.kind, CommandKind::Pinch);
+    EXPECT_EQ(p.command.count, 8);
+
+    p = ParseLine("page m9_Pager 2");
+    ASSERT_TRUE(p.hasCommand);
+    EXPECT_EQ(p.command.kind, CommandKind::Page);
+    EXPECT_EQ(p.command.name, "m9_Pager");
+    EXPECT_EQ(p.command.count, 2);
+
+    p = ParseLine("tap-region FR(2A)");
+    ASSERT_TRUE(p.hasCommand);
+    EXPECT_EQ(p.command.kind, CommandKind::TapRegion);
+    EXPECT_EQ(p.command.name, "FR(2A)");
+
+    p = ParseLine("screenshot \"out dir/a.png\"");
+    ASSERT_TRUE(p.hasCommand);
+    EXPECT_EQ(p.command.name, "out dir/a.png");
+
+    p = ParseLine("quit # done");
+    ASSERT_TRUE(p.hasCommand);
+    EXPECT_EQ(p.command.kind, CommandKind::Quit);
+}
+
+TEST(ParseLine, ReadsEveryPrintForm) {
+    const std::pair<const char*, PrintWhat> cases[] = {
+        {"print menu", PrintWhat::Menu},         {"print text A", PrintWhat::Text},
+        {"print visible A", PrintWhat::Visible}, {"print node A", PrintWhat::Node},
+        {"print pref A", PrintWhat::Pref},       {"print question", PrintWhat::Question},
+        {"print options", PrintWhat::Options},   {"print score", PrintWhat::Score},
+        {"print events", PrintWhat::Events},     {"print sounds", PrintWhat::Sounds},
+        {"print urls", PrintWhat::Urls},
+    };
+    for (const auto& [line, what] : cases) {
+        auto p = ParseLine(line);
+        ASSERT_TRUE(p.hasCommand) << line << ": " << p.error;
+        EXPECT_EQ(p.command.kind, CommandKind::Print);
+        EXPECT_EQ(p.command.what, what) << line;
+    }
+    EXPECT_EQ(ParseLine("print text \"m2 Title\"").command.name, "m2 Title");
+}
+
+TEST(ParseLine, BlankAndCommentLinesAreNoCommand) {
+    for (const char* line : {"", "  ", "# x", "\t# tap A"}) {
+        auto p = ParseLine(line);
+        EXPECT_FALSE(p.hasCommand) << line;
+        EXPECT_TRUE(p.error.empty()) << line;
+    }
+}
+
+TEST(ParseLine, RefusesMalformedLinesWithAReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump", "unknown command \"jump\""},
+        {"Tap PlayButton", "unknown command \"Tap\""},
+        {"frames", "usage: frames N"},
+        {"frames 1 2", "usage: frames N"},
+        {"frames -1", "\"-1\" is not a whole number of frames"},
+        {"frames 2.5", "\"2.5\" is not a whole number of frames"},
+        {"frames 99999999999", "\"99999999999\" is not a whole number of frames"},
+        {"wait soon", "\"soon\" is not a number"},
+        {"wait -1", "wait needs a time of at least 0 seconds"},
+        {"wait nan", "\"nan\" is not a number"},
+        {"wait 1e3", "\"1e3\" is not a number"},
+        {"tap", "usage: tap NAME"},
+        {"tap a b", "usage: tap NAME"},
+        {"tap \"\"", "usage: tap NAME"},
+        {"drag 1 2 3 4", "usage: drag X Y DX DY FRAMES"},
+        {"drag 1 2 x 4 5", "\"x\" is not a number"},
+        {"drag 1 2 3 4 0", "\"0\" is not a number of frames of at least 1"},
+        {"pinch 0 0 0 100 5", "pinch distances must be greater than 0"},
+        {"page P", "usage: page PAGER N"},
+        {"page P -1", "\"-1\" is not a page number (0 is the first page)"},
+        {"print", "usage: print WHAT [NAME]"},
+        {"print colour", "unknown print form \"colour\""},
+        {"print text", "usage: print text NAME"},
+        {"print pref", "usage: print pref KEY"},
+        {"print menu 9", "usage: print menu"},
+        {"quit now", "usage: quit"},
+        {"tap \"open", "unclosed quote"},
+    };
+    for (const auto& [line, reason] : cases) {
+        auto p = ParseLine(line);
+        EXPECT_FALSE(p.hasCommand) << line;
+        EXPECT_EQ(p.error, reason) << line;
+    }
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The headless session the program runs scripts in: the driver scene loaded from its
+// file, taps and swipes through the engine's real input path and pager, the recording
+// services, the preference file and the seed.
+#include "app/Session.h"
+#include "app/driver/Driver.h"
+#include "engine/Scroll.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string kScene = std::string(GEOQUIZ_FIXTURES) + "/scenes/driver_scene.json";
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result RunOn(app::Session& s, const std::string& script) {
+    std::ostringstream out, err;
+    driver::Driver d(s, nullptr, out);
+    std::istringstream in(script);
+    int status = d.RunScript(in, err);
+    return {status, out.str(), err.str()};
+}
+
+std::unique_ptr<app::Session> Open(app::SessionConfig config = {}) {
+    auto s = std::make_unique<app::Session>(std::move(config));
+    std::string error;
+    EXPECT_TRUE(s->LoadScene(kScene, error)) << error;
+    return s;
+}
+
+TEST(Session, TapsGoThroughTheEngineInput) {
+    auto s = Open();
+    std::map<std::string, int> clicks;
+    for (const char* name : {"PlayButton", "SettingsButton", "CoveredButton", "DisabledButton"})
+        s->Root()->Find(name)->Get<engine::Button>()->onClick = [&clicks, name] { ++clicks[name]; };
+    auto r = RunOn(*s, "tap PlayButton\ntap CoveredButton\ntap DisabledButton\ntap HiddenButton\n"
+                       "tap SettingsButton\ntap PlayButton\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "missed CoveredButton\nmissed DisabledButton\nmissed HiddenButton\n");
+    EXPECT_EQ(clicks, (std::map<std::string, int>{{"PlayButton", 2}, {"SettingsButton", 1}}));
+}
+
+TEST(Session, PageAndDragTurnTheEnginePager) {
+    auto s = Open();
+    auto* pager = s->Root()->Find("Pager")->Get<engine::PagedScroller>();
+    ASSERT_NE(pager, nullptr);
+    auto r = RunOn(*s, "page Pager 2\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pager->currentPage, 2);
+    EXPECT_FALSE(pager->Moving());
+    r = RunOn(*s, "page Pager 1\nprint node Pages\n");
+    EXPECT_EQ(pager->currentPage, 1);
+    EXPECT_EQ(r.out,
+              "node Pages shown=1 x=-1000 y=0 scale=1 rot=0 w=1000 h=400 color= text=\"\"\n");
+    // A plain drag to the left across most of the pager turns it on by one.
+    r = RunOn(*s, "drag 300 -600 -600 0 12\nwait 2\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pager->currentPage, 2);
+    r = RunOn(*s, "page Pager 3\n");
+    EXPECT_EQ(r.err, "line 1: the pager \"Pager\" has 3 pages, numbered from 0\n");
+}
+
+TEST(Session, PrintsWhatTheServicesRecorded) {
+    auto s = Open();
+    engine::Platform p = s->Headless().Services();
+    p.events->Send("start", {{"mode", "Standard"}, {"level", "Lvl 1"}});
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "Click";
+    p.audio->MakePlayer(clip)->Play();
+    p.urls->Open("https://example.org/credits");
+    p.urls->Open("file:///etc/passwd"); // refused, so never opened
+    auto r = RunOn(*s, "print events\nprint sounds\nprint urls\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "event start mode=Standard level=\"Lvl 1\"\n"
+                     "sound Click\n"
+                     "url https://example.org/credits\n");
+}
+
+TEST(Session, PreferencesLastOnlyWithAFile) {
+    auto dir = std::filesystem::temp_directory_path() / "geoquiz_session_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "prefs.json").string();
+    {
+        auto s = Open({.prefsFile = file});
+        s->Prefs()->SetInt("GamesPlayed", 4);
+        s->Prefs()->SetString("Language", "Deutsch");
+        RunOn(*s, "frames 1\n");
+    }
+    auto again = Open({.prefsFile = file});
+    EXPECT_EQ(RunOn(*again, "print pref GamesPlayed\nprint pref Language\n").out,
+              "pref GamesPlayed int:4\npref Language string:Deutsch\n");
+    {
+        auto s = Open();
+        s->Prefs()->SetInt("GamesPlayed", 9);
+    }
+    EXPECT_EQ(RunOn(*Open(), "print pref GamesPlayed\n").out, "pref GamesPlayed <absent>\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Session, SeedAndLanguageReachThePlatform) {
+    auto a = Open({.seed = 7, .language = "French"});
+    auto b = Open({.seed = 7});
+    std::vector<int> fromA, fromB;
+    for (int i = 0; i < 8; ++i) {
+        fromA.push_back(a->Headless().Services().random->Range(0, 1000));
+        fromB.push_back(b->Headless().Services().random->Range(0, 1000));
+    }
+    EXPECT_EQ(fromA, fromB);
+    EXPECT_EQ(a->Headless().Services().device.systemLanguage, "French");
+    EXPECT_EQ(b->Headless().Services().device.systemLanguage, "English");
+}
+
+TEST(Session, ABrokenSceneIsRefusedWithItsProblems) {
+    app::Session s({});
+    std::string error;
+    EXPECT_FALSE(s.LoadScene(std::string(GEOQUIZ_FIXTURES) + "/scenes/no_such_scene.json", error));
+    EXPECT_NE(error.find("no_such_scene.json"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// Scene files: every section builds its nodes and components; shapes are shared;
+// references resolve; templates copy; errors name the file, the JSON path and why.
+#include "engine/SceneFile.h"
+#include "engine/Scroll.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class Marker : public ComponentOf<Marker> {};
+
+const char* kScene = R"({
+  "shapes": {"sq": {"fill": [[0,0, 40,0, 40,20, 0,20]]},
+             "line": {"stroke": [[0,0, 10,10]]}},
+  "colors": {"activeColor": "#FF000080"},
+  "templates": {
+    "page": {"name": "page", "size": [1000, 500],
+             "children": [{"name": "area", "scroll": {"horizontal": false, "content": "grid"},
+                           "children": [{"name": "grid"}]}]}
+  },
+  "root": {"name": "Canvas", "size": [1080, 1920], "children": [
+    {"name": "a", "tag": "thin", "pos": [1, 2, 3], "scale": 2, "rot": 45, "pivot": [0, 1],
+     "active": false,
+     "image": {"picture": "shape:sq", "color": "@activeColor", "alphaHit": 0.1,
+               "fill": "radial", "fillAmount": 0.25, "raycast": false},
+     "outline": [{"kind": "smooth", "color": [0, 0, 1], "distance": [2, -2]}],
+     "behaviours": ["Marker"]},
+    {"name": "b", "size": [10, 10], "image": {"picture": "shape:sq"},
+     "text": {"text": "<sprite=0> Hi", "align": "topLeft", "min": 20, "max": 80,
+              "autoSize": true, "symbols": "eu_Symbols", "color": "#112233"},
+     "button": {"interactable": false, "transition": "none"}},
+    {"name": "pager", "size": [1000, 500], "mask": {"showGraphic": false},
+     "pager": {"pages": "pages", "prev": "left", "next": "right", "start": 1},
+     "children": [{"name": "pages", "grid": {"cell": [50, 60], "spacing": [1, 2], "columns": 3}}]},
+    {"name": "left", "button": {}, "image": {"picture": "eu_flags_FR"}},
+    {"name": "right", "button": {}}
+  ]}
+})";
+
+struct SceneFixture : ::testing::Test {
+    MapPictureLibrary pictures;
+    BehaviourRegistry behaviours;
+    void SetUp() override {
+        auto flag = std::make_shared<Picture>();
+        flag->name = "eu_flags_FR";
+        flag->width = 30;
+        flag->height = 20;
+        pictures.pictures["eu_flags_FR"] = flag;
+        auto sheet = std::make_shared<SymbolSheet>();
+        sheet->name = "eu_Symbols";
+        pictures.sheets["eu_Symbols"] = sheet;
+        behaviours.Register<Marker>("Marker");
+    }
+    SceneLoadResult Load(const std::string& text) {
+        return ParseScene(text, "screen.json", {&pictures, &behaviours});
+    }
+};
+
+} // namespace
+
+TEST_F(SceneFixture, BuildsNodesAndComponents) {
+    auto r = Load(kScene);
+    ASSERT_TRUE(r.Ok()) << r.errors[0];
+    Node& root = *r.scene.root;
+    EXPECT_EQ(root.size, (Vec2{1080, 1920}));
+    Node* a = root.Find("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->tag, "thin");
+    EXPECT_EQ(a->localPosition, (Vec3{1, 2, 3}));
+    EXPECT_EQ(a->localScale, (Vec2{2, 2}));
+    EXPECT_FLOAT_EQ(a->localRotation, 45);
+    EXPECT_EQ(a->pivot, (Vec2{0, 1}));
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_EQ(a->size, (Vec2{40, 20})); // no size given: the shape's bounds
+    auto* img = a->Get<Image>();
+    EXPECT_EQ(img->color, (Color{1, 0, 0, 128.0f / 255.0f}));
+    EXPECT_FLOAT_EQ(img->alphaHitMinimum, 0.1f);
+    EXPECT_EQ(img->fillMethod, FillMethod::Radial360);
+    EXPECT_FALSE(img->raycastTarget);
+    auto* outline = a->Get<Outline>();
+    EXPECT_EQ(outline->kind, OutlineKind::Smooth);
+    EXPECT_EQ(outline->distance, (Vec2{2, -2}));
+    EXPECT_EQ(outline->color, (Color{0, 0, 1, 1}));
+    EXPECT_TRUE(a->Get<Marker>());
+
+    Node* b = root.Find("b");
+    EXPECT_EQ(b->size, (Vec2{10, 10}));
+    EXPECT_EQ(b->Get<Image>()->picture, img->picture); // one shape, one shared picture
+    auto* text = b->Get<Text>();
+    EXPECT_EQ(text->alignment, TextAlign::TopLeft);
+    EXPECT_EQ(text->symbols, pictures.sheets["eu_Symbols"]);
+    EXPECT_TRUE(text->autoSize);
+    EXPECT_FALSE(b->Get<Button>()->interactable);
+    EXPECT_EQ(b->Get<Button>()->transition, ButtonTransition::None);
+
+    Node* pagerNode = root.Find("pager");
+    auto* pager = pagerNode->Get<PagedScroller>();
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->pages, root.Find("pages"));
+    EXPECT_EQ(pager->prevArrow, root.Find("left"));
+    EXPECT_EQ(pager->nextArrow, root.Find("right"));
+    EXPECT_EQ(pager->startingPage, 1);
+    auto* sv = pagerNode->Get<ScrollView>();
+    ASSERT_TRUE(sv);
+    EXPECT_EQ(sv->content, root.Find("pages"));
+    EXPECT_FALSE(sv->vertical);
+    EXPECT_FALSE(pagerNode->Get<Mask>()->showMaskGraphic);
+    auto* grid = root.Find("pages")->Get<LayoutGrid>();
+    EXPECT_EQ(grid->columns, 3);
+    EXPECT_EQ(grid->spacing, (Vec2{1, 2}));
+    EXPECT_EQ(root.Find("left")->size, (Vec2{30, 20})); // the picture's natural size
+}
+
+TEST_F(SceneFixture, TemplatesInstantiateWithTheirOwnReferences) {
+    auto r = Load(kScene);
+    ASSERT_TRUE(r.Ok());
+    Node* holder = r.scene.root->Find("pages");
+    Node* one = r.scene.Instantiate("page", holder);
+    Node* two = r.scene.Instantiate("page", holder);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(holder->ChildCount(), 2);
+    EXPECT_EQ(two->Find("area")->Get<ScrollView>()->content, two->Find("grid"));
+    EXPECT_NE(one->Find("grid"), two->Find("grid"));
+    EXPECT_EQ(r.scene.Instantiate("nope", holder), nullptr);
+    EXPECT_EQ(r.scene.ColorOr("activeColor", {}), (Color{1, 0, 0, 128.0f / 255.0f}));
+}
+
+TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"root": {"name": "r", "pos": [1]}})", "screen.json: root.pos: expected [x, y]"},
+        {R"({"root": {"children": [{}, {"image": {"picture": "nope"}}]}})",
+         "screen.json: root.children[1].image.picture: unknown picture \"nope\""},
+        {R"({"root": {"image": {"picture": "shape:none"}}})",
+         "screen.json: root.image.picture: no shape \"none\" in \"shapes\""},
+        {R"({"root": {"image": {"color": "@missing"}}})",
+         "screen.json: root.image.color: unknown design colour \"missing\""},
+        {R"({"root": {"image": {"color": "#12345"}}})", "screen.json: root.image.color: expected"},
+        {R"({"root": {"colour": 1}})", "screen.json: root: unknown key \"colour\""},
+        {R"({"root": {"behaviours": ["Unknown"]}})",
+         "screen.json: root.behaviours[0]: unknown behaviour \"Unknown\""},
+        {R"({"root": {"scroll": {"content": "x"}}})",
+         "screen.json: root.scroll.content: no node \"x\" below this one"},
+        {R"({"root": {"pager": {"pages": "p", "next": "n"}, "children": [{"name": "p"}]}})",
+         "screen.json: root.pager.next: no node \"n\" in this tree"},
+        {R"({"shapes": {"s": {"fill": [[0, 0, 1, 1]]}}, "root": {}})",
+         "screen.json: shapes.s.fill[0]: expected x, y pairs of at least 3 points"},
+        {R"({"root": {"grid": {"columns": 0}}})", "screen.json: root.grid.columns:"},
+        {R"({"root": {"text": {"align": "middle"}}})",
+         "screen.json: root.text.align: unknown alignment \"middle\""},
+        {R"({"shapes": {}})", "screen.json: (top): missing \"root\""},
+        {"{\n  \"root\": {,}\n}", "screen.json: line 2, column 12: syntax error"},
+    };
+    for (const Case& c : cases) {
+        auto r = Load(c.text);
+        ASSERT_FALSE(r.Ok()) << c.text;
+        bool found = false;
+        for (auto& e : r.errors)
+            if (e.rfind(c.error, 0) == 0) found = true;
+        EXPECT_TRUE(found) << c.text << "\n first error: " << r.errors[0];
+    }
+}
+
+TEST_F(SceneFixture, PartialTreeIsStillBuiltAroundAnError) {
+    auto r = Load(R"({"root": {"name": "r", "children": [{"name": "ok"},
+                  {"name": "bad", "image": {"picture": "nope"}}]}})");
+    EXPECT_EQ(r.errors.size(), 1u);
+    ASSERT_TRUE(r.scene.root);
+    EXPECT_TRUE(r.scene.root->Find("ok"));
+    EXPECT_EQ(r.scene.root->Find("bad")->Get<Image>()->picture, nullptr);
+}
+
+TEST(SceneFile, MissingFileIsReported) {
+    auto r = LoadSceneFile("/nonexistent/screen.json", {});
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0], "/nonexistent/screen.json: (file): cannot open");
+}

@@ -1,0 +1,391 @@
+// The content build of the fixture editions: regions, birds and flowers, kinds,
+// levels, groups, edition settings, the vocabulary lookups and the start sequence.
+#include "ContentTestUtil.h"
+
+#include "engine/Preferences.h"
+#include "game/GameController.h"
+#include "game/content/EditionCheck.h"
+#include "game/content/EditionPictures.h"
+
+#include <sstream>
+
+namespace {
+
+using namespace contenttest;
+
+std::vector<std::string> Codes(const std::vector<Region*>& regions) {
+    std::vector<std::string> codes;
+    for (const Region* r : regions)
+        codes.push_back(r->Code());
+    return codes;
+}
+using Strings = std::vector<std::string>;
+
+TEST(ContentBuild, StatesWithSealsBirdsAndFlowers) {
+    auto c = LoadOk(Fixture("states"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->languages,
+              (Texts{"English", "French", "German", "Spanish", "Portuguese", "Italian"}));
+    ASSERT_EQ(c->ownedRegions.size(), 6u);
+    const Region& aa = *c->regionsDict.at("AA");
+    EXPECT_EQ(aa.regionNames[1], "Région AA");
+    EXPECT_EQ(aa.capital->names[0], "AA C en");
+    EXPECT_EQ(aa.capital->redHerrings[0], "AA L en");
+    EXPECT_EQ(aa.largestCity->redHerrings[0], "AA C en");
+    EXPECT_EQ(aa.twoLetterCode->names, Texts{"AA"});
+    EXPECT_EQ(aa.twoLetterCode->redHerrings, Texts{"QA"});
+    EXPECT_EQ(aa.flag->image->name, "fx_flags_AA");
+    EXPECT_EQ(aa.flag->overlay->name, "fx_flags_overlay_AA");
+    EXPECT_EQ(aa.shield->image->name, "fx_seals_AA");
+    EXPECT_EQ(aa.shield->overlay->name, "fx_seals_overlay_AA");
+    EXPECT_EQ(aa.map->names, Texts{});
+    EXPECT_FALSE(aa.map->image);
+    EXPECT_TRUE(c->regionsDict.at("AC")->isSmall);
+    EXPECT_FALSE(aa.isSmall);
+    const Region& ab = *c->regionsDict.at("AB");
+    EXPECT_FLOAT_EQ(ab.zoomMapScale, 1.5f);
+    EXPECT_FLOAT_EQ(ab.zoomMapPos.x, -10);
+    EXPECT_FLOAT_EQ(ab.zoomMapPos.y, 1.5f);
+    EXPECT_FLOAT_EQ(ab.zoomMapPos.z, 0);
+
+    EXPECT_TRUE(c->containsBirds && c->containsFlowers && c->containsAttributions);
+    EXPECT_TRUE(c->containsShields && c->isSeals && !c->isCoatOfArms);
+    EXPECT_TRUE(c->containsFlagOutlines && c->containsShieldOutlines);
+    EXPECT_EQ(c->numOfLevelsStandardRandom, 4);
+
+    // One bird record is shared by every region that has that bird.
+    EXPECT_EQ(aa.officialBird, ab.officialBird);
+    EXPECT_EQ(aa.officialBird->names[2], "Bird1 de");
+    EXPECT_EQ(aa.officialBird->image->name, "fx_birds_Bird1");
+    EXPECT_EQ(aa.officialBird->attribution->author, "Test Photographer");
+    EXPECT_EQ(aa.officialBird->attribution->licence->name, "CC BY-SA 4.0");
+    EXPECT_EQ(aa.officialBird->attribution->licence->url,
+              "https://creativecommons.org/licenses/by-sa/4.0/");
+    const Region& ad = *c->regionsDict.at("AD");
+    EXPECT_TRUE(ad.officialBird->names.empty());
+    EXPECT_FALSE(ad.officialBird->image);
+    EXPECT_EQ(ad.officialFlower, ab.officialFlower);
+    EXPECT_FALSE(aa.officialFlower->image);
+
+    // Credits in start order: per region shield then flag, then birds, then flowers.
+    Strings credits;
+    for (const auto& a : c->regionAttributesWithAttributions)
+        credits.push_back(a->attribution->author);
+    EXPECT_EQ(credits, (Strings{"Seal Maker", "Flag Maker", "Second Maker", "Test Photographer",
+                                "Other Photographer", "Flower Photographer"}));
+    EXPECT_EQ(aa.shield->attribution->licence->name,
+              "Public Domain"); // "CC-BY 3.0" is no licence text
+    EXPECT_EQ(aa.shield->attribution->licence->url, "");
+    EXPECT_EQ(aa.flag->attribution->licence->name, "CC BY 3.0");
+    EXPECT_EQ(aa.shield->attribution->title, "");
+    EXPECT_FALSE(c->regionsDict.at("AC")->flag->attribution);
+
+    // Difficulties 0, 1 and 3 with none at 2: four levels, the third empty; AF (-1) in none.
+    ASSERT_EQ(c->regionsByDifficulty.size(), 4u);
+    EXPECT_EQ(Codes(c->regionsByDifficulty[0]), (Strings{"AA", "AC"}));
+    EXPECT_EQ(Codes(c->regionsByDifficulty[1]), (Strings{"AB", "AE"}));
+    EXPECT_TRUE(c->regionsByDifficulty[2].empty());
+    EXPECT_EQ(Codes(c->regionsByDifficulty[3]), (Strings{"AD"}));
+    EXPECT_TRUE(c->areLevelsAdditive);
+    EXPECT_EQ(c->numOfLevelsStandard, 4);
+    EXPECT_EQ(c->regionsDict.at("AF")->difficulty, -1);
+
+    // An overview page and two groups, each in the order its row names the codes.
+    ASSERT_EQ(c->regionGroups.size(), 3u);
+    EXPECT_EQ(c->regionGroupKeys, (Strings{"All", "North", "South"}));
+    EXPECT_EQ(Codes(c->regionGroups[1]), (Strings{"AB", "AA", "AC"}));
+    EXPECT_EQ(c->regionGroupNames.at("North")[1], "North fr");
+    EXPECT_FLOAT_EQ(c->regionGroupZoomOutPositions[1].x, 10);
+    EXPECT_FLOAT_EQ(c->regionGroupZoomOutPositions[1].y, -5.25f);
+    EXPECT_FLOAT_EQ(c->regionGroupZoomOutScales[2], 0.8f);
+    EXPECT_TRUE(c->isMenuThreeScrollable);
+    EXPECT_EQ(c->numOfPagesMenuThree, 3);
+
+    EXPECT_EQ(c->gameRegionType, c->state);
+    EXPECT_TRUE(c->containsStates);
+    EXPECT_EQ(c->state->shieldStrings[0], "stateSeal (en)");
+    EXPECT_EQ(c->state->abbreviationStrings[0], "statePostalAbbreviation (en)");
+    EXPECT_TRUE(c->isPostalAbbreviations);
+    EXPECT_TRUE(c->useThumbnailAsMCexample);
+    EXPECT_EQ(c->mapThumbnailImage->name, "fx_Thumbnail_Map");
+    EXPECT_EQ(c->nameSymbol->name, "fx_Symbol_Name");
+    ASSERT_TRUE(c->nameSymbolAsset);
+    EXPECT_EQ(c->nameSymbolAsset->name, "fx_Symbols");
+    EXPECT_EQ(c->nameSymbolAsset->columns, 2);
+    EXPECT_EQ(c->nameSymbolAsset->picture->width, 4);
+    EXPECT_EQ(c->languageFlagImages.size(), 6u);
+    EXPECT_NE(c->mapTemplatePath.find("fx_Map.json"), std::string::npos);
+    EXPECT_NE(c->mapThumbnailPath.find("fx_M9.json"), std::string::npos);
+
+    // Example pictures of the topic selectors.
+    EXPECT_EQ(c->exampleMap, c->mapThumbnailImage);
+    EXPECT_EQ(c->exampleFlag1, aa.flag->image);
+    EXPECT_EQ(c->exampleFlag2, ab.flag->image);
+    EXPECT_EQ(c->exampleShield1, ab.shield->image);
+    EXPECT_EQ(c->exampleBird1, aa.officialBird->image);
+    EXPECT_EQ(c->exampleBird2->name, "fx_birds_Bird2");
+    EXPECT_EQ(c->exampleFlower2->name, "fx_flowers_Flower1");
+    EXPECT_EQ(c->exampleAbbreviation, "AA");
+
+    // Edition settings.
+    EXPECT_EQ(c->silhouetteImageKeys, (Strings{"AA", "AB"}));
+    EXPECT_EQ(c->mapClampValues, (std::vector<float>{-100, 100, -50.5f, 50, 2}));
+    EXPECT_EQ(c->mapMinMaxScale, (std::vector<float>{1, 3.8f}));
+    EXPECT_FLOAT_EQ(c->menu3_MapPos.y, -40);
+    EXPECT_FLOAT_EQ(c->menu7_MapPos.x, 12);
+    EXPECT_FLOAT_EQ(c->menu7_MapPos.y, -7);
+    ASSERT_TRUE(c->regionFadeAlpha);
+    EXPECT_FLOAT_EQ(*c->regionFadeAlpha, 0.3f);
+    EXPECT_TRUE(c->showOceanMapQue);
+    EXPECT_FALSE(c->showOceanMapAns);
+}
+
+TEST(ContentBuild, CrLfCantonsWithArmsAndBirdsOnly) {
+    auto c = LoadOk(Fixture("cantons"));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->containsBirds);
+    EXPECT_FALSE(c->containsFlowers);
+    EXPECT_FALSE(c->containsAttributions);
+    EXPECT_EQ(c->numOfLevelsStandardRandom, 4);
+    EXPECT_TRUE(c->isCoatOfArms && !c->isSeals);
+    EXPECT_EQ(c->gameRegionType, c->canton);
+    EXPECT_EQ(c->canton->shieldStrings[1], "cantonCoatOfArms (de)");
+    EXPECT_EQ(c->canton->abbreviationStrings[0], "cantonAbbreviation (en)");
+    EXPECT_FALSE(c->containsFlagOutlines);
+    EXPECT_FALSE(c->regionsDict.at("AA")->flag->overlay);
+    // The last language of a city keeps its carriage return; the generic tables do not.
+    EXPECT_EQ(c->regionsDict.at("AA")->capital->names[2], "AA C fr\r");
+    EXPECT_EQ(c->regionsDict.at("AA")->regionNames[2], "Région AA");
+    EXPECT_EQ(c->regionsDict.at("AD")->difficulty, 2);
+    EXPECT_EQ(c->mapMinMaxScale, (std::vector<float>{1, 3.8f}));
+    EXPECT_FALSE(c->regionFadeAlpha);
+    EXPECT_FALSE(c->isMenuThreeScrollable);
+    EXPECT_EQ(c->regionGroups.size(), 1u);
+    EXPECT_EQ(c->numOfLevelsStandard, 3);
+    EXPECT_EQ(c->exampleMap->name, "fx_regionGroups_All"); // not the thumbnail
+    EXPECT_FALSE(c->exampleFlower1);
+    // The bird of a region that has one is the image example.
+    EXPECT_EQ(c->regionsDict.at("AC")->officialBird->names[0], "Bird2 en");
+}
+
+TEST(ContentBuild, CrLfAndLfEditionsBuildTheSameTables) {
+    FixtureCopy crlf("states");
+    for (const auto& entry : fs::directory_iterator(crlf.Dir()))
+        if (entry.path().extension() == ".csv") {
+            std::string text = ReadText(entry.path()), out;
+            for (char ch : text)
+                out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            WriteText(entry.path(), out);
+        }
+    auto lf = LoadOk(Fixture("states"));
+    auto cr = LoadOk(crlf.Dir());
+    ASSERT_TRUE(lf && cr);
+    EXPECT_EQ(lf->gameData, cr->gameData);
+    EXPECT_EQ(lf->gameStrings, cr->gameStrings);
+    EXPECT_EQ(lf->regionNames, cr->regionNames);
+    EXPECT_EQ(lf->birdNames, cr->birdNames);
+    EXPECT_EQ(lf->attributions, cr->attributions);
+    EXPECT_EQ(lf->languages, cr->languages);
+    EXPECT_EQ(lf->numOfLevelsStandard, cr->numOfLevelsStandard);
+    for (const auto& [code, region] : lf->regionsDict) {
+        const Region& other = *cr->regionsDict.at(code);
+        EXPECT_EQ(region->difficulty, other.difficulty) << code;
+        EXPECT_EQ(region->zoomMapPos.y, other.zoomMapPos.y) << code;
+        EXPECT_EQ(region->isSmall, other.isSmall) << code;
+    }
+    EXPECT_EQ(lf->mapClampValues, cr->mapClampValues);
+    EXPECT_EQ(lf->menu7_MapPos.y, cr->menu7_MapPos.y);
+    EXPECT_EQ(lf->regionFadeAlpha, cr->regionFadeAlpha);
+    EXPECT_EQ(lf->showOceanMapQue, cr->showOceanMapQue);
+    EXPECT_EQ(lf->showOceanMapAns, cr->showOceanMapAns);
+}
+
+TEST(ContentBuild, CountryPartAndPlainShields) {
+    auto c = LoadOk(Fixture("countries"));
+    ASSERT_TRUE(c);
+    const Region& part = *c->regionsDict.at("CC(Owner)");
+    EXPECT_EQ(part.twoLetterCode->names[0], "CC(Owner)");
+    EXPECT_TRUE(part.hasAssociatedRegion);
+    EXPECT_EQ(part.associatedRegion, (Texts{"Owner (en)", "Owner (fr)"}));
+    EXPECT_EQ(part.regionType, c->countryPart);
+    EXPECT_TRUE(part.regionType->isCountryPart);
+    EXPECT_EQ(part.flag->image->name, "fx_flags_CC(Owner)");
+    EXPECT_FALSE(c->regionsDict.at("AA")->hasAssociatedRegion);
+    EXPECT_EQ(c->regionsDict.at("AA")->regionType, c->country);
+    EXPECT_EQ(c->gameRegionType, c->country);
+    // Plain shields: neither seals nor coats of arms, so countries have no shield label.
+    EXPECT_TRUE(c->containsShields && !c->isSeals && !c->isCoatOfArms);
+    EXPECT_TRUE(c->country->shieldStrings.empty());
+    EXPECT_EQ(c->countryPart->nameStrings[0], "name (en)");
+    EXPECT_EQ(c->regionsDict.at("ZA")->capital->names[0], "Cap One,Cap Two");
+    EXPECT_FALSE(c->containsBirds || c->containsFlowers);
+    EXPECT_EQ(c->numOfLevelsStandardRandom, 3);
+}
+
+TEST(ContentBuild, EditionWithoutShields) {
+    auto c = LoadOk(Fixture("noshields"));
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->containsShields);
+    EXPECT_FALSE(c->isSeals || c->isCoatOfArms || c->containsShieldOutlines);
+    for (const auto& region : c->ownedRegions)
+        EXPECT_FALSE(region->shield->image);
+    EXPECT_TRUE(c->country->shieldStrings.empty());
+    EXPECT_EQ(c->languages, Texts{"English"});
+}
+
+TEST(ContentBuild, LevelsAreAdditiveBelowTwentyEightRegions) {
+    auto small = LoadOk(Fixture("regions27"));
+    auto large = LoadOk(Fixture("regions28"));
+    ASSERT_TRUE(small && large);
+    EXPECT_TRUE(small->areLevelsAdditive);
+    EXPECT_EQ(small->numOfLevelsStandard, 4); // difficulties 0..3, no final level
+    EXPECT_FALSE(large->areLevelsAdditive);
+    ASSERT_EQ(large->numOfLevelsStandard, 5);
+    // The final level: every region of difficulty >= 0, in region order.
+    const auto& final = large->regionsByDifficulty.back();
+    EXPECT_EQ(final.size(), 27u);
+    EXPECT_EQ(final[0]->Code(), "AA");
+    EXPECT_EQ(final[4]->Code(), "AF"); // AE has difficulty -1
+    EXPECT_EQ(large->regionsDict.at("AE")->difficulty, -1);
+    // Provinces with territories: the edition's kind is the pair.
+    EXPECT_EQ(large->gameRegionType, large->provinceTerritory);
+    EXPECT_EQ(large->province->birdStrings, large->territory->birdStrings);
+    EXPECT_EQ(large->province->birdStrings[0], "bird (en)");
+    EXPECT_EQ(large->provinceTerritory->nameFemFrench[1], "provincialTerritorialFrenchFem (fr)");
+}
+
+TEST(ContentBuild, UnknownKindLetterGivesOwnEmptyKind) {
+    RegionsGenerator g;
+    auto a = g.LetterToRegionType("Q");
+    auto b = g.LetterToRegionType("Q");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a->regionSingular.empty());
+    EXPECT_FALSE(g.containsStates || g.containsCountries);
+    EXPECT_EQ(g.LetterToRegionType("de_S"), g.germanState);
+    EXPECT_TRUE(g.containsGermanStates);
+    EXPECT_EQ(g.LetterToRegionType("Cp"), g.countryPart);
+    EXPECT_FALSE(g.containsCountries);
+}
+
+TEST(ContentBuild, VocabularyLookups) {
+    auto c = LoadOk(Fixture("countries"));
+    ASSERT_TRUE(c);
+    GameController gc(engine::Platform{});
+    gc.languages = c->languages;
+    c->gameController = &gc;
+    const RegionType& country = *c->country;
+    EXPECT_EQ(c->GetLocalizedQuestionType("flagImg", country), "countryFlag (en)");
+    EXPECT_EQ(c->GetLocalizedQuestionType("capitalName", country), "capital (en)");
+    EXPECT_EQ(c->GetLocalizedQuestionType("birdImg", country), "bird (en)");
+    EXPECT_EQ(c->GetLocalizedQuestionType("Random", country), "");
+    EXPECT_EQ(c->GetLocalizedQuestionType("shieldImg", country), ""); // absent list
+    EXPECT_EQ(c->GetProgressBarTitleString("name", "twoLetterCode", country),
+              "countryName (en)  <sprite=0>  countryAbbreviation (en)");
+    EXPECT_EQ(c->GetRegionalTopicString(Topics::flagImg, country), "countryFlag (en)");
+    EXPECT_EQ(c->GetRegionalTopicString(Topics::capitalName, country), "");
+    EXPECT_EQ(c->GetLocalizedRegionalString(), "country (en)");
+    gc.languageIndex = 1;
+    EXPECT_EQ(c->GetLocalizedQuestionType("mapImg", country), "countryMap (fr)");
+    EXPECT_EQ(c->GetLocalizedRegionalString(), "ofTheCountries (fr)");
+}
+
+TEST(ContentStart, HandsOverInOrderAndChoosesTheLanguage) {
+    auto c = LoadOk(Fixture("cantons")); // English, German, French; no regionFadeAlpha
+    ASSERT_TRUE(c);
+    engine::MemoryPreferenceStore prefs;
+    engine::Platform platform;
+    platform.prefs = &prefs;
+    platform.device.systemLanguage = "German";
+    GameController gc(platform);
+    Strings log;
+    StartInterfaceSteps steps;
+    steps.initializeCurrentLanguage = [&](const std::string& l) { log.push_back("lang " + l); };
+    steps.generateLanguageButtons = [&] {
+        log.push_back("buttons " + std::to_string(gc.languages.size()) + " " +
+                      std::to_string(gc.regions.size()));
+    };
+    steps.initializeMenuExampleImgs = [&] {
+        log.push_back("examples " + std::to_string(gc.regions.size()));
+    };
+    steps.setFadedBlack2 = [&] { log.push_back("fade"); };
+    steps.setDisplayRegionSubtitleBelowMC = [&](bool on) {
+        log.push_back(on ? "sub on" : "sub off");
+    };
+    steps.addSoundsToButtons = [&] { log.push_back("sounds"); };
+    c->Start(gc, steps);
+    EXPECT_EQ(log, (Strings{"lang German", "buttons 3 0", "examples 4", "sub off", "sounds"}));
+    EXPECT_EQ(gc.regionsGenerator, c.get());
+    EXPECT_EQ(Codes(gc.regions), (Strings{"AA", "AB", "AC", "AD"}));
+
+    // A stored language wins; a device language the edition lacks falls back to English.
+    prefs.SetString("currentLanguage", "French");
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "French");
+    prefs.DeleteKey("currentLanguage");
+    gc.platform.device.systemLanguage = "Portuguese";
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "English");
+}
+
+TEST(ContentStart, FadeStepRunsOnlyWithTheSetting) {
+    auto c = LoadOk(Fixture("states"));
+    ASSERT_TRUE(c);
+    engine::Platform platform;
+    platform.device.applicationIdentifier = "com.Corvane.Mervalis";
+    GameController gc(platform);
+    bool faded = false;
+    StartInterfaceSteps steps;
+    steps.setFadedBlack2 = [&] { faded = true; };
+    c->Start(gc, steps);
+    EXPECT_TRUE(faded);
+    EXPECT_TRUE(c->displayRegionSubtitleBelowMC);
+    EXPECT_EQ(c->startLanguage, "English");
+}
+
+TEST(EditionCheck, ReportsOkLine) {
+    std::ostringstream out;
+    EXPECT_EQ(CheckEdition(Fixture("states"), Fixture("states") + "/GameStrings.csv", out), 0);
+    EXPECT_EQ(out.str(), "edition ok: 6 regions, 4 levels, 3 groups, languages "
+                         "English,French,German,Spanish,Portuguese,Italian\n");
+    std::ostringstream large;
+    EXPECT_EQ(CheckEdition(Fixture("regions28"), Fixture("regions28") + "/GameStrings.csv", large),
+              0);
+    EXPECT_EQ(large.str(),
+              "edition ok: 28 regions, 5 levels, 3 groups, languages English,French\n");
+}
+
+TEST(EditionCheck, ReportsErrorLine) {
+    FixtureCopy copy("noshields");
+    copy.Remove("fx_RegionData.csv");
+    std::ostringstream out;
+    EXPECT_EQ(CheckEdition(copy.Dir(), copy.Dir() + "/GameStrings.csv", out), 2);
+    EXPECT_EQ(out.str(), "edition error: fx_RegionData.csv: missing required table\n");
+    std::ostringstream missing;
+    EXPECT_EQ(CheckEdition("/nonexistent/edition", "/nonexistent/GameStrings.csv", missing), 2);
+    EXPECT_EQ(missing.str(),
+              "edition error: /nonexistent/edition: not an edition folder (no such directory)\n");
+}
+
+} // namespace
+
+namespace {
+
+using namespace contenttest;
+
+TEST(EditionPictures, FindsDecodedAndOtherEditionImages) {
+    auto c = LoadOk(Fixture("states"));
+    ASSERT_TRUE(c);
+    EditionPictureLibrary library(*c);
+    EXPECT_EQ(library.FindPicture("fx_flags_AA"), c->flagImages.at("AA"));
+    EXPECT_EQ(library.FindPicture("fx_flags_AA.png"), c->flagImages.at("AA"));
+    // Not filed by the content build, so decoded on first use and kept.
+    engine::PictureRef sheet = library.FindPicture("fx_Symbols");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->width, 4);
+    EXPECT_EQ(library.FindPicture("fx_Symbols.png"), library.FindPicture("fx_Symbols.png"));
+    EXPECT_FALSE(library.FindPicture("fx_nothing"));
+    EXPECT_FALSE(library.FindPicture("../states/fx_Symbols.png"));
+    EXPECT_FALSE(library.FindPicture("/etc/hostname"));
+    EXPECT_EQ(library.FindSymbolSheet("fx_Symbols"), c->nameSymbolAsset);
+    EXPECT_FALSE(library.FindSymbolSheet("other"));
+}
+
+} // namespace

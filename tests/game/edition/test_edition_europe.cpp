@@ -1,0 +1,460 @@
+// Invariants of the default Europe edition (editions/europe) and of the generic strings
+// table: every region has all its table rows and pictures, the map template has one
+// overlay per region and nothing else, codes are unique and decoys are wrong answers.
+// The tables are read here with their own plain rules (rows at line feeds, cells at commas).
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::vector<std::string>;
+
+const fs::path kRoot = GEOQUIZ_SOURCE_DIR;
+const fs::path kEdition = kRoot / "editions" / "europe";
+const std::string kPrefix = "eu";
+const std::vector<std::string> kLanguages = {"English", "French",     "German",
+                                             "Spanish", "Portuguese", "Italian"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : text) {
+        if (c == sep) {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+// Rows after the header, split into cells.
+std::vector<Row> ReadTable(const fs::path& path, Row* header = nullptr) {
+    const auto lines = Split(ReadFile(path), '\n');
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0) {
+            if (header) *header = Split(lines[0], ',');
+            continue;
+        }
+        rows.push_back(Split(lines[i], ','));
+    }
+    return rows;
+}
+
+fs::path Table(const std::string& name) {
+    return kEdition / (kPrefix + "_" + name + ".csv");
+}
+
+std::string WithoutBrackets(const std::string& code) {
+    return code.substr(0, code.find('('));
+}
+
+struct PngSize {
+    bool ok = false;
+    std::uint32_t width = 0, height = 0;
+};
+
+PngSize ReadPngSize(const fs::path& path) {
+    PngSize size;
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return size;
+    const std::array<unsigned char, 8> sig = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(sig.begin(), sig.end(), head.begin())) return size;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
+               (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
+    };
+    size.ok = true;
+    size.width = be32(16);
+    size.height = be32(20);
+    return size;
+}
+
+class EuropeEdition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Row header;
+        for (const auto& row : ReadTable(Table("RegionNames"), &header)) {
+            codes.push_back(row.at(0));
+            names[row.at(0)] = row;
+        }
+        languageHeader = header;
+        for (const auto& row : ReadTable(Table("RegionData")))
+            data[row.at(0)] = row;
+        for (const auto& row : ReadTable(kRoot / "assets" / "strings" / "GameStrings.csv")) {
+            strings[row.at(0)] = row;
+        }
+    }
+
+    std::vector<std::string> codes;
+    Row languageHeader;
+    std::map<std::string, Row> names, data, strings;
+};
+
+TEST_F(EuropeEdition, HasEnoughRegionsAndTheSixLanguages) {
+    EXPECT_GE(codes.size(), 44u);
+    ASSERT_EQ(languageHeader.size(), kLanguages.size() + 1);
+    for (std::size_t i = 0; i < kLanguages.size(); ++i)
+        EXPECT_EQ(languageHeader[i + 1], kLanguages[i]);
+    std::set<std::string> unique(codes.begin(), codes.end());
+    EXPECT_EQ(unique.size(), codes.size()) << "region codes repeat";
+    for (const auto& [code, row] : names) {
+        ASSERT_EQ(row.size(), kLanguages.size() + 1) << code;
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_FALSE(row[i].empty()) << code;
+    }
+}
+
+TEST_F(EuropeEdition, TablesUseLineFeedsAndNoTrailingEmptyRow) {
+    for (const char* name :
+         {"GameData", "RegionNames", "RegionData", "RegionGroups", "CityNames", "Attributions"}) {
+        const std::string text = ReadFile(Table(name));
+        EXPECT_EQ(text.find('\r'), std::string::npos) << name;
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_NE(text.back(), '\n') << name << " ends in an empty row";
+    }
+}
+
+TEST_F(EuropeEdition, RegionDataCoversEveryRegionWithValidCells) {
+    EXPECT_EQ(data.size(), codes.size());
+    std::set<std::string> realCodes;
+    for (const auto& c : codes)
+        realCodes.insert(WithoutBrackets(c));
+    std::map<int, int> perLevel;
+    bool hasCountryPart = false;
+    for (const auto& code : codes) {
+        ASSERT_TRUE(data.count(code)) << code << " has no RegionData row";
+        const Row& row = data[code];
+        ASSERT_GE(row.size(), 8u) << code;
+        const bool part = code.find('(') != std::string::npos;
+        EXPECT_EQ(row[1], part ? "Cp" : "C") << code;
+        EXPECT_TRUE(row[2] == "T" || row[2] == "F") << code;
+        EXPECT_GE(std::stod(row[3]), 1.0) << code;
+        (void)std::stod(row[4]);
+        (void)std::stod(row[5]);
+        // The decoy must be a wrong answer: not this region's code, nor any code of the edition.
+        EXPECT_NE(row[6], WithoutBrackets(code)) << code;
+        EXPECT_EQ(realCodes.count(row[6]), 0u) << code << " decoy " << row[6] << " is a real code";
+        EXPECT_EQ(row[6].size(), 2u) << code;
+        const int level = std::stoi(row[7]);
+        EXPECT_GE(level, -1) << code;
+        ++perLevel[level];
+        if (part) {
+            hasCountryPart = true;
+            const std::string key =
+                code.substr(code.find('(') + 1, code.size() - code.find('(') - 2);
+            ASSERT_TRUE(strings.count(key)) << "no generic string names the owner " << key;
+            EXPECT_EQ(strings[key].size(), kLanguages.size() + 1);
+            // The region name carries the owner in brackets in every language.
+            for (std::size_t i = 1; i < names[code].size(); ++i)
+                EXPECT_EQ(names[code][i].back(), ')') << code;
+        }
+    }
+    EXPECT_TRUE(hasCountryPart);
+    // Levels 0 .. n-1 are all used; the first holds the best-known countries.
+    for (int l = 0; l < static_cast<int>(perLevel.size()); ++l)
+        EXPECT_GT(perLevel[l], 0) << l;
+    EXPECT_GE(perLevel[0], 6);
+    EXPECT_LE(perLevel[0], 10);
+}
+
+TEST_F(EuropeEdition, CitiesGiveEveryRegionOneEntryInEachList) {
+    std::map<std::string, std::vector<std::string>> markers;
+    std::map<std::string, std::map<std::string, Row>> rows;
+    for (const auto& row : ReadTable(Table("CityNames"))) {
+        ASSERT_EQ(row.size(), kLanguages.size() + 2) << row.at(0);
+        markers[row[0]].push_back(row[1]);
+        rows[row[0]][row[1]] = row;
+        for (std::size_t i = 2; i < row.size(); ++i)
+            EXPECT_FALSE(row[i].empty()) << row[0];
+    }
+    const std::set<std::multiset<std::string>> valid = {{"C", "L"}, {"B", "N"}, {"C*", "L*", "N"}};
+    for (const auto& code : codes) {
+        ASSERT_TRUE(markers.count(code)) << code << " has no cities";
+        std::multiset<std::string> set(markers[code].begin(), markers[code].end());
+        EXPECT_TRUE(valid.count(set)) << code;
+        auto& r = rows[code];
+        // Decoys differ from the true answers in every language.
+        const Row& truth = r.count("B") ? r["B"] : r["C"];
+        const Row& decoy = r.count("N") ? r["N"] : r["L"];
+        for (std::size_t i = 2; i < truth.size(); ++i)
+            EXPECT_NE(truth[i], decoy[i]) << code;
+    }
+    EXPECT_EQ(markers.size(), codes.size());
+}
+
+TEST_F(EuropeEdition, GroupsListEveryRegionOnceAfterTheOverview) {
+    Row header;
+    const auto groups = ReadTable(Table("RegionGroups"), &header);
+    ASSERT_GE(groups.size(), 5u);
+    const std::set<std::string> all(codes.begin(), codes.end());
+    std::map<std::string, int> seen;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const Row& row = groups[g];
+        ASSERT_EQ(row.size(), 5 + kLanguages.size()) << row.at(0);
+        EXPECT_EQ(row[0].find('_'), std::string::npos);
+        (void)std::stod(row[2]);
+        (void)std::stod(row[3]);
+        EXPECT_GE(std::stod(row[4]), 1.0);
+        const auto members = Split(row[1], ' ');
+        if (g == 0) {
+            EXPECT_EQ(std::set<std::string>(members.begin(), members.end()), all);
+        } else {
+            for (const auto& m : members)
+                ++seen[m];
+        }
+        EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_regionGroups_" + row[0] + ".png")).ok)
+            << row[0];
+    }
+    for (const auto& code : codes)
+        EXPECT_EQ(seen[code], 1) << code;
+    EXPECT_EQ(seen.size(), codes.size());
+}
+
+TEST_F(EuropeEdition, EveryRegionHasItsPicturesAndFlagCredit) {
+    std::map<std::string, Row> credits;
+    for (const auto& row : ReadTable(Table("Attributions")))
+        credits[row.at(0)] = row;
+    for (const auto& code : codes) {
+        const auto flag = ReadPngSize(kEdition / (kPrefix + "_flags_" + code + ".png"));
+        ASSERT_TRUE(flag.ok) << code;
+        EXPECT_GE(flag.width, 512u) << code << " flag too small to stay sharp";
+        EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_outlines_" + code + ".png")).ok) << code;
+        ASSERT_TRUE(credits.count(code + "-F")) << code;
+        EXPECT_EQ(credits[code + "-F"].at(2), "Public Domain");
+    }
+    EXPECT_EQ(credits.size(), codes.size());
+    for (const auto& lang : kLanguages)
+        EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_languageFlags_" + lang + ".png")).ok)
+            << lang;
+    EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_Symbol_Name.png")).ok);
+    EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_Thumbnail_Map.png")).ok);
+    const auto sheet =
+        nlohmann::json::parse(ReadFile(kEdition / (kPrefix + "_Symbols.symbols.json")));
+    const auto sheetPng = ReadPngSize(kEdition / sheet.at("picture").get<std::string>());
+    ASSERT_TRUE(sheetPng.ok);
+    EXPECT_EQ(sheetPng.width % sheet.at("columns").get<unsigned>(), 0u);
+    // No shields, birds or flowers ship: those topics are switched off.
+    for (const auto& entry : fs::directory_iterator(kEdition)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("_shields_"), std::string::npos) << name;
+        EXPECT_EQ(name.find("_birds_"), std::string::npos) << name;
+        EXPECT_EQ(name.find("_flowers_"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(fs::exists(Table("BirdNames")));
+    EXPECT_FALSE(fs::exists(Table("FlowerNames")));
+}
+
+TEST_F(EuropeEdition, SettingsHoldTheRequiredKeys) {
+    std::map<std::string, std::string> settings;
+    for (const auto& row : ReadTable(Table("GameData")))
+        settings[row.at(0)] = row.at(1);
+    for (const char* key :
+         {"useMapThumbnailAsMCexample", "silhouetteImages", "isPostalAbbreviations",
+          "menu_Example_Flags", "menu_Example_Shields", "menu_Example_Abbreviation",
+          "menu_Example_Name", "menu_Example_Capital", "menu_Example_LargestCity", "mapClampValues",
+          "mapMinMaxScale", "menu3_MapPos", "menu7_MapPos", "showOceanMapQue", "showOceanMapAns"})
+        EXPECT_TRUE(settings.count(key)) << key;
+    const auto clamp = Split(settings["mapClampValues"], ' ');
+    EXPECT_TRUE(clamp.size() == 4 || clamp.size() == 5);
+    EXPECT_LT(std::stod(clamp[0]), std::stod(clamp[1]));
+    EXPECT_LT(std::stod(clamp[2]), std::stod(clamp[3]));
+    const auto scale = Split(settings["mapMinMaxScale"], ' ');
+    ASSERT_EQ(scale.size(), 2u);
+    EXPECT_LT(std::stod(scale[0]), std::stod(scale[1]));
+    // Every zoom scale of the regions lies within the zoom limits.
+    for (const auto& [code, row] : data)
+        EXPECT_LE(std::stod(row[3]), std::stod(scale[1])) << code;
+    for (const char* key : {"menu_Example_Flags", "menu_Example_Shields"}) {
+        const auto two = Split(settings[key], ' ');
+        ASSERT_EQ(two.size(), 2u) << key;
+        for (const auto& c : two)
+            EXPECT_TRUE(names.count(c)) << key << " " << c;
+    }
+    for (const char* key :
+         {"menu_Example_Name", "menu_Example_Capital", "menu_Example_LargestCity"})
+        EXPECT_TRUE(names.count(settings[key])) << key;
+    for (const auto& key : Split(settings["silhouetteImages"], ' '))
+        EXPECT_TRUE(fs::exists(kEdition / (kPrefix + "_outlines_" + key + ".png"))) << key;
+}
+
+// Collects the nodes of a scene file by name.
+void CollectNames(const nlohmann::json& node, std::vector<const nlohmann::json*>& out) {
+    out.push_back(&node);
+    if (node.contains("children"))
+        for (const auto& c : node["children"])
+            CollectNames(c, out);
+}
+
+TEST_F(EuropeEdition, MapTemplateHasOneOverlayPerRegion) {
+    const auto map = nlohmann::json::parse(ReadFile(kEdition / (kPrefix + "_Map.json")));
+    const auto& shapes = map.at("shapes");
+    const auto& mapNode = map.at("root").at("children").at(0);
+    const nlohmann::json* regions = nullptr;
+    for (const auto& c : mapNode.at("children"))
+        if (c.at("name") == "Regions") regions = &c;
+    ASSERT_NE(regions, nullptr);
+    std::map<std::string, int> overlays;
+    std::set<std::string> markers;
+    for (const auto& child : regions->at("children")) {
+        const std::string name = child.at("name");
+        const auto parts = Split(name, '_');
+        ASSERT_EQ(parts.size(), 2u) << name;
+        ASSERT_TRUE(names.count(parts[1])) << name << " belongs to no region";
+        ++overlays[parts[1]];
+        if (parts[0] == "Highlight" || parts[0] == "Collider") {
+            ASSERT_EQ(child.at("children").size(), 1u) << name;
+            EXPECT_EQ(child["children"][0]["image"]["picture"], "shape:" + parts[1]) << name;
+            if (parts[0] == "Highlight") markers.insert(parts[1]);
+        } else {
+            EXPECT_EQ(parts[0], kPrefix) << name;
+            EXPECT_EQ(child["image"]["picture"], "shape:" + parts[1]) << name;
+        }
+    }
+    for (const auto& code : codes) {
+        EXPECT_EQ(overlays[code], 1) << code;
+        // Small regions, and only they, are drawn with a circle marker.
+        EXPECT_EQ(markers.count(code) == 1, data[code][2] == "T") << code;
+    }
+    // Every shape a node names exists; borders sit under the map node's last child, some thin.
+    std::vector<const nlohmann::json*> all;
+    CollectNames(map.at("root"), all);
+    for (const auto* n : all) {
+        if (!n->contains("image") || !(*n)["image"].contains("picture")) continue;
+        const std::string pic = (*n)["image"]["picture"];
+        if (pic.rfind("shape:", 0) == 0)
+            EXPECT_TRUE(shapes.contains(pic.substr(6))) << pic;
+        else
+            EXPECT_TRUE(fs::exists(kEdition / (pic + ".png"))) << pic;
+    }
+    const auto& borders = mapNode.at("children").back();
+    int thin = 0, thick = 0;
+    for (const auto& line : borders.at("children")) {
+        const std::string pic = line.at("image").at("picture");
+        EXPECT_TRUE(shapes.at(pic.substr(6)).contains("stroke")) << pic;
+        EXPECT_TRUE(line.contains("outline"));
+        (line.value("tag", "") == "thin" ? thin : thick)++;
+    }
+    EXPECT_GT(thin, 0);
+    EXPECT_GT(thick, 0);
+    const auto thumb = nlohmann::json::parse(ReadFile(kEdition / (kPrefix + "_M9.json")));
+    EXPECT_TRUE(thumb.contains("root"));
+}
+
+TEST_F(EuropeEdition, GenericStringsHoldEveryLookedUpKey) {
+    Row header;
+    const auto rows = ReadTable(kRoot / "assets" / "strings" / "GameStrings.csv", &header);
+    ASSERT_EQ(header.size(), kLanguages.size() + 1);
+    for (std::size_t i = 0; i < kLanguages.size(); ++i)
+        EXPECT_EQ(header[i + 1], kLanguages[i]);
+    std::set<std::string> keys;
+    for (const auto& row : rows) {
+        EXPECT_TRUE(keys.insert(row.at(0)).second) << "duplicate key " << row[0];
+        ASSERT_EQ(row.size(), kLanguages.size() + 1) << row[0];
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_FALSE(row[i].empty()) << row[0];
+    }
+    // Keys a country edition looks up: vocabulary of countries and country parts, menu and
+    // quiz labels, record texts.
+    for (const char* key : {"country",
+                            "countries",
+                            "allCountries",
+                            "countryName",
+                            "countryMap",
+                            "countryFlag",
+                            "coatOfArms",
+                            "countryAbbreviation",
+                            "ofTheCountries",
+                            "selectCountries",
+                            "name",
+                            "map",
+                            "flag",
+                            "abbreviation",
+                            "rateTheApp",
+                            "complete",
+                            "questions",
+                            "question",
+                            "answers",
+                            "continue",
+                            "names",
+                            "maps",
+                            "flags",
+                            "capitalCities",
+                            "largestCities",
+                            "shields",
+                            "coatsOfArms",
+                            "seals",
+                            "abbreviations",
+                            "postalAbbreviations",
+                            "birds",
+                            "flowers",
+                            "bird",
+                            "flower",
+                            "capital",
+                            "largestCity",
+                            "pastResults",
+                            "lastFive",
+                            "startQuiz",
+                            "restart",
+                            "nextLevel",
+                            "photoCredits",
+                            "photoBy",
+                            "language",
+                            "confirm",
+                            "difficulty",
+                            "level",
+                            "level1",
+                            "level2",
+                            "level3",
+                            "level4",
+                            "level5",
+                            "includes",
+                            "alsoIncludes",
+                            "noPreviousScores",
+                            "completeLevel#",
+                            "standard",
+                            "custom",
+                            "selectGame",
+                            "findOnTheMap",
+                            "multipleChoice",
+                            "confirmAnswer",
+                            "settings",
+                            "changeLanguage",
+                            "sound",
+                            "privacySettings",
+                            "random",
+                            "newHighScore",
+                            "postalAbbreviation"})
+        EXPECT_TRUE(keys.count(key)) << key;
+    for (const auto& row : rows)
+        if (row[0] == "completeLevel#") {
+            for (std::size_t i = 1; i < row.size(); ++i) {
+                EXPECT_NE(row[i].find('#'), std::string::npos) << "level number place missing";
+            }
+        }
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// A whole menu screen on the headless backend: the shipped screen design, a fixture
+// edition, the controller with its start steps, and helpers to tap and wait.
+#pragma once
+
+#include "engine/SceneFile.h"
+#include "game/GameController.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MenuWorld {
+    // Loads the screen design and the fixture edition `edition` (a folder under the
+    // fixtures), then runs the start steps and `settleSeconds` of frames.
+    // `prefill` writes stored keys before the start steps run.
+    explicit MenuWorld(const std::string& edition = "states", float settleSeconds = 2.0f,
+                       std::function<void(engine::PreferenceStore&)> prefill = {},
+                       engine::DeviceInfo device = {});
+    ~MenuWorld();
+
+    platform::HeadlessPlatform hp;
+    engine::MapPictureLibrary pictures;
+    engine::BehaviourRegistry behaviours;
+    engine::Scene scene;
+    std::vector<std::string> sceneErrors;
+    std::unique_ptr<RegionsGenerator> content;
+    std::unique_ptr<GameController> gc;
+    std::vector<std::string> quizStarts; // "Standard"/"Custom" each time a start hook ran
+
+    engine::Node* Find(const std::string& name) const;
+    std::string TextOf(const std::string& name) const;
+    bool Tap(const std::string& name);
+    void Wait(float seconds) { hp.RunSeconds(seconds); }
+    int Page(Pager p) const { return gc->PagerPage(p); }
+    void JumpPager(Pager p, int page);
+    // Menu 9 continue with the given mode and type pages, then settle.
+    void ChooseOnMenu9(int modePage, int typePage);
+};

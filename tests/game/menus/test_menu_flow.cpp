@@ -1,0 +1,192 @@
+// The menu flow on the headless backend: the opening, the forward buttons, the back
+// routes, settings round trips, locked levels, the menu-2 topic correction and the
+// quiz start.
+#include "MenuWorld.h"
+
+#include "engine/Components.h"
+#include "engine/Scroll.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Shown(MenuWorld& w, const std::string& name) {
+    auto* n = w.Find(name);
+    return n && n->ActiveInHierarchy();
+}
+
+TEST(MenuFlow, OpensOnMenu9WithTheFreshConfiguration) {
+    MenuWorld w;
+    EXPECT_EQ(w.gc->currentMenu, 9);
+    EXPECT_TRUE(Shown(w, "menu9"));
+    EXPECT_FALSE(Shown(w, "menu7"));
+    EXPECT_FALSE(Shown(w, "BackButton"));
+    EXPECT_TRUE(Shown(w, "SettingsButton"));
+    EXPECT_FLOAT_EQ(w.Find("SettingsButton")->localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(w.Find("m9_Continue_Button")->localScale.x, 1.f);
+    // No stored keys: standard, find on the map, first topic, map -> name.
+    EXPECT_EQ(w.Page(Pager::m9_GameMode), 0);
+    EXPECT_EQ(w.Page(Pager::m9_GameType), 0);
+    EXPECT_EQ(w.Page(Pager::m10_QuestionType), 0);
+    EXPECT_EQ(w.Page(Pager::m2_Questions), 1);
+    EXPECT_EQ(w.Page(Pager::m2_Answers), 0);
+    // The back button does nothing on menu 9.
+    w.gc->ClickBackButton();
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 9);
+}
+
+TEST(MenuFlow, RestoresTheStoredSelectorPages) {
+    MenuWorld w("noshields", 2.0f, [](engine::PreferenceStore& prefs) {
+        prefs.SetString("currentQuestionType", "twoLetterCode");
+        prefs.SetString("currentAnswerType", "mapLocation");
+        prefs.SetInt("GameModePage", 1);
+        prefs.SetInt("GameTypePage", 1);
+    });
+    // Without shields, birds and flowers the code is the sixth topic page.
+    EXPECT_EQ(w.Page(Pager::m2_Questions), 5);
+    EXPECT_EQ(w.gc->currentQuestionTopic, Topics::twoLetterCode);
+    EXPECT_EQ(w.Page(Pager::m2_Answers), 0); // a topic not offered restores page 0
+    EXPECT_EQ(w.Page(Pager::m9_GameMode), 1);
+    EXPECT_EQ(w.Page(Pager::m9_GameType), 1);
+}
+
+TEST(MenuFlow, ForwardRoutesOfMenu9) {
+    struct Case {
+        int mode, type, menu;
+    };
+    for (Case c : {Case{0, 0, 7}, Case{0, 1, 10}, Case{1, 0, 3}, Case{1, 1, 2}}) {
+        MenuWorld w;
+        w.ChooseOnMenu9(c.mode, c.type);
+        EXPECT_EQ(w.gc->currentMenu, c.menu) << c.mode << "/" << c.type;
+        EXPECT_TRUE(Shown(w, "BackButton"));
+        EXPECT_EQ(w.hp.Prefs().GetInt("GameModePage", -1), c.mode);
+        EXPECT_EQ(w.hp.Prefs().GetInt("GameTypePage", -1), c.type);
+    }
+}
+
+TEST(MenuFlow, BackFromMenu3DependsOnTheGameType) {
+    MenuWorld mc;
+    mc.ChooseOnMenu9(1, 1); // custom multiple choice: menu 2 first
+    ASSERT_EQ(mc.gc->currentMenu, 2);
+    mc.Tap("m2_Continue_Button");
+    mc.Wait(1.5f);
+    ASSERT_EQ(mc.gc->currentMenu, 3);
+    mc.Tap("BackButton");
+    mc.Wait(1);
+    EXPECT_EQ(mc.gc->currentMenu, 2);
+
+    MenuWorld loc;
+    loc.ChooseOnMenu9(1, 0); // custom find-on-the-map goes straight to menu 3
+    ASSERT_EQ(loc.gc->currentMenu, 3);
+    loc.Tap("BackButton");
+    loc.Wait(1);
+    EXPECT_EQ(loc.gc->currentMenu, 9);
+    EXPECT_FALSE(Shown(loc, "BackButton"));
+}
+
+TEST(MenuFlow, SettingsRoundTripReturnsToTheMenuItWasOpenedFrom) {
+    MenuWorld w;
+    w.ChooseOnMenu9(0, 0);
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    w.Tap("SettingsButton");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 11);
+    EXPECT_FALSE(Shown(w, "SettingsButton"));
+    w.Tap("m11_Button_ChangeLanguage");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 5);
+    w.Tap("BackButton");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 11);
+    w.Tap("BackButton");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 7);
+    EXPECT_TRUE(Shown(w, "SettingsButton"));
+}
+
+TEST(MenuFlow, StartOnALockedLevelReturnsToTheHighestUnlockedOne) {
+    MenuWorld w;
+    w.ChooseOnMenu9(0, 0);
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    ASSERT_EQ(w.gc->currentLevelLimit, 1);
+    ASSERT_GE(w.gc->Scroller(Pager::m7_Difficulty)->PageCount(), 3);
+    w.JumpPager(Pager::m7_Difficulty, 2);
+    w.Tap("m7_StartQuiz_Button");
+    w.Wait(2);
+    EXPECT_EQ(w.Page(Pager::m7_Difficulty), 0);
+    EXPECT_TRUE(w.quizStarts.empty());
+    EXPECT_EQ(w.gc->currentMenu, 7);
+    // The start button is offered again.
+    EXPECT_TRUE(w.Find("m7_StartQuiz_Button")->Get<engine::Button>()->interactable);
+    EXPECT_FLOAT_EQ(w.Find("m7_StartQuiz_Button")->localScale.x, 1.f);
+}
+
+TEST(MenuFlow, StartingAStandardQuizReachesTheQuizScreen) {
+    MenuWorld w;
+    w.ChooseOnMenu9(0, 0);
+    w.Tap("m7_StartQuiz_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.quizStarts, std::vector<std::string>{"Standard"});
+    EXPECT_EQ(w.gc->currentDifficulty, "Lvl1");
+    EXPECT_EQ(w.gc->currentMenu, 0);
+    EXPECT_TRUE(w.gc->isQuizRunning);
+    EXPECT_TRUE(Shown(w, "q_Locations"));
+    EXPECT_FALSE(Shown(w, "q_MC"));
+    EXPECT_FALSE(Shown(w, "SettingsButton"));
+    EXPECT_GT(w.gc->numOfQuestions, 0);
+    EXPECT_EQ(w.gc->currentQuestionNum, 1);
+    EXPECT_EQ(w.hp.Prefs().GetInt("NumOfGamesStarted", 0), 1);
+    // Back from the quiz returns to the level menu without a result.
+    w.Tap("BackButton");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 7);
+    EXPECT_FALSE(w.gc->isQuizRunning);
+    EXPECT_EQ(w.hp.Prefs().GetInt("NumOfGamesPlayed", 0), 0);
+}
+
+TEST(MenuFlow, StartingACustomQuizFromMenu3ReachesTheQuizScreen) {
+    MenuWorld w;
+    w.ChooseOnMenu9(1, 1);
+    w.Tap("m2_Continue_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+    w.Tap("m3_StartQuiz_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.quizStarts, std::vector<std::string>{"Custom"});
+    EXPECT_EQ(w.gc->currentMenu, 0);
+    EXPECT_TRUE(Shown(w, "q_MC"));
+    w.Tap("BackButton");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 3);
+}
+
+// Leaving menu 2 with both selectors on one topic moves the answer selector first.
+TEST(MenuFlow, Menu2KeepsTheTwoTopicsApart) {
+    struct Case {
+        int q;          // page of both selectors; -1: the last page
+        int answerPage; // expected answer page; -2: the last page but one
+    };
+    for (Case c : {Case{0, 1}, Case{3, 4}, Case{-1, -2}}) {
+        MenuWorld w;
+        w.ChooseOnMenu9(1, 1);
+        ASSERT_EQ(w.gc->currentMenu, 2);
+        const int n = w.gc->Scroller(Pager::m2_Answers)->PageCount();
+        const int q = c.q < 0 ? n - 1 : c.q;
+        const int expected = c.answerPage == -2 ? n - 2 : c.answerPage;
+        w.JumpPager(Pager::m2_Questions, q);
+        w.JumpPager(Pager::m2_Answers, q);
+        w.Tap("m2_Continue_Button");
+        w.Wait(0.3f);
+        EXPECT_EQ(w.gc->currentMenu, 2) << "menu 3 waits for the correction";
+        w.Wait(1.5f);
+        EXPECT_EQ(w.gc->currentMenu, 3);
+        EXPECT_EQ(w.Page(Pager::m2_Answers), expected) << q;
+        EXPECT_EQ(w.gc->currentQuestionTopic, w.gc->PageNumToParamaterType(q));
+        EXPECT_EQ(w.gc->currentAnswerTopic, w.gc->PageNumToParamaterType(expected));
+        EXPECT_EQ(w.hp.Prefs().GetString("currentAnswerType"),
+                  w.gc->PageNumToParamaterType(expected)->topicName);
+    }
+}
+
+} // namespace

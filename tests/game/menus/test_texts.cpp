@@ -1,0 +1,192 @@
+// Interface texts and the content-dependent screen parts: the language switch, the
+// two-line topic labels, the per-language symbol positions, the level notes, the
+// generated pages and options, and editions without shields, birds or flowers.
+#include "MenuWorld.h"
+
+#include "engine/Components.h"
+#include "engine/Scroll.h"
+#include "game/content/InterfaceSteps.h"
+#include "game/content/TextsGameTranslations.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Shown(MenuWorld& w, const std::string& name) {
+    auto* n = w.Find(name);
+    return n && n->ActiveSelf();
+}
+
+TEST(Texts, UnknownLanguageFallsBackToTheFirst) {
+    MenuWorld w("states", 0.5f);
+    w.gc->gameTranslations->ChangeLanguage("German");
+    EXPECT_EQ(w.gc->languageIndex, 2);
+    w.gc->gameTranslations->ChangeLanguage("Klingon");
+    EXPECT_EQ(w.gc->currentLanguage, "English");
+    EXPECT_EQ(w.gc->languageIndex, 0);
+    EXPECT_EQ(w.TextOf("m7_Title_Difficulty"), w.content->gameStrings["difficulty"][0]);
+}
+
+TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
+    MenuWorld w("states", 0.5f);
+    const std::string english = w.TextOf("m2_Questions_Text_Flags");
+    const auto nl = english.find('\n');
+    ASSERT_NE(nl, std::string::npos);
+    EXPECT_EQ(english.rfind("<font=\"Barlow Bold TMP\"><color=\"black\"><size=70%><alpha=#80>", 0), 0u);
+    EXPECT_NE(english.find(w.content->gameStrings["flags"][0], nl), std::string::npos);
+    w.gc->gameTranslations->ChangeLanguage("French");
+    const std::string french = w.TextOf("m2_Answers_Text_Flags");
+    EXPECT_EQ(french.rfind("<font=\"Barlow Bold TMP\" material=\"Barlow Bold TMP - Outline\">"
+                           "<color=\"white\"><size=100%>" +
+                               w.content->gameStrings["flags"][1] + "\n",
+                           0),
+              0u);
+}
+
+TEST(Texts, LevelSymbolsFollowTheLanguage) {
+    MenuWorld w("states", 0.5f);
+    w.gc->gameTranslations->ChangeLanguage("French");
+    auto* flags = w.Find("m7_Medium_Flags_Symbol");
+    EXPECT_FLOAT_EQ(flags->localPosition.x, -285);
+    EXPECT_FLOAT_EQ(flags->localPosition.y, 71);
+    w.gc->gameTranslations->ChangeLanguage("Italian");
+    EXPECT_FLOAT_EQ(w.Find("m7_Hardest_Flowers_Symbol")->localPosition.x, -232);
+    EXPECT_FLOAT_EQ(w.Find("m7_Easy_Capitals_Symbol")->localPosition.y, -250);
+}
+
+TEST(Texts, UnlockNotesNameTheLevelToComplete) {
+    MenuWorld w("states", 0.5f);
+    std::string want = w.content->gameStrings["completeLevel#"][0];
+    want.replace(want.find('#'), 1, "3");
+    EXPECT_EQ(w.TextOf("M7_Lvl4_Unlock_Text"), want);
+}
+
+// The additional-regions notes of non-additive levels are written in a chain that
+// stops at the first level the edition does not have.
+TEST(Texts, AdditionalRegionsNotesChain) {
+    MenuWorld w("regions28", 0.5f);
+    auto& rg = *w.content;
+    ASSERT_FALSE(rg.areLevelsAdditive);
+    auto* type = rg.gameRegionType.get();
+    ASSERT_NE(type, nullptr);
+    rg.numOfLevelsStandard = 4;
+    w.Find("m7_Lvl5_AdditionalRegionsNum_Text_1")->Get<engine::Text>()->text = "untouched";
+    w.gc->gameTranslations->ChangeTexts();
+    const std::string plural = rg.TextOf(type->regionPlural);
+    EXPECT_EQ(w.TextOf("m7_Medium_AdditionalRegionsNum_Text_1"),
+              "+" + std::to_string(rg.regionsByDifficulty[1].size()) + " " + plural);
+    EXPECT_TRUE(Shown(w, "m7_Hard_AdditionalRegionsNum_Text_1"));
+    EXPECT_FALSE(Shown(w, "m7_Hardest_AdditionalRegionsNum_Text_1"));
+    EXPECT_EQ(w.TextOf("m7_Lvl5_AdditionalRegionsNum_Text_1"), "untouched");
+}
+
+TEST(Texts, AdditiveLevelsHideTheNotes) {
+    MenuWorld w("regions27", 0.5f);
+    ASSERT_TRUE(w.content->areLevelsAdditive);
+    for (const char* n : {"m7_Medium_AdditionalRegionsNum_Text_1", "m7_Lvl5_AdditionalRegionsNum_Text_1"})
+        EXPECT_FALSE(Shown(w, n)) << n;
+}
+
+TEST(Texts, WithoutBirdsAndFlowersTheCityTitlesCarrySymbols) {
+    MenuWorld w("countries", 0.5f);
+    EXPECT_EQ(w.TextOf("m3_AminoAcidInfo_CapitalCity_Title"),
+              "<sprite=5>  " + w.content->gameStrings["capital"][0]);
+    EXPECT_FLOAT_EQ(w.Find("m3_FadedBack_Capital")->localPosition.x, -262);
+    EXPECT_FALSE(Shown(w, "m3_FadedBack_Capital_Symbol"));
+    EXPECT_FALSE(Shown(w, "m3_FadedBack_Bird"));
+}
+
+TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
+    struct Case {
+        const char* edition;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"states", {"maps", "flags", "capitalCities", "largestCities", "coatOfArms", "birds", "flowers",
+                    "abbreviations", "random"}},
+        {"cantons", {"maps", "flags", "capitalCities", "largestCities", "coatOfArms", "abbreviations", "random"}},
+        {"noshields", {"maps", "flags", "capitalCities", "largestCities", "abbreviations", "random"}},
+    };
+    for (const auto& c : cases) {
+        MenuWorld w(c.edition, 0.5f);
+        auto& rg = *w.content;
+        EXPECT_EQ(rg.questionTypeStrings, c.labels) << c.edition;
+        ASSERT_EQ(rg.questionTypeOptions.size(), c.labels.size());
+        EXPECT_EQ(rg.questionTopics.size(), c.labels.size() - 1);
+        EXPECT_EQ(w.gc->Scroller(Pager::m10_QuestionType)->PageCount(), static_cast<int>(c.labels.size()));
+        // The random option keeps only its question mark; the labels are in English.
+        auto* random = rg.questionTypeOptions.back();
+        EXPECT_EQ(random->Child(random->ChildCount() - 2)->ChildCount(), 1);
+        EXPECT_EQ(random->Child(1)->Get<engine::Text>()->text, rg.gameStrings["random"][0]);
+    }
+}
+
+TEST(GeneratedPages, EditionWithoutShieldsOffersNoShieldAnywhere) {
+    MenuWorld w("noshields", 0.5f);
+    EXPECT_EQ(w.Find("m2_Questions_Shields"), nullptr);
+    EXPECT_EQ(w.Find("m2_Answers_Shields"), nullptr);
+    EXPECT_EQ(w.Find("m2_Questions_Birds"), nullptr);
+    const auto topics = Topics::MenuTwoTopics(false, false);
+    EXPECT_EQ(w.gc->Scroller(Pager::m2_Questions)->PageCount(), static_cast<int>(topics.size()));
+    // Every page shows the topic the configuration reads for it.
+    auto* panel = w.Find("m2_Scroller_Questions_Panel");
+    const char* pageOf[] = {"name", "mapImg", "flagImg", "capitalName", "largestCityName", "twoLetterCode"};
+    const char* nodeOf[] = {"Names", "Maps", "Flags", "Capitals", "LargestCities", "TwoLetterCode"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(w.gc->PageNumToParamaterType(i)->topicName, pageOf[i]);
+        EXPECT_EQ(panel->Child(i)->name, std::string("m2_Questions_") + nodeOf[i]);
+    }
+    EXPECT_FALSE(Shown(w, "m3_FadedBack_Shield"));
+    EXPECT_FALSE(Shown(w, "m7_Hard_Shields_Title"));
+    EXPECT_FALSE(Shown(w, "m7_Hard_Shields_Symbol"));
+}
+
+TEST(GeneratedPages, RegionPagesAndBlocks) {
+    MenuWorld one("noshields", 1.0f); // one group
+    auto& rg = *one.content;
+    ASSERT_EQ(rg.regionGroups.size(), 1u);
+    EXPECT_TRUE(Shown(one, "m3_HighScore"));
+    EXPECT_FALSE(one.Find("m3_Scroller_Prev")->ActiveSelf());
+    auto* page = rg.regionGroupPages[rg.regionGroupKeys[0]];
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Child(1)->ActiveSelf()) << "one group shows no group picture";
+    Region* first = rg.regionGroups[0][0];
+    ASSERT_NE(first->button, nullptr);
+    EXPECT_EQ(first->button->Child(0)->name, "m3_" + first->Code() + "_RegionBlock_Body");
+    EXPECT_EQ(GetCodeFromObjName(first->button->Child(0)->Child(3)->name), first->Code());
+    EXPECT_EQ(first->pageOneButton, nullptr);
+
+    MenuWorld two("states", 1.0f); // an overview page and group pages
+    auto& rg2 = *two.content;
+    ASSERT_GT(rg2.regionGroups.size(), 1u);
+    EXPECT_FALSE(Shown(two, "m3_HighScore"));
+    EXPECT_NE(rg2.regionGroups[0][0]->pageOneButton, nullptr);
+    EXPECT_NE(rg2.regionGroups[1][0]->button, nullptr);
+    EXPECT_EQ(rg2.m3_RegionScoreObjects.size(), rg2.regionGroups.size());
+    // Group titles follow the language.
+    two.gc->gameTranslations->ChangeLanguage("German");
+    auto* title = rg2.regionGroupPages[rg2.regionGroupKeys[1]]->Child(2);
+    EXPECT_EQ(title->Get<engine::Text>()->text, rg2.regionGroupNames[rg2.regionGroupKeys[1]][2]);
+}
+
+TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
+    MenuWorld w("noshields", 1.0f);
+    w.ChooseOnMenu9(1, 0);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+    Region* region = w.content->regionGroups[0][0];
+    const bool before = region->isToBeTested;
+    ASSERT_TRUE(w.hp.Tap(region->button->Child(0)->Child(3)));
+    w.Wait(0.5f);
+    EXPECT_EQ(region->isToBeTested, !before);
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->QuestionNumString(0));
+    auto* body = region->button->Child(0);
+    EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);
+}
+
+TEST(GeneratedPages, BracketedCodesShowTheirBracketGreyed) {
+    EXPECT_EQ(ChangeBracketedTextToGrey("FR", false, true), "FR");
+    EXPECT_EQ(ChangeBracketedTextToGrey("DK(GL)", false, true), "DK <voffset=0.1em><size=75%><alpha=#66>(GL)");
+    EXPECT_EQ(ChangeBracketedTextToGrey("A(B)", true, false), "A<line-height=100%>\n<alpha=#66>(B)");
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Stored keys and the high-score value format.
+#include "TestEdition.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+struct StandardKeyCase {
+    std::string gameType, topic, level, currentLevel;
+    int rank;
+    std::string key;
+};
+
+TEST(Keys, StandardHighScoreKeys) {
+    const std::vector<StandardKeyCase> cases{
+        {"MC", "Random", "Lvl2", "Lvl1", 1, "Standard:Lvl2:1:HighScore"},
+        {"MC", "capitalName", "Lvl1", "Lvl1", 3, "Standard:capitalName:Lvl1:3:HighScore"},
+        {"Locations", "name", "Lvl4", "Lvl1", 2, "Standard:L:nameLvl4:2:HighScore"},
+        {"Locations", "name", "Lvl3", "Lvl1", 1, "Standard:L:nameLvl3:1:HighScore"},
+        {"MC", "flagImg", "", "Lvl5", 2, "Standard:flagImg:Lvl5:2:HighScore"},
+    };
+    TestEdition ed(EditionShape{});
+    GameController& gc = *ed.gc;
+    for (const StandardKeyCase& c : cases) {
+        gc.gameType = c.gameType;
+        gc.currentStandardQuestionTopicString = c.topic;
+        gc.currentDifficulty = c.currentLevel;
+        EXPECT_EQ(gc.GetPreviousHighScoreKey("Standard", c.rank, c.level), c.key);
+    }
+}
+
+TEST(Keys, CustomHighScoreKeysAndOtherModes) {
+    TestEdition ed(EditionShape{});
+    GameController& gc = *ed.gc;
+    gc.currentQuestionTopic = Topics::flagImg;
+    gc.currentAnswerTopic = Topics::capitalName;
+    gc.currentRegionGroup = 0;
+    EXPECT_EQ(gc.GetPreviousHighScoreKey("Custom", 1, ""), "Custom:flagImg:capitalName:HighScore");
+    gc.currentRegionGroup = 2;
+    EXPECT_EQ(gc.GetPreviousHighScoreKey("Custom", 3, "Lvl1"),
+              "Custom:flagImg:capitalName:HighScore:2");
+    EXPECT_EQ(gc.GetPreviousHighScoreKey("standard", 1, "Lvl1"), "");
+    EXPECT_EQ(gc.GetPreviousHighScoreKey("", 1, "Lvl1"), "");
+}
+
+TEST(Keys, PerRegionAndLevelLimitKeys) {
+    TestEdition ed(EditionShape{});
+    GameController& gc = *ed.gc;
+    Region xy("XY");
+    EXPECT_EQ(gc.GetCurrentLevelLimitKey("MC", "Random"), "LevelLimit:Standard:MC:Random");
+    EXPECT_EQ(gc.GetCurrentLevelLimitKey("Locations", "name"),
+              "LevelLimit:Standard:Locations:name");
+    EXPECT_EQ(QuizState::GetPreviousAnsKey(xy, "mapImg", "name"), "mapImg:name:XY:Ans");
+    EXPECT_EQ(QuizState::GetPreviousAnsKey(xy, "name", "mapLocation"), "name:mapLocation:XY:Ans");
+    gc.currentQuestionTopic = Topics::mapImg;
+    gc.currentAnswerTopic = Topics::regionName;
+    EXPECT_EQ(gc.GetPreviousAminoAcidActivityKey(xy, false), "mapImg:name:XY:SetActive");
+    EXPECT_EQ(gc.GetPreviousAminoAcidActivityKey(xy, true), "mapImg:name:XY:SetActive:1");
+    Region part("FR(GP)");
+    EXPECT_EQ(QuizState::GetPreviousAnsKey(part, "flagImg", "name"), "flagImg:name:FR(GP):Ans");
+}
+
+TEST(Keys, HighScoreValues) {
+    const std::vector<std::pair<std::string, HighScoreRecord>> cases{
+        {"18:2:143", {18, 2, 143}},
+        {"0:10:95", {0, 10, 95}},
+        {"-", {}},
+        {"7:1", {}},
+        {"1:2:3:4", {}},
+        {"", {}},
+        {"a:2:3", {}}, // a damaged part reads as no record
+        {"1::3", {}},
+        {"1:2:3x", {}},
+        {"99999999999:1:1", {}},
+    };
+    for (const auto& [value, record] : cases)
+        EXPECT_EQ(QuizState::ParseHighScoreString(value), record) << value;
+    EXPECT_EQ(QuizState::HighScoreToString({18, 2, 143}), "18:2:143");
+    TestEdition ed(EditionShape{});
+    EXPECT_EQ(ed.gc->GetHighScoreString("Standard:Lvl1:1:HighScore"), "-");
+    ed.prefs.SetString("Standard:Lvl1:1:HighScore", "3:0:12");
+    EXPECT_EQ(ed.gc->GetHighScoreString("Standard:Lvl1:1:HighScore"), "3:0:12");
+}
+
+TEST(Keys, CountersCountUp) {
+    TestEdition ed(EditionShape{});
+    ed.gc->IncrementCounter("NumOfGamesPlayed");
+    ed.gc->IncrementCounter("NumOfGamesPlayed");
+    EXPECT_EQ(ed.prefs.GetInt("NumOfGamesPlayed"), 2);
+}

@@ -1,0 +1,394 @@
+// Pixel checks of the GL renderer in an offscreen context: quads, transforms, masks,
+// radial fills, outlines, even-odd shapes, border lines and rich text. The view maps
+// one reference unit to one pixel with the world origin at the image centre.
+#include "platform/sdl/SdlPlatform.h"
+
+#include "engine/Components.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+constexpr int kSize = 200;
+const Color kBackground{0.2f, 0.3f, 0.4f, 1};
+
+struct Px {
+    int r, g, b, a;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ctx = new sdlplat::OffscreenContext();
+        std::string error;
+        ok = ctx->Open(kSize, kSize, GEOQUIZ_FONT_DIR, &error);
+        if (!ok) std::fprintf(stderr, "offscreen context: %s\n", error.c_str());
+    }
+    static void TearDownTestSuite() {
+        delete ctx;
+        ctx = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ok) << "no offscreen GL context"; }
+
+    void Draw() {
+        render::View v;
+        v.pixelWidth = v.pixelHeight = kSize;
+        v.pixelsPerUnit = 1;
+        v.clearColor = kBackground;
+        pixels = ctx->Render(root, v);
+    }
+    // The pixel under a world point.
+    Px At(float x, float y) const {
+        int px = static_cast<int>(std::floor(x + kSize / 2.0f));
+        int py = static_cast<int>(std::floor(kSize / 2.0f - y));
+        size_t i = (static_cast<size_t>(py) * kSize + static_cast<size_t>(px)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    static bool Near(Px p, Color c, int tol = 3) {
+        return std::abs(p.r - static_cast<int>(std::lround(c.r * 255))) <= tol &&
+               std::abs(p.g - static_cast<int>(std::lround(c.g * 255))) <= tol &&
+               std::abs(p.b - static_cast<int>(std::lround(c.b * 255))) <= tol;
+    }
+    bool IsBackground(float x, float y) const { return Near(At(x, y), kBackground); }
+
+    Node* Quad(Node* parent, Vec2 pos, Vec2 size, Color c) {
+        Node* n = parent->NewChild("quad");
+        n->localPosition = {pos.x, pos.y, 0};
+        n->size = size;
+        n->Add<engine::Image>()->color = c;
+        return n;
+    }
+    // Pixels in a world rectangle that satisfy `pred`.
+    template <class F> int Count(engine::Rect r, F pred) const {
+        int n = 0;
+        for (float y = r.y + 0.5f; y < r.y + r.h; y += 1)
+            for (float x = r.x + 0.5f; x < r.x + r.w; x += 1)
+                if (pred(At(x, y))) ++n;
+        return n;
+    }
+
+    static engine::PictureRef Solid(int w, int h, std::vector<Color> cells, int cols) {
+        auto p = std::make_shared<engine::Picture>();
+        p->width = w;
+        p->height = h;
+        p->rgba.resize(static_cast<size_t>(w) * h * 4);
+        int rows = static_cast<int>(cells.size()) / cols;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color& c = cells[static_cast<size_t>((y * rows / h) * cols + x * cols / w)];
+                size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                p->rgba[i] = static_cast<std::uint8_t>(c.r * 255);
+                p->rgba[i + 1] = static_cast<std::uint8_t>(c.g * 255);
+                p->rgba[i + 2] = static_cast<std::uint8_t>(c.b * 255);
+                p->rgba[i + 3] = static_cast<std::uint8_t>(c.a * 255);
+            }
+        return p;
+    }
+
+    static inline sdlplat::OffscreenContext* ctx = nullptr;
+    static inline bool ok = false;
+    Node root{"root"};
+    std::vector<std::uint8_t> pixels;
+};
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1};
+
+TEST_F(RenderTest, TintedQuadCoversItsRectangleOnly) {
+    Quad(&root, {20, 20}, {40, 40}, kRed);
+    Quad(&root, {-50, -50}, {20, 20}, {0, 1, 0, 0.5f});
+    Draw();
+    EXPECT_TRUE(Near(At(20, 20), kRed));
+    EXPECT_TRUE(Near(At(1, 1), kRed));
+    EXPECT_TRUE(Near(At(39, 39), kRed));
+    EXPECT_TRUE(IsBackground(-1, 20));
+    EXPECT_TRUE(IsBackground(20, 41));
+    // Half-transparent green over the background.
+    EXPECT_TRUE(Near(At(-50, -50), {0.1f, 0.65f, 0.2f, 1}, 4));
+}
+
+TEST_F(RenderTest, HiddenSubtreeAndDisabledImageAreSkipped) {
+    Node* hidden = Quad(&root, {0, 0}, {40, 40}, kRed);
+    Quad(hidden, {0, 0}, {80, 80}, kGreen);
+    hidden->SetActive(false);
+    Node* off = Quad(&root, {60, 60}, {20, 20}, kRed);
+    off->Get<engine::Image>()->enabled = false;
+    Quad(off, {0, 0}, {10, 10}, kGreen); // children of a disabled image still draw
+    Draw();
+    EXPECT_TRUE(IsBackground(0, 0));
+    EXPECT_TRUE(IsBackground(30, 30));
+    EXPECT_TRUE(IsBackground(68, 68));
+    EXPECT_TRUE(Near(At(60, 60), kGreen));
+}
+
+TEST_F(RenderTest, RotationPivotAndScale) {
+    Node* bar = Quad(&root, {0, 0}, {100, 10}, kRed);
+    bar->localRotation = 90;
+    Node* corner = Quad(&root, {-90, -90}, {20, 20}, kGreen);
+    corner->pivot = {0, 0};
+    corner->localScale = {2, 2};
+    Draw();
+    EXPECT_TRUE(Near(At(0, 40), kRed));
+    EXPECT_TRUE(Near(At(0, -40), kRed));
+    EXPECT_TRUE(IsBackground(40, 0));
+    EXPECT_TRUE(Near(At(-52, -52), kGreen));
+    EXPECT_TRUE(IsBackground(-48, -48));
+    EXPECT_TRUE(IsBackground(-91, -91));
+}
+
+TEST_F(RenderTest, LaterSiblingsDrawOnTop) {
+    Quad(&root, {0, 0}, {40, 40}, kRed);
+    Quad(&root, {10, 0}, {20, 20}, kGreen);
+    Draw();
+    EXPECT_TRUE(Near(At(10, 0), kGreen));
+    EXPECT_TRUE(Near(At(-10, 0), kRed));
+}
+
+TEST_F(RenderTest, ButtonTintsItsImage) {
+    Node* b = Quad(&root, {0, 0}, {40, 40}, kWhite);
+    auto* button = b->Add<engine::Button>();
+    button->interactable = false; // disabled colour: 0.78 grey at half opacity
+    Draw();
+    Px p = At(0, 0);
+    EXPECT_NEAR(p.r, static_cast<int>((0.78f * 0.5f + 0.2f * 0.5f) * 255), 4);
+}
+
+TEST_F(RenderTest, MaskClipsItsSubtree) {
+    Node* mask = root.NewChild("mask");
+    mask->size = {40, 40};
+    mask->Add<engine::Image>()->color = kRed;
+    mask->Add<engine::Mask>()->showMaskGraphic = false;
+    Quad(mask, {0, 0}, {150, 150}, kGreen);
+    Quad(&root, {70, 70}, {20, 20}, kWhite); // after the mask: unclipped
+    Draw();
+    EXPECT_TRUE(Near(At(10, 10), kGreen));
+    EXPECT_TRUE(Near(At(-19, 19), kGreen));
+    EXPECT_TRUE(IsBackground(30, 30));
+    EXPECT_TRUE(IsBackground(-60, 0));
+    EXPECT_TRUE(Near(At(70, 70), kWhite));
+}
+
+TEST_F(RenderTest, RotatedMaskClipsAlongItsEdges) {
+    Node* mask = root.NewChild("mask");
+    mask->size = {40, 40};
+    mask->localRotation = 45;
+    mask->Add<engine::Image>();
+    mask->Add<engine::Mask>()->showMaskGraphic = false;
+    Node* child = Quad(mask, {0, 0}, {150, 150}, kGreen);
+    child->localRotation = -45; // upright again in the world
+    Draw();
+    EXPECT_TRUE(Near(At(0, 25), kGreen)); // the diamond reaches 28 along the axes
+    EXPECT_TRUE(Near(At(25, 0), kGreen));
+    EXPECT_TRUE(IsBackground(18, 18)); // inside the unrotated square, outside the diamond
+    EXPECT_TRUE(IsBackground(0, 31));
+}
+
+TEST_F(RenderTest, NestedMasksIntersectAndShowGraphic) {
+    Node* outer = root.NewChild("outer");
+    outer->size = {60, 60};
+    outer->Add<engine::Image>()->color = kWhite;
+    outer->Add<engine::Mask>()->showMaskGraphic = true;
+    Node* inner = outer->NewChild("inner");
+    inner->localPosition = {30, 0, 0};
+    inner->size = {60, 60};
+    inner->Add<engine::Image>();
+    inner->Add<engine::Mask>()->showMaskGraphic = false;
+    Quad(inner, {0, 0}, {200, 200}, kRed);
+    Quad(outer, {-20, -20}, {10, 10}, kGreen); // after the inner mask, inside the outer
+    Draw();
+    EXPECT_TRUE(Near(At(15, 0), kRed));    // inside both
+    EXPECT_TRUE(Near(At(-15, 0), kWhite)); // outer's own graphic only
+    EXPECT_TRUE(IsBackground(45, 0));      // inside inner, outside outer
+    EXPECT_TRUE(Near(At(-20, -20), kGreen));
+}
+
+TEST_F(RenderTest, RadialFillQuarterLeavesOtherQuadrantsEmpty) {
+    Node* n = Quad(&root, {0, 0}, {100, 100}, kWhite);
+    auto* img = n->Get<engine::Image>();
+    img->fillMethod = engine::FillMethod::Radial360;
+    img->fillAmount = 0.25f;
+    Draw();
+    EXPECT_TRUE(Near(At(25, 25), kWhite)); // top right: clockwise from the top
+    EXPECT_TRUE(IsBackground(-25, 25));
+    EXPECT_TRUE(IsBackground(-25, -25));
+    EXPECT_TRUE(IsBackground(25, -25));
+    img->fillAmount = 0.75f;
+    Draw();
+    EXPECT_TRUE(Near(At(25, -25), kWhite));
+    EXPECT_TRUE(Near(At(-25, -25), kWhite));
+    EXPECT_TRUE(IsBackground(-25, 25));
+    img->fillAmount = 0;
+    Draw();
+    EXPECT_TRUE(IsBackground(25, 25));
+}
+
+TEST_F(RenderTest, OutlineDrawsItsColourAroundTheImage) {
+    for (auto kind : {engine::OutlineKind::Standard, engine::OutlineKind::Smooth}) {
+        while (root.ChildCount())
+            root.Child(0)->Detach();
+        Node* n = Quad(&root, {0, 0}, {40, 40}, kWhite);
+        auto* o = n->Add<engine::Outline>();
+        o->kind = kind;
+        o->color = kRed;
+        o->distance = {5, -5};
+        Draw();
+        EXPECT_TRUE(Near(At(0, 0), kWhite));
+        EXPECT_TRUE(Near(At(23, 0), kRed));
+        EXPECT_TRUE(Near(At(0, -23), kRed));
+        EXPECT_TRUE(IsBackground(27, 0));
+        o->enabled = false;
+        Draw();
+        EXPECT_TRUE(IsBackground(23, 0));
+    }
+}
+
+TEST_F(RenderTest, OutlineFollowsPictureSilhouette) {
+    // Left half opaque blue, right half transparent: the outline hugs the opaque half.
+    Node* n = root.NewChild("pic");
+    n->size = {40, 40};
+    n->Add<engine::Image>()->picture = Solid(40, 40, {{0, 0, 1, 1}, {0, 0, 0, 0}}, 2);
+    auto* o = n->Add<engine::Outline>();
+    o->color = kRed;
+    o->distance = {4, -4};
+    Draw();
+    EXPECT_TRUE(Near(At(-10, 0), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(2, 0), kRed));
+    EXPECT_TRUE(IsBackground(10, 0));
+}
+
+TEST_F(RenderTest, VectorFillHasItsHoleEvenOdd) {
+    auto shape = std::make_shared<engine::VectorShape>();
+    shape->kind = engine::VectorShape::Kind::Fill;
+    shape->rings = {{{-40, -40}, {40, -40}, {40, 40}, {-40, 40}},
+                    {{-15, -15}, {15, -15}, {15, 15}, {-15, 15}}};
+    shape->ComputeBounds();
+    auto pic = std::make_shared<engine::Picture>();
+    pic->shape = shape;
+    Node* n = root.NewChild("shape");
+    n->size = {80, 80};
+    n->Add<engine::Image>()->picture = pic;
+    n->Get<engine::Image>()->color = kRed;
+    Draw();
+    EXPECT_TRUE(Near(At(30, 0), kRed));
+    EXPECT_TRUE(Near(At(-30, 30), kRed));
+    EXPECT_TRUE(IsBackground(0, 0));
+    EXPECT_TRUE(IsBackground(50, 0));
+    // A second node sharing the shape at twice the size reuses the cached buffers.
+    n->size = {160, 160};
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().shapesBuilt, 0);
+    EXPECT_TRUE(Near(At(60, 0), kRed));
+    EXPECT_TRUE(IsBackground(20, 0));
+}
+
+TEST_F(RenderTest, BorderLineWidthComesFromItsOutlineDistance) {
+    auto shape = std::make_shared<engine::VectorShape>();
+    shape->kind = engine::VectorShape::Kind::Stroke;
+    shape->rings = {{{-50, 0}, {0, 0}, {50, 40}}};
+    shape->ComputeBounds();
+    auto pic = std::make_shared<engine::Picture>();
+    pic->shape = shape;
+    Node* n = root.NewChild("border");
+    n->size = {100, 40};
+    n->localPosition = {0, -20, 0};
+    auto* img = n->Add<engine::Image>();
+    img->picture = pic;
+    img->color = kBlack;
+    auto* o = n->Add<engine::Outline>();
+    o->distance = {4, -4};
+    Draw();
+    // The polyline starts at the rectangle's lower-left: world y = -40.
+    EXPECT_TRUE(Near(At(-30, -40), kBlack));
+    EXPECT_TRUE(Near(At(-30, -37), kBlack));
+    EXPECT_TRUE(IsBackground(-30, -34));
+    o->distance = {1, -1};
+    Draw();
+    EXPECT_TRUE(IsBackground(-30, -37));
+    EXPECT_TRUE(Near(At(-30, -40), kBlack));
+    o->distance = {0, 0};
+    Draw();
+    EXPECT_TRUE(IsBackground(-30, -40)); // a zero width hides the line
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsRectangleAndColourTagsRecolour) {
+    Node* bg = Quad(&root, {0, 0}, {200, 200}, kWhite);
+    Node* t = bg->NewChild("text");
+    t->size = {160, 60};
+    auto* text = t->Add<engine::Text>();
+    text->text = "Hello";
+    text->fontSize = 40;
+    text->color = kBlack;
+    Draw();
+    auto dark = [](Px p) { return p.r < 80 && p.g < 80 && p.b < 80; };
+    auto red = [](Px p) { return p.r > 180 && p.g < 80 && p.b < 80; };
+    int inside = Count({-80, -30, 160, 60}, dark);
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(Count({-100, -100, 200, 200}, dark), inside); // nothing outside
+    EXPECT_EQ(Count({-100, -100, 200, 200}, red), 0);
+
+    text->text = "He<color=#FF0000>llo</color>";
+    Draw();
+    EXPECT_GT(Count({-80, -30, 160, 60}, red), 80);
+    EXPECT_GT(Count({-80, -30, 160, 60}, dark), 40);
+    // The red run is the right part of the word.
+    EXPECT_EQ(Count({-80, -30, 50, 60}, red), 0);
+}
+
+TEST_F(RenderTest, OutlineMaterialRingsTheGlyphs) {
+    Quad(&root, {0, 0}, {200, 200}, {0.5f, 0.5f, 0.5f, 1});
+    Node* t = root.NewChild("text");
+    t->size = {180, 80};
+    auto* text = t->Add<engine::Text>();
+    text->text = "OK";
+    text->fontSize = 70;
+    text->color = kWhite;
+    text->material = "Barlow Bold TMP - Outline";
+    Draw();
+    auto white = [](Px p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+    auto black = [](Px p) { return p.r < 30 && p.g < 30 && p.b < 30; };
+    EXPECT_GT(Count({-90, -40, 180, 80}, white), 200);
+    EXPECT_GT(Count({-90, -40, 180, 80}, black), 100);
+    text->material.clear();
+    Draw();
+    EXPECT_EQ(Count({-90, -40, 180, 80}, black), 0);
+}
+
+TEST_F(RenderTest, SpriteTagDrawsTheSymbol) {
+    Quad(&root, {0, 0}, {200, 200}, kWhite);
+    auto sheet = std::make_shared<engine::SymbolSheet>();
+    sheet->picture = Solid(64, 32, {kRed, kGreen}, 2);
+    sheet->columns = 2;
+    sheet->rows = 1;
+    Node* t = root.NewChild("text");
+    t->size = {180, 80};
+    auto* text = t->Add<engine::Text>();
+    text->symbols = sheet;
+    text->fontSize = 50;
+    text->text = "<sprite=1>";
+    Draw();
+    auto green = [](Px p) { return p.g > 200 && p.r < 60 && p.b < 60; };
+    auto red = [](Px p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    EXPECT_GT(Count({-90, -40, 180, 80}, green), 900);
+    EXPECT_EQ(Count({-90, -40, 180, 80}, red), 0);
+}
+
+TEST_F(RenderTest, FitDesignExtendsTallAndWideScreens) {
+    render::View tall = render::FitDesign(1080, 2400);
+    EXPECT_FLOAT_EQ(tall.pixelsPerUnit, 1.0f);
+    EXPECT_NEAR(tall.VisibleWorld().h, 2400, 1e-3);
+    render::View wide = render::FitDesign(1920, 1080);
+    EXPECT_NEAR(wide.pixelsPerUnit, 1080.0f / 1920.0f, 1e-6);
+    EXPECT_NEAR(wide.VisibleWorld().h, 1920, 1e-2);
+    EXPECT_GT(wide.VisibleWorld().w, 1080);
+    Vec2 corner = tall.PixelToWorld({0, 0});
+    EXPECT_NEAR(corner.x, -540, 1e-3);
+    EXPECT_NEAR(corner.y, 1200, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// The desktop window loop, run for a few frames on SDL's offscreen video driver: the
+// frame callback and resize hook are called, the scene is drawn fitted to the window
+// and the last frame is saved.
+#include "platform/sdl/SdlPlatform.h"
+
+#include "engine/Components.h"
+#include "engine/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(SdlWindow, RunsFramesAndSavesTheLastOne) {
+    engine::Node root("canvas");
+    engine::Node* box = root.NewChild("box");
+    box->size = {1080, 960}; // the top half of the design
+    box->localPosition = {0, 480, 0};
+    box->Add<engine::Image>()->color = {1, 0, 0, 1};
+
+    engine::Input input;
+    sdlplat::WindowOptions opt;
+    opt.width = 270;
+    opt.height = 480;
+    opt.fontDir = GEOQUIZ_FONT_DIR;
+    opt.input = &input;
+    opt.maxFrames = 3;
+    opt.vsync = false;
+    opt.screenshotOnExit = testing::TempDir() + "/window_frame.png";
+    std::filesystem::remove(opt.screenshotOnExit);
+    int resized = 0, pw = 0, ph = 0;
+    opt.onResize = [&](int w, int h) {
+        ++resized;
+        pw = w;
+        ph = h;
+    };
+    int frames = 0;
+    float total = 0;
+    int rc = sdlplat::RunWindow(
+        opt,
+        [&](float dt) {
+            ++frames;
+            total += dt;
+            EXPECT_GE(dt, 0.0f);
+            EXPECT_LE(dt, 0.1f);
+        },
+        &root);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_GE(resized, 1);
+    EXPECT_GT(pw, 0);
+    std::string error;
+    auto shot = engine::LoadPictureFile(opt.screenshotOnExit, "shot", &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width, pw);
+    EXPECT_EQ(shot->height, ph);
+    auto px = [&](int x, int y) {
+        return &shot->rgba[(static_cast<size_t>(y) * shot->width + x) * 4];
+    };
+    EXPECT_EQ(px(shot->width / 2, shot->height / 4)[0], 255);   // top half red
+    EXPECT_EQ(px(shot->width / 2, shot->height * 3 / 4)[0], 0); // bottom half cleared
+}
+
+} // namespace
