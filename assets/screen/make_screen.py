@@ -410,33 +410,35 @@ def m2_page(side, key, s):
         ex.append(label("m2_%s_Example_LargestCity" % side, "", (0, 0), (620, 150), 70))
     else:
         ex.append(label("m2_%s_Example_Code" % side, "", (0, 0), (620, 150), 90))
-    return card(p, (0, 0), (700, 380), children=[
-        symbol(p + "_Symbol", s, (-270, 120), 90, "@inactiveColor"),
-        label("m2_%s_Text_%s" % (side, key), "", (40, 110), (560, 140), 56, WHITE,
+    return card(p, (0, 0), (700, 360), children=[
+        symbol(p + "_Symbol", s, (-270, 105), 90, "@inactiveColor"),
+        label("m2_%s_Text_%s" % (side, key), "", (40, 100), (560, 130), 56, WHITE,
               outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [2, -2]}]),
-        N(p + "_Example", (0, -75), (640, 190), image=img("@lightYellow", rrect_shape(640, 190, 30)), children=ex)])
+        N(p + "_Example", (0, -75), (640, 180), image=img("@lightYellow", rrect_shape(640, 180, 30)), children=ex)])
 
 
 def menu2():
     qpages = [m2_page("Questions", k, s) for k, s in M2_TOPICS]
     apages = [m2_page("Answers", k, s) for k, s in M2_TOPICS]
     return layer("menu2", [content("m2", [
-        N("m2_Progress", (-250, 640), (210, 210), children=[
-            N("m2_Progress_Circle", (0, 0), (210, 210), image=img("#FFFFFF59", "shape:ring_progress")),
-            N("m2_Progress_Circle_Green", (0, 0), (210, 210),
+        N("m2_Progress", (-250, 655), (180, 180), children=[
+            N("m2_Progress_Circle", (0, 0), (180, 180), image=img("#FFFFFF59", "shape:ring_progress")),
+            N("m2_Progress_Circle_Green", (0, 0), (180, 180),
               image=img("#8CEB7DFF", "shape:ring_progress", fill="radial", fillAmount=0)),
-            label("m2_Progress_Percent_Text", "0%", (0, 0), (150, 80), 52, WHITE)]),
-        label("m2_Progress_Complete_Text", "complete", (-250, 505), (300, 60), 42, WHITE),
-        card("m2_highScore", (180, 620), (420, 170), "#FFFFFFD0", 40, active=False, children=[
-            symbol("m2_highScore_Symbol", "trophy", (-150, 0), 90, "@inactiveColor"),
-            label("m2_highScoreText", "", (40, 30), (280, 70), 52),
-            label("m2_highScoreTimeText", "", (40, -38), (280, 60), 44, "#1F2F40B0")]),
-        title("m2_Title_Questions", "Questions", 430),
-        pager("m2_Scroller_Questions", (0, 210), (760, 400), qpages, prev="m2_Questions_Prev", nxt="m2_Questions_Next"),
-        arrow("m2_Questions_Prev", (-470, 210), "prev"), arrow("m2_Questions_Next", (470, 210), "next"),
-        title("m2_Title_Answers", "Answers", -30),
-        pager("m2_Scroller_Answers", (0, -250), (760, 400), apages, prev="m2_Answers_Prev", nxt="m2_Answers_Next"),
-        arrow("m2_Answers_Prev", (-470, -250), "prev"), arrow("m2_Answers_Next", (470, -250), "next"),
+            label("m2_Progress_Percent_Text", "0%", (0, 0), (130, 70), 48, WHITE)]),
+        label("m2_Progress_Complete_Text", "complete", (-40, 655), (200, 60), 42, WHITE, align="left"),
+        card("m2_highScore", (260, 655), (380, 150), "#FFFFFFD0", 40, active=False, children=[
+            symbol("m2_highScore_Symbol", "trophy", (-135, 0), 80, "@inactiveColor"),
+            label("m2_highScoreText", "", (40, 28), (260, 64), 50),
+            label("m2_highScoreTimeText", "", (40, -34), (260, 56), 42, "#1F2F40B0")]),
+        label("m2_Title_Questions", "Questions", (0, 480), (900, 100), 64, WHITE,
+              outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}]),
+        pager("m2_Scroller_Questions", (0, 245), (760, 370), qpages, prev="m2_Questions_Prev", nxt="m2_Questions_Next"),
+        arrow("m2_Questions_Prev", (-470, 245), "prev"), arrow("m2_Questions_Next", (470, 245), "next"),
+        label("m2_Title_Answers", "Answers", (0, 0), (900, 100), 64, WHITE,
+              outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}]),
+        pager("m2_Scroller_Answers", (0, -240), (760, 370), apages, prev="m2_Answers_Prev", nxt="m2_Answers_Next"),
+        arrow("m2_Answers_Prev", (-470, -240), "prev"), arrow("m2_Answers_Next", (470, -240), "next"),
         main_button("m2_Continue_Button", "m2_Button_Continue", "Continue", (0, -680)),
     ])])
 
@@ -444,13 +446,13 @@ def menu2():
 # ---------------------------------------------------------------- menu 3
 def region_block_template():
     body = card("m3_RegionBlock_Body", (0, 0), (280, 290), WHITE, 36, button=True, children=[
-        label("m3_RegionBlock_Code", "", (0, 108), (250, 64), 50),
+        label("m3_RegionBlock_Code", "", (0, 112), (250, 60), 50),
         N("m3_RegionBlock_Badge_Group", (0, 0), (250, 60), children=[
-            N("m3_RegionBlock_Badge", (0, 52), (170, 52), image=img("@inactiveColor", rrect_shape(170, 52, 26))),
-            N("m3_RegionBlock_Badge_Shine", (0, 62), (140, 12), image=img("#FFFFFF40", rrect_shape(140, 12, 6))),
-            label("m3_RegionBlock_Percent", "", (0, 52), (160, 48), 40, symbols="MenuSymbols")]),
-        N("m3_RegionBlock_Silhouette", (0, -30), (200, 150), children=[
-            N("m3_RegionBlock_Silhouette_Image", (0, 0), (190, 140), image=img("#1F2F40FF", preserveAspect=True))]),
+            N("m3_RegionBlock_Badge", (0, 60), (170, 50), image=img("@inactiveColor", rrect_shape(170, 50, 25))),
+            N("m3_RegionBlock_Badge_Shine", (0, 70), (140, 10), image=img("#FFFFFF40", rrect_shape(140, 10, 5))),
+            label("m3_RegionBlock_Percent", "", (0, 60), (160, 46), 40, symbols="MenuSymbols")]),
+        N("m3_RegionBlock_Silhouette", (0, -50), (200, 130), children=[
+            N("m3_RegionBlock_Silhouette_Image", (0, 0), (180, 120), image=img("#1F2F40FF", preserveAspect=True))]),
         N("m3_RegionBlock_Toggle", (92, -100), (130, 130), image=img(BLACK, "shape:sym_tick", preserveAspect=True),
           button={"transition": "none"})])
     return N("m3_RegionBlock_Template", (0, 0), (280, 290), children=[body])
@@ -573,26 +575,26 @@ def menu11():
 # ---------------------------------------------------------------- menu 0: the quiz
 def mc_option(k):
     p = "q_MC_Option_%d" % k
-    kids = [label(p + "_Button_Text", "", (0, 0), (430, 250), 60)]
+    kids = [label(p + "_Button_Text", "", (0, 0), (430, 200), 60)]
     if k <= 4:
-        kids.append(N(p + "_Mask", (0, 0), (440, 280), mask={"showGraphic": False}, image=img("#FFFFFF00")))
-    kids.append(N(p + "_Button_Image", (0, 0), (420, 260), active=False, image=img(WHITE, preserveAspect=True, raycast=False),
-                  children=[N(p + "_Button_Image_Overlay", (0, 0), (420, 260), image=img(WHITE, preserveAspect=True, raycast=False))]))
+        kids.append(N(p + "_Mask", (0, 0), (440, 220), mask={"showGraphic": False}, image=img("#FFFFFF00")))
+    kids.append(N(p + "_Button_Image", (0, 0), (420, 200), active=False, image=img(WHITE, preserveAspect=True, raycast=False),
+                  children=[N(p + "_Button_Image_Overlay", (0, 0), (420, 200), image=img(WHITE, preserveAspect=True, raycast=False))]))
     if k <= 4:
-        kids.append(N(p + "_Button_Magnify", (170, 85), (130, 130), active=False, image=img("#FFFFFFD0", "shape:dot"),
+        kids.append(N(p + "_Button_Magnify", (170, 55), (130, 130), active=False, image=img("#FFFFFFD0", "shape:dot"),
                       button={}, children=[symbol(p + "_Button_Magnify_Icon", "magnifier", (0, 0), 70, "@inactiveColor")]))
-    kids.append(N(p + "_Answer_Subtitle", (0, -110), (420, 60), active=False, children=[
+    kids.append(N(p + "_Answer_Subtitle", (0, -85), (420, 60), active=False, children=[
         N(p + "_Answer_Subtitle_Symbol", (-170, 0), (50, 50), image=img("#1F2F4096", preserveAspect=True)),
         label(p + "_Answer_Subtitle_Text", "", (30, 0), (340, 56), 40, "#1F2F4096", symbols="QuizSymbols")]))
-    kids.append(N(p + "_Correct_Image", (185, 110), (90, 90), active=False, image=img(WHITE, "shape:sym_tick", preserveAspect=True)))
+    kids.append(N(p + "_Correct_Image", (185, 80), (90, 90), active=False, image=img(WHITE, "shape:sym_tick", preserveAspect=True)))
     x = -245 + 490 * ((k - 1) % 2)
-    y = 330 - 330 * ((k - 1) // 2)
-    return card(p, (x, y), (470, 300), "@paleYellow", 40, button=True, children=kids)
+    y = 235 - 250 * ((k - 1) // 2)
+    return card(p, (x, y), (470, 240), "@paleYellow", 40, button=True, children=kids)
 
 
 def menu0():
     mc = N("q_MC", (0, 0), (W, H), children=[
-        card("q_MC_Question", (-1.4, 300), (820, 730), "@paleYellow", 48, children=[
+        card("q_MC_Question", (-1.4, 380), (820, 700), "@paleYellow", 48, children=[
             N("q_MC_Question_Box_Mask", (0, 0), (790, 700), mask={"showGraphic": False}, image=img("#FFFFFF00"), children=[
                 N("q_MC_Question_Box_Image", (0, 0), (650, 650), active=False, image=img(WHITE, preserveAspect=True),
                   children=[N("q_MC_Question_Box_Image_Overlay", (0, 0), (650, 650), image=img(WHITE, preserveAspect=True))])]),
@@ -626,7 +628,7 @@ def menu0():
 
 # ---------------------------------------------------------------- details panel and enlarge overlay
 def details_panel():
-    boxes = [N("Box%d" % k, (-405 + 90 * (k - 1), 0), (76, 76), image=img("@backgroundColor", rrect_shape(76, 76, 18)),
+    boxes = [N("Box%d" % k, (-378 + 84 * (k - 1), 0), (72, 72), image=img("@backgroundColor", rrect_shape(72, 72, 18)),
                outline=[{"kind": "standard", "color": "#00000000", "distance": [4, -4]}],
                children=[N("Box%d_Overlay" % k, (0, 0), (56, 56), active=False, image=img(WHITE, preserveAspect=True))])
              for k in range(1, 11)]
@@ -638,49 +640,49 @@ def details_panel():
         return N(name, pos, size, image=img(WHITE, preserveAspect=True), button={"transition": "none"})
 
     adjust = N("m3_AminoAcidInfo_Adjust", (0, 0), (960, 900), children=[
-        faded("m3_FadedBack_Flag", (-240, 250), (460, 300), [
-            label("m3_AminoAcidInfo_Flag_Title", "Flag", (0, 110), (420, 60), 42),
-            picture_button("m3_AminoAcidInfo_Flag", (0, -25), (380, 200))]),
-        faded("m3_FadedBack_Shield", (240, 250), (460, 300), [
-            label("m3_AminoAcidInfo_Shield_Title", "", (0, 110), (420, 60), 42),
-            picture_button("m3_AminoAcidInfo_Shield", (0, -25), (380, 200))]),
-        faded("m3_FadedBack_TwoLetterCode", (340, 102) if False else (-240, 50), (460, 100), [
-            label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-90, 0), (240, 80), 40),
-            label("m3_AminoAcidInfo_2LetterCode", "", (120, 0), (180, 80), 54)]),
-        faded("m3_FadedBack_Capital", (-240, -80), (460, 140), [
-            N("m3_FadedBack_Capital_Title", (0, 38), (420, 50), children=[
-                label("m3_AminoAcidInfo_CapitalCity_Title", "Capital", (0, 0), (420, 50), 40, symbols="MenuSymbols")]),
-            symbol("m3_FadedBack_Capital_Symbol", "capital", (-190, 38), 40, "@inactiveColor"),
-            label("m3_AminoAcidInfo_sideChainPolarity", "", (0, -25), (420, 70), 48)]),
-        faded("m3_FadedBack_LargestCity", (240, -80), (460, 140), [
-            N("m3_FadedBack_LargestCity_Title", (0, 38), (420, 50), children=[
-                label("m3_AminoAcidInfo_Largest_Title", "Largest city", (0, 0), (420, 50), 40, symbols="MenuSymbols")]),
-            symbol("m3_FadedBack_LargestCity_Symbol", "city", (-190, 38), 40, "@inactiveColor"),
-            label("m3_AminoAcidInfo_isEssential", "", (0, -25), (420, 70), 48)]),
-        faded("m3_FadedBack_Bird", (-240, -290), (460, 250), [
-            label("m3_AminoAcidInfo_Bird_Title", "Bird", (0, 95), (420, 50), 40),
-            picture_button("m3_AminoAcidInfo_Bird", (-110, -25), (190, 170)),
-            label("m3_AminoAcidInfo_Bird_Name", "", (105, -25), (230, 170), 40)]),
-        faded("m3_FadedBack_Flower", (240, -290), (460, 250), [
-            label("m3_AminoAcidInfo_Flower_Title", "Flower", (0, 95), (420, 50), 40),
-            picture_button("m3_AminoAcidInfo_Flower", (-110, -25), (190, 170)),
-            label("m3_AminoAcidInfo_Flower_Name", "", (105, -25), (230, 170), 40)]),
+        faded("m3_FadedBack_Flag", (-240, 300), (460, 230), [
+            label("m3_AminoAcidInfo_Flag_Title", "Flag", (0, 82), (420, 50), 40),
+            picture_button("m3_AminoAcidInfo_Flag", (0, -25), (380, 150))]),
+        faded("m3_FadedBack_Shield", (240, 300), (460, 230), [
+            label("m3_AminoAcidInfo_Shield_Title", "", (0, 82), (420, 50), 40),
+            picture_button("m3_AminoAcidInfo_Shield", (0, -25), (380, 150))]),
+        faded("m3_FadedBack_TwoLetterCode", (0, 135), (940, 80), [
+            label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-200, 0), (480, 70), 40, align="left"),
+            label("m3_AminoAcidInfo_2LetterCode", "", (250, 0), (380, 70), 52)]),
+        faded("m3_FadedBack_Capital", (-240, 10), (460, 150), [
+            N("m3_FadedBack_Capital_Title", (20, 40), (380, 50), children=[
+                label("m3_AminoAcidInfo_CapitalCity_Title", "Capital", (0, 0), (380, 50), 40, symbols="MenuSymbols")]),
+            symbol("m3_FadedBack_Capital_Symbol", "capital", (-190, 40), 44, "@inactiveColor"),
+            label("m3_AminoAcidInfo_sideChainPolarity", "", (0, -28), (420, 70), 48)]),
+        faded("m3_FadedBack_LargestCity", (240, 10), (460, 150), [
+            N("m3_FadedBack_LargestCity_Title", (20, 40), (380, 50), children=[
+                label("m3_AminoAcidInfo_Largest_Title", "Largest city", (0, 0), (380, 50), 40, symbols="MenuSymbols")]),
+            symbol("m3_FadedBack_LargestCity_Symbol", "city", (-190, 40), 44, "@inactiveColor"),
+            label("m3_AminoAcidInfo_isEssential", "", (0, -28), (420, 70), 48)]),
+        faded("m3_FadedBack_Bird", (-240, -180), (460, 210), [
+            label("m3_AminoAcidInfo_Bird_Title", "Bird", (0, 75), (420, 50), 40),
+            picture_button("m3_AminoAcidInfo_Bird", (-115, -25), (190, 140)),
+            label("m3_AminoAcidInfo_Bird_Name", "", (105, -25), (230, 140), 40)]),
+        faded("m3_FadedBack_Flower", (240, -180), (460, 210), [
+            label("m3_AminoAcidInfo_Flower_Title", "Flower", (0, 75), (420, 50), 40),
+            picture_button("m3_AminoAcidInfo_Flower", (-115, -25), (190, 140)),
+            label("m3_AminoAcidInfo_Flower_Name", "", (105, -25), (230, 140), 40)]),
     ])
-    score = N("m3_AminoAcidInfo_Score_Adjust", (0, -600), (960, 260), children=[
+    score = N("m3_AminoAcidInfo_Score_Adjust", (0, -590), (960, 260), children=[
         label("m3_AminoAcidInfo_Score_Panel_Title_1", "Past results", (-250, 90), (420, 60), 42, align="left"),
-        label("m3_AminoAcidInfo_ProgressBar_Title_2", "", (-20, 40), (880, 50), 40, "#1F2F40A0"),
+        label("m3_AminoAcidInfo_ProgressBar_Title_2", "", (-20, 38), (880, 50), 40, "#1F2F40A0"),
         label("m3_AminoAcidInfo_ProgressBar_Title_3", "", (250, 90), (300, 50), 40, "#1F2F40A0", active=False),
         label("m3_AminoAcidInfo_Score_Panel_Title_3", "Last five:", (250, 90), (300, 50), 40, "#1F2F40A0", active=False),
-        label("m3_AminoAcidInfo_Score", "", (435, 14), (140, 70), 46),
-        N("m3_ProgressBar_Boxes", (-60, -50), (900, 80), children=boxes)])
+        label("m3_AminoAcidInfo_Score", "", (435, 14), (110, 70), 46),
+        N("m3_ProgressBar_Boxes", (-50, -50), (860, 80), children=boxes)])
     contents = N("m3_AminoAcidInfo_Contents", (0, 0), (980, 1560), children=[
-        label("m3_AminoAcidInfo_Name", "", (-40, 700), (780, 100), 70),
-        label("m3_AminoAcidInfo_ProvinceTerritory", "", (-40, 625), (780, 60), 42, "#1F2F40A0"),
-        N("m3_AminoAcidInfo_Map", (0, 370), (900, 460), image=img("@lightBlue", rrect_shape(900, 460, 30)),
+        label("m3_AminoAcidInfo_Name", "", (-40, 705), (780, 90), 70),
+        label("m3_AminoAcidInfo_ProvinceTerritory", "", (-40, 635), (780, 56), 42, "#1F2F40A0"),
+        N("m3_AminoAcidInfo_Map", (0, 425), (900, 330), image=img("@lightBlue", rrect_shape(900, 330, 30)),
           mask={"showGraphic": True}),
-        N("m3_AminoAcidInfo_Magnify", (380, 200), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
+        N("m3_AminoAcidInfo_Magnify", (380, 320), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Magnify_Icon", "magnifier", (0, 0), 64, "@inactiveColor")]),
-        N("m3_AminoAcidInfo_Body", (0, -220), (960, 900), children=[adjust]),
+        N("m3_AminoAcidInfo_Body", (0, -110), (960, 900), children=[adjust]),
         score,
         N("m3_AminoAcidInfo_Cancel", (420, 700), (130, 130), image=img("#00000026", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Cancel_Icon", "cross", (0, 0), 56, WHITE)]),

@@ -19,6 +19,7 @@ namespace app {
 
 struct SessionConfig {
     std::string prefsFile;                // empty: a fresh in-memory store
+    std::string usageEventsFile;          // empty: events are recorded for the driver
     std::optional<std::uint32_t> seed;    // empty: the shared generator is unseeded
     std::string language = "English";     // the device's system language
     float dt = 1.0f / 60.0f;              // simulated seconds per frame

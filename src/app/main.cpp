@@ -10,16 +10,17 @@
 #include <fstream>
 #include <iostream>
 
+#include <filesystem>
+
 #if GEOQUIZ_HAVE_WINDOW
 #include "platform/sdl/SdlPlatform.h"
 #endif
+#if GEOQUIZ_HAVE_POSIX
+#include "platform/posix/PosixDeviceInfo.h"
+#include "platform/posix/XdgUrlOpener.h"
+#endif
 
 namespace {
-
-// The scene shown until the game can start by itself.
-std::string BuiltinScenePath() {
-    return app::DataRoot() + "/tests/fixtures/scenes/driver_scene.json";
-}
 
 app::SessionConfig MakeSessionConfig(const app::AppOptions& o, const std::string& edition) {
     app::SessionConfig c;
@@ -67,6 +68,31 @@ int RunHeadless(const app::AppOptions& o, const std::string& edition) {
     return status;
 }
 
+#if GEOQUIZ_HAVE_WINDOW
+// Where the window run keeps its preferences and usage events: one folder per edition
+// under $XDG_DATA_HOME/geoquiz (or ~/.local/share/geoquiz); empty when neither is set.
+std::string UserDataDir(const std::string& edition) {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        return {};
+    std::string name = fs::path(edition).lexically_normal().filename().string();
+    if (name.empty()) name = fs::path(edition).lexically_normal().parent_path().filename().string();
+    fs::path dir = base / "geoquiz" / (name.empty() ? "edition" : name);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        std::cerr << "geoquiz: cannot create " << dir.string() << ": " << ec.message() << "\n";
+        return {};
+    }
+    return dir.string();
+}
+#endif
+
 int RunPlay(const app::AppOptions& o, const std::string& edition) {
 #if GEOQUIZ_HAVE_WINDOW
     const char* driverEnv = std::getenv("SDL_VIDEODRIVER");
@@ -77,34 +103,51 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
                      "are unset); run geoquiz --headless --script FILE instead\n";
         return 1;
     }
-    app::Session session(MakeSessionConfig(o, edition));
-    std::cerr << "geoquiz: the game cannot start yet; showing the built-in driver scene\n";
+    app::SessionConfig config = MakeSessionConfig(o, edition);
+    std::string dataDir = UserDataDir(edition);
+    if (config.prefsFile.empty() && !dataDir.empty())
+        config.prefsFile = dataDir + "/preferences.json";
+    if (!dataDir.empty()) config.usageEventsFile = dataDir + "/usage-events.jsonl";
+#if GEOQUIZ_HAVE_POSIX
+    if (o.language.empty()) config.language = platform::SystemLanguageFromEnvironment();
+#endif
+    app::Session session(config);
+
+    // The desktop's own services in place of the recording ones.
+    engine::Platform services = session.Headless().Services();
+    sdlplat::SdlAudioDevice audio;
+    services.audio = &audio;
+#if GEOQUIZ_HAVE_POSIX
+    platform::XdgUrlOpener urls;
+    services.urls = &urls;
+    services.device.systemMemoryMB = platform::SystemMemoryMB();
+#endif
+
     std::string error;
-    if (!session.LoadScene(BuiltinScenePath(), error)) {
+    std::unique_ptr<app::Game> game =
+        app::StartGame(services, *session.Root(), GamePathsFor(edition), error);
+    if (!game) {
         std::cerr << "geoquiz: " << error << "\n";
         return 2;
     }
     sdlplat::WindowOptions w;
+    w.title = services.device.productName;
     w.fontDir = app::DataRoot() + "/assets/fonts";
     w.input = &session.GetInput();
+    GameController& gc = *game->controller;
+    // The keyboard's Escape and a phone's back key act as the back button.
+    w.onKey = [&gc](const std::string& key) {
+        if (key == "Escape" || key == "AC Back") gc.ClickBackButton();
+    };
     int status = sdlplat::RunWindow(
         w, [&session](float dt) { session.RunFrame(dt); }, session.Root());
     if (status != 0) std::cerr << "geoquiz: the window could not be opened\n";
     return status;
 #else
+    (void)o;
     (void)edition;
-    app::AppOptions headless = o;
-    std::cerr << "geoquiz: this build has no window; running the built-in driver scene "
-                 "headless for one second\n";
-    app::Session session(MakeSessionConfig(headless, edition));
-    std::string error;
-    if (!session.LoadScene(BuiltinScenePath(), error)) {
-        std::cerr << "geoquiz: " << error << "\n";
-        return 2;
-    }
-    for (int i = 0; i < 60; ++i)
-        session.RunFrame(1.0f / 60.0f);
-    return 0;
+    std::cerr << "geoquiz: this build has no window; use geoquiz --headless --script FILE\n";
+    return 1;
 #endif
 }
 

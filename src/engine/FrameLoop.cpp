@@ -75,19 +75,25 @@ void FrameLoop::RunHandlers(std::vector<Entry>& list, float dt) {
 }
 
 void FrameLoop::StartComponents() {
+    // Nothing can be waiting to start while the tree has not changed since a pass that
+    // found nothing (adding components and showing nodes both change it).
+    if (checkedRoot_ == root && checkedVersion_ == Node::TreeVersion()) return;
     // Starting may create components (a controller instantiating templates); those start
     // in the same frame, before anything updates. The bound stops a Start that keeps
     // adding components from hanging the frame.
-    for (int pass = 0; pass < 16; ++pass) {
-        bool any = false;
+    bool any = true;
+    for (int pass = 0; pass < 16 && any; ++pass) {
+        any = false;
         for (const Slot& s : Gather(*root)) {
             if (s.component->started || !Usable(s)) continue;
             s.component->started = true;
             s.component->Start();
             any = true;
         }
-        if (!any) break;
     }
+    if (any) return; // still starting: look again next frame
+    checkedRoot_ = root;
+    checkedVersion_ = Node::TreeVersion();
 }
 
 void FrameLoop::UpdateComponents(Phase phase, float dt) {
@@ -102,7 +108,7 @@ void FrameLoop::UpdateComponents(Phase phase, float dt) {
 
 void FrameLoop::Tick(float dt) {
     dt_ = dt;
-    if (sequences) sequences->SetDeltaTime(dt);
+    if (sequences) sequences->BeginFrame(dt);
     if (input && root) input->ProcessFrame(*root);
     if (root) StartComponents();
     RunHandlers(perFrame_, dt);

@@ -64,6 +64,8 @@ private:
     std::vector<Entry> perFrame_;
     std::vector<Entry> afterFrame_;
     HandlerId nextId_ = 1;
+    Node* checkedRoot_ = nullptr; // the tree and version last found with nothing to start
+    unsigned long checkedVersion_ = 0;
     std::uint64_t frames_ = 0;
     double time_ = 0;
     float dt_ = 0;

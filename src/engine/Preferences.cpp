@@ -13,11 +13,14 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
+
+namespace fs = std::filesystem;
 
 // ---- typed values --------------------------------------------------------------------
 
@@ -124,7 +127,12 @@ public:
 
     bool ReplaceDurably(const std::string& path, const std::string& contents,
                         std::string& error) override {
-        std::string tmp = path + ".tmp";
+        // A name of this process's own, so two running copies never share a half file.
+        std::string tmp =
+            path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial_);
+        std::error_code ec;
+        fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec); // a first run's folder
         int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) return Fail(error, "cannot create " + tmp, tmp, -1);
         const char* p = contents.data();
@@ -166,6 +174,7 @@ public:
     }
 
 private:
+    unsigned serial_ = 0;
     static bool Fail(std::string& error, const std::string& what, const std::string& tmp, int fd) {
         error = what + ": " + std::strerror(errno);
         if (fd >= 0) ::close(fd);
@@ -230,7 +239,8 @@ bool FilePreferenceStore::Parse(const std::string& text, std::map<std::string, V
     for (auto& [key, entry] : vals->items()) {
         if (!entry.is_object() || entry.size() != 1)
             return (error = "value of \"" + key + "\" is not {type: value}", false);
-        auto& [type, v] = *entry.items().begin();
+        const std::string& type = entry.begin().key();
+        const nlohmann::json& v = entry.begin().value();
         if (type == "int" && v.is_number_integer()) {
             auto n = v.get<long long>();
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())

@@ -23,8 +23,9 @@
 //   lets the caller continue at once. A sequence that ends by itself (or fails) resumes its
 //   waiters at once; one that is stopped lets them resume at their next step.
 //
-// Frames: sequences advance in start order. A sequence never steps twice in one frame: one
-// started (or resumed by another's end) during a frame is not stepped again in that frame.
+// Frames: sequences advance in start order. Step never advances a sequence twice in one
+// frame: one started (or resumed by another's end) during a frame is not stepped again by
+// that frame's Step.
 // The frame loop calls BeginFrame(dt) as a frame begins (before input and per-frame
 // handlers) and Step() after them; without BeginFrame, Step(dt) begins the frame itself.
 //

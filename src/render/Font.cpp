@@ -54,7 +54,7 @@ bool Font::HasGlyph(std::uint32_t cp) const {
 }
 
 std::uint32_t Font::Shown(std::uint32_t cp) const {
-    if (cp == 0xA0) return ' ';
+    if (cp == 0xA0 || cp == '\t') return ' '; // blanks the font may not have
     return HasGlyph(cp) ? cp : static_cast<std::uint32_t>('?');
 }
 

@@ -16,9 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <map>
-#include <numbers>
 #include <unordered_map>
 
 namespace render {
@@ -233,6 +231,16 @@ engine::Affine ScaleOffset(float sx, float sy, float ox, float oy) {
 const std::array<engine::Vec2, 8> kOutlineDirs = {
     {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 
+// The offsets of an outline effect's copies, in the element's local space.
+std::vector<engine::Affine> OutlineCopies(const engine::Outline& o) {
+    std::vector<engine::Affine> out;
+    size_t copies = o.kind == engine::OutlineKind::Smooth ? 8 : 4;
+    for (size_t i = 0; i < copies; ++i)
+        out.push_back(
+            Translate(kOutlineDirs[i].x * o.distance.x, kOutlineDirs[i].y * o.distance.y));
+    return out;
+}
+
 // ---- GPU caches -------------------------------------------------------------
 
 struct TextureEntry {
@@ -279,6 +287,53 @@ struct TextVertex {
     float x, y, u, v, r, g, b, a, smooth;
 };
 
+// Each ring becomes a triangle fan from its first point; drawn with stencil inversion,
+// the fans of every ring give the even-odd interior, holes included. Two floats a vertex.
+std::vector<float> FanVertices(const engine::VectorShape& s) {
+    std::vector<float> v;
+    // Rings with next to no area (points some designs add only to widen the bounds)
+    // would otherwise show as stray pixels where they happen to cover a pixel centre.
+    const float minArea = 1e-6f * s.bounds.w * s.bounds.h;
+    for (auto& ring : s.rings) {
+        if (ring.size() < 3) continue;
+        float area2 = 0;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            area2 += (ring[j].x - ring[i].x) * (ring[j].y + ring[i].y);
+        if (std::fabs(area2) * 0.5f <= minArea) continue;
+        for (size_t i = 1; i + 1 < ring.size(); ++i)
+            for (auto p : {ring[0], ring[i], ring[i + 1]}) {
+                v.push_back(p.x);
+                v.push_back(p.y);
+            }
+    }
+    return v;
+}
+
+// Polylines: a quad per segment (extruded along its unit normal, mode 0) and a disc
+// quad at every point (corner offsets, mode 1). Five floats a vertex: x, y, ex, ey, mode.
+std::vector<float> StrokeVertices(const engine::VectorShape& s) {
+    std::vector<float> v;
+    auto vert = [&](engine::Vec2 p, float ex, float ey, float mode) {
+        v.insert(v.end(), {p.x, p.y, ex, ey, mode});
+    };
+    for (auto& line : s.rings) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            engine::Vec2 a = line[i], b = line[i + 1];
+            engine::Vec2 d = b - a;
+            float len = std::hypot(d.x, d.y);
+            if (len <= 0) continue;
+            float nx = -d.y / len, ny = d.x / len;
+            vert(a, nx, ny, 0), vert(b, nx, ny, 0), vert(b, -nx, -ny, 0);
+            vert(a, nx, ny, 0), vert(b, -nx, -ny, 0), vert(a, -nx, -ny, 0);
+        }
+        for (auto p : line) {
+            vert(p, -1, -1, 1), vert(p, 1, -1, 1), vert(p, 1, 1, 1);
+            vert(p, -1, -1, 1), vert(p, 1, 1, 1), vert(p, -1, 1, 1);
+        }
+    }
+    return v;
+}
+
 } // namespace
 
 // ---- The renderer -----------------------------------------------------------
@@ -317,6 +372,10 @@ struct Renderer::Impl {
     GLuint Texture(const engine::PictureRef& pic);
     ShapeEntry* Fill(const std::shared_ptr<const engine::VectorShape>& s);
     ShapeEntry* Stroke(const std::shared_ptr<const engine::VectorShape>& s);
+    ShapeEntry* Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry>& cache,
+                       const std::shared_ptr<const engine::VectorShape>& s,
+                       std::vector<float> (*build)(const engine::VectorShape&),
+                       int floatsPerVertex);
     const AtlasGlyph& Glyph(int font, std::uint32_t cp);
 
     // Quad shader helpers: draw the unit square mapped by `m` (unit -> world).
@@ -346,6 +405,7 @@ struct Renderer::Impl {
     void DrawText(const engine::Node& n, const engine::Text& txt, const engine::Affine& world);
     bool PushMask(const engine::Node& n, const engine::Affine& world);
     void PopMask(const engine::Node& n, const engine::Affine& world);
+    void MaskPass(const engine::Node& n, const engine::Affine& world, bool push);
     const TextLayout& Layout(const engine::Node& n, const engine::Text& t, float aspect);
 };
 
@@ -593,71 +653,32 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic) {
     return e.tex;
 }
 
-ShapeEntry* Renderer::Impl::Fill(const std::shared_ptr<const engine::VectorShape>& s) {
-    auto& e = fills[s.get()];
+ShapeEntry*
+Renderer::Impl::Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry>& cache,
+                       const std::shared_ptr<const engine::VectorShape>& s,
+                       std::vector<float> (*build)(const engine::VectorShape&),
+                       int floatsPerVertex) {
+    auto& e = cache[s.get()];
     e.lastUsed = frame;
     if (e.vbo && e.owner.lock() == s) return &e;
     if (e.vbo) glDeleteBuffers(1, &e.vbo);
     e.owner = s;
-    // Each ring becomes a triangle fan from its first point; drawn with stencil
-    // inversion, the fans of every ring give the even-odd interior, holes included.
-    std::vector<float> v;
-    // Rings with next to no area (points some designs add only to widen the bounds)
-    // would otherwise show as stray pixels where they happen to cover a pixel centre.
-    const float minArea = 1e-6f * s->bounds.w * s->bounds.h;
-    for (auto& ring : s->rings) {
-        if (ring.size() < 3) continue;
-        float area2 = 0;
-        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-            area2 += (ring[j].x - ring[i].x) * (ring[j].y + ring[i].y);
-        if (std::fabs(area2) * 0.5f <= minArea) continue;
-        for (size_t i = 1; i + 1 < ring.size(); ++i)
-            for (auto p : {ring[0], ring[i], ring[i + 1]}) {
-                v.push_back(p.x);
-                v.push_back(p.y);
-            }
-    }
+    std::vector<float> v = build(*s);
     glGenBuffers(1, &e.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STATIC_DRAW);
-    e.vertexCount = static_cast<GLsizei>(v.size() / 2);
+    e.vertexCount = static_cast<GLsizei>(v.size() / static_cast<size_t>(floatsPerVertex));
     ++stats.shapesBuilt;
     return &e;
 }
 
+ShapeEntry* Renderer::Impl::Fill(const std::shared_ptr<const engine::VectorShape>& s) {
+    return Cached(fills, s, FanVertices, 2);
+}
+
 ShapeEntry* Renderer::Impl::Stroke(const std::shared_ptr<const engine::VectorShape>& s) {
-    auto& e = strokes[s.get()];
-    e.lastUsed = frame;
-    if (e.vbo && e.owner.lock() == s) return &e;
-    if (e.vbo) glDeleteBuffers(1, &e.vbo);
-    e.owner = s;
-    std::vector<float> v;
-    auto vert = [&](engine::Vec2 p, float ex, float ey, float mode) {
-        v.insert(v.end(), {p.x, p.y, ex, ey, mode});
-    };
-    for (auto& line : s->rings) {
-        for (size_t i = 0; i + 1 < line.size(); ++i) {
-            engine::Vec2 a = line[i], b = line[i + 1];
-            engine::Vec2 d = b - a;
-            float len = std::hypot(d.x, d.y);
-            if (len <= 0) continue;
-            float nx = -d.y / len, ny = d.x / len;
-            vert(a, nx, ny, 0), vert(b, nx, ny, 0), vert(b, -nx, -ny, 0);
-            vert(a, nx, ny, 0), vert(b, -nx, -ny, 0), vert(a, -nx, -ny, 0);
-        }
-        for (auto p : line) {
-            vert(p, -1, -1, 1), vert(p, 1, -1, 1), vert(p, 1, 1, 1);
-            vert(p, -1, -1, 1), vert(p, 1, 1, 1), vert(p, -1, 1, 1);
-        }
-    }
-    glGenBuffers(1, &e.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-                 GL_STATIC_DRAW);
-    e.vertexCount = static_cast<GLsizei>(v.size() / 5);
-    ++stats.shapesBuilt;
-    return &e;
+    return Cached(strokes, s, StrokeVertices, 5);
 }
 
 const AtlasGlyph& Renderer::Impl::Glyph(int font, std::uint32_t cp) {
@@ -831,11 +852,26 @@ bool Renderer::Impl::PushMask(const engine::Node& n, const engine::Affine& world
         engine::Log("render: masks nested too deeply under " + n.name);
         return false;
     }
+    MaskPass(n, world, true);
+    return true;
+}
+
+// The pop replays the push's geometry decrementing, so the count drops back exactly
+// where it rose.
+void Renderer::Impl::PopMask(const engine::Node& n, const engine::Affine& world) {
+    MaskPass(n, world, false);
+}
+
+void Renderer::Impl::MaskPass(const engine::Node& n, const engine::Affine& world, bool push) {
     const auto* img = n.Get<engine::Image>();
+    const int next = push ? depth + 1 : depth - 1;
+    const GLenum op = push ? GL_INCR : GL_DECR;
     engine::Rect r = n.LocalRect();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (img && img->picture && img->picture->IsVector() &&
         img->picture->shape->kind == engine::VectorShape::Kind::Fill) {
+        // Even-odd interior into the scratch bit, count changed where it is set (the
+        // scratch bit rides along), then the scratch bit cleared.
         const auto& s = *img->picture->shape;
         engine::Affine toLocal =
             ShapeToLocal(s.bounds, ContentRect(r, s.bounds.h > 0 ? s.bounds.w / s.bounds.h : 0,
@@ -847,9 +883,9 @@ bool Renderer::Impl::PushMask(const engine::Node& n, const engine::Affine& world
         FanPass(*e, s, world * toLocal);
         glStencilFunc(GL_EQUAL, 0x80 | depth, 0xFF);
         glStencilMask(0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glStencilOp(GL_KEEP, GL_KEEP, op);
         CoverPass(s, world * toLocal, {});
-        glStencilFunc(GL_EQUAL, 0x80 | (depth + 1), 0xFF);
+        glStencilFunc(GL_EQUAL, 0x80 | next, 0xFF);
         glStencilMask(0x80);
         glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
         CoverPass(s, world * toLocal, {});
@@ -867,57 +903,11 @@ bool Renderer::Impl::PushMask(const engine::Node& n, const engine::Affine& world
         }
         glStencilFunc(GL_EQUAL, depth, 0x7F);
         glStencilMask(0x7F);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glStencilOp(GL_KEEP, GL_KEEP, op);
         DrawUnitQuad(world * ScaleOffset(cr.w, cr.h, cr.x, cr.y), p);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ++depth;
-    StencilNormal();
-    return true;
-}
-
-void Renderer::Impl::PopMask(const engine::Node& n, const engine::Affine& world) {
-    // The push's geometry again, decrementing: the count drops back exactly where it rose.
-    const auto* img = n.Get<engine::Image>();
-    engine::Rect r = n.LocalRect();
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    if (img && img->picture && img->picture->IsVector() &&
-        img->picture->shape->kind == engine::VectorShape::Kind::Fill) {
-        const auto& s = *img->picture->shape;
-        engine::Affine toLocal =
-            ShapeToLocal(s.bounds, ContentRect(r, s.bounds.h > 0 ? s.bounds.w / s.bounds.h : 0,
-                                               img->preserveAspect));
-        ShapeEntry* e = Fill(img->picture->shape);
-        glStencilFunc(GL_EQUAL, depth, 0x7F);
-        glStencilMask(0x80);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
-        FanPass(*e, s, world * toLocal);
-        glStencilFunc(GL_EQUAL, 0x80 | depth, 0xFF);
-        glStencilMask(0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-        CoverPass(s, world * toLocal, {});
-        glStencilFunc(GL_EQUAL, 0x80 | (depth - 1), 0xFF);
-        glStencilMask(0x80);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
-        CoverPass(s, world * toLocal, {});
-    } else {
-        QuadParams p;
-        engine::Rect cr = r;
-        if (img && img->picture && !img->picture->IsVector() && !img->picture->rgba.empty()) {
-            p.tex = Texture(img->picture);
-            p.alphaTest = 0.01f;
-            cr = ContentRect(r,
-                             static_cast<float>(img->picture->width) /
-                                 static_cast<float>(std::max(img->picture->height, 1)),
-                             img->preserveAspect);
-        }
-        glStencilFunc(GL_EQUAL, depth, 0x7F);
-        glStencilMask(0x7F);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-        DrawUnitQuad(world * ScaleOffset(cr.w, cr.h, cr.x, cr.y), p);
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    --depth;
+    depth = next;
     StencilNormal();
 }
 
@@ -954,17 +944,12 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
         ShapeEntry* e = Fill(pic->shape);
         for (auto* o : outlines) {
             if (!o->enabled) continue;
-            int copies = o->kind == engine::OutlineKind::Smooth ? 8 : 4;
             QuadParams q;
             q.color = o->color;
             q.color.a *= color.a;
             q.radial = radial;
-            for (int i = 0; i < copies; ++i) {
-                engine::Affine off =
-                    Translate(kOutlineDirs[static_cast<size_t>(i)].x * o->distance.x,
-                              kOutlineDirs[static_cast<size_t>(i)].y * o->distance.y);
+            for (const engine::Affine& off : OutlineCopies(*o))
                 DrawFill(*e, s, world * off * toLocal, q);
-            }
         }
         QuadParams q;
         q.color = color;
@@ -984,16 +969,12 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
     engine::Affine unit = ScaleOffset(cr.w, cr.h, cr.x, cr.y);
     for (auto* o : outlines) {
         if (!o->enabled) continue;
-        int copies = o->kind == engine::OutlineKind::Smooth ? 8 : 4;
         QuadParams q = base;
         q.color = o->color;
         q.color.a *= color.a;
         q.silhouette = true;
-        for (int i = 0; i < copies; ++i) {
-            engine::Affine off = Translate(kOutlineDirs[static_cast<size_t>(i)].x * o->distance.x,
-                                           kOutlineDirs[static_cast<size_t>(i)].y * o->distance.y);
+        for (const engine::Affine& off : OutlineCopies(*o))
             DrawUnitQuad(world * off * unit, q);
-        }
     }
     base.color = color;
     DrawUnitQuad(world * unit, base);
@@ -1145,13 +1126,10 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
 
     for (auto* o : outlines) {
         if (!o->enabled) continue;
-        int copies = o->kind == engine::OutlineKind::Smooth ? 8 : 4;
         engine::Color c = o->color;
         c.a *= t.color.a;
-        for (int i = 0; i < copies; ++i)
-            pass(world * Translate(kOutlineDirs[static_cast<size_t>(i)].x * o->distance.x,
-                                   kOutlineDirs[static_cast<size_t>(i)].y * o->distance.y),
-                 &c);
+        for (const engine::Affine& off : OutlineCopies(*o))
+            pass(world * off, &c);
     }
     pass(world, nullptr);
 }

@@ -385,47 +385,62 @@ struct Pass {
     std::vector<float> advances; // baseline to baseline, between line i and i+1
 };
 
-Pass RunPass(const TextLayoutInput& in, const FontMetrics& fm, float size) {
+// Every item measured once in em units; a pass at a given size only scales these, so
+// the auto-size search does not ask the font again for each size it tries.
+std::vector<Measured> MeasureInEm(const TextLayoutInput& in, const FontMetrics& fm) {
+    std::vector<Measured> out;
+    const ParsedText& pt = *in.text;
+    int elementFont = fm.ResolveFont(in.font);
+    out.reserve(pt.items.size());
+    for (size_t k = 0; k < pt.items.size(); ++k) {
+        const TextItem& it = pt.items[k];
+        const TextStyle& st = pt.styles[static_cast<size_t>(it.style)];
+        int font = st.font.empty() ? elementFont : fm.ResolveFont(st.font);
+        Measured m{&it,          font, 1, 0, 0, fm.Ascent(font), fm.Descent(font), fm.LineGap(font),
+                   st.voffsetEm, false};
+        if (it.kind == TextItem::Kind::Glyph) {
+            m.width = fm.Advance(font, it.codepoint);
+            m.advance = m.width;
+            if (k + 1 < pt.items.size()) {
+                const TextItem& nx = pt.items[k + 1];
+                if (nx.kind == TextItem::Kind::Glyph && nx.style == it.style)
+                    m.advance += fm.Kerning(font, it.codepoint, nx.codepoint);
+            }
+            m.advance += st.cspaceEm;
+            m.space = IsSpace(it.codepoint);
+        } else if (it.kind == TextItem::Kind::Sprite) {
+            m.width = kSpriteHeightEm * in.spriteAspect;
+            m.advance = m.width + kSpriteGapEm + st.cspaceEm;
+            // A tall symbol pushes the line apart like a tall glyph would.
+            m.ascent = std::max(m.ascent, kSpriteHeightEm - kSpriteBaselineDropEm);
+            m.descent = std::min(m.descent, -kSpriteBaselineDropEm);
+        }
+        m.ascent += m.voffset;
+        m.descent += m.voffset;
+        out.push_back(m);
+    }
+    return out;
+}
+
+Pass RunPass(const TextLayoutInput& in, const FontMetrics& fm, const std::vector<Measured>& units,
+             float size) {
     Pass p;
     const ParsedText& pt = *in.text;
     int elementFont = fm.ResolveFont(in.font);
     float normalLine = (fm.Ascent(elementFont) - fm.Descent(elementFont) + fm.LineGap(elementFont));
 
-    p.items.reserve(pt.items.size());
-    for (size_t k = 0; k < pt.items.size(); ++k) {
-        const TextItem& it = pt.items[k];
-        const TextStyle& st = pt.styles[static_cast<size_t>(it.style)];
-        int font = st.font.empty() ? elementFont : fm.ResolveFont(st.font);
+    p.items.reserve(units.size());
+    for (const Measured& u : units) {
+        const TextStyle& st = pt.styles[static_cast<size_t>(u.item->style)];
         float em = st.sizeAbsolute ? *st.sizeAbsolute : size * st.sizeScale;
-        Measured m{&it,
-                   font,
-                   em,
-                   0,
-                   0,
-                   fm.Ascent(font) * em,
-                   fm.Descent(font) * em,
-                   fm.LineGap(font) * em,
-                   st.voffsetEm * em,
-                   false};
-        if (it.kind == TextItem::Kind::Glyph) {
-            m.width = fm.Advance(font, it.codepoint) * em;
-            m.advance = m.width;
-            if (k + 1 < pt.items.size()) {
-                const TextItem& nx = pt.items[k + 1];
-                if (nx.kind == TextItem::Kind::Glyph && nx.style == it.style)
-                    m.advance += fm.Kerning(font, it.codepoint, nx.codepoint) * em;
-            }
-            m.advance += st.cspaceEm * em;
-            m.space = IsSpace(it.codepoint);
-        } else if (it.kind == TextItem::Kind::Sprite) {
-            m.width = em * kSpriteHeightEm * in.spriteAspect;
-            m.advance = m.width + (kSpriteGapEm + st.cspaceEm) * em;
-            // A tall symbol pushes the line apart like a tall glyph would.
-            m.ascent = std::max(m.ascent, em * (kSpriteHeightEm - kSpriteBaselineDropEm));
-            m.descent = std::min(m.descent, -em * kSpriteBaselineDropEm);
-        }
-        m.ascent += m.voffset;
-        m.descent += m.voffset;
+        Measured m = u;
+        m.em = em;
+        m.advance *= em;
+        m.width *= em;
+        m.ascent *= em;
+        m.descent *= em;
+        m.gap *= em;
+        m.voffset *= em;
         p.items.push_back(m);
     }
 
@@ -531,21 +546,22 @@ TextLayout LayoutText(const TextLayoutInput& in, const FontMetrics& fm) {
     TextLayout out;
     if (!in.text) return out;
     float size = in.fontSize;
+    const std::vector<Measured> units = MeasureInEm(in, fm);
     Pass pass;
     if (in.autoSize) {
         float lo = std::min(in.fontSizeMin, in.fontSizeMax),
               hi = std::max(in.fontSizeMin, in.fontSizeMax);
-        pass = RunPass(in, fm, hi);
+        pass = RunPass(in, fm, units, hi);
         size = hi;
         if (!Fits(pass, in)) {
             // Largest size that fits, to a hundredth of a unit; the minimum when none does.
-            Pass best = RunPass(in, fm, lo);
+            Pass best = RunPass(in, fm, units, lo);
             float good = lo;
             if (Fits(best, in)) {
                 float bad = hi;
                 while (bad - good > 0.01f) {
                     float mid = 0.5f * (good + bad);
-                    Pass t = RunPass(in, fm, mid);
+                    Pass t = RunPass(in, fm, units, mid);
                     if (Fits(t, in)) {
                         good = mid;
                         best = std::move(t);
@@ -558,7 +574,7 @@ TextLayout LayoutText(const TextLayoutInput& in, const FontMetrics& fm) {
             size = good;
         }
     } else {
-        pass = RunPass(in, fm, size);
+        pass = RunPass(in, fm, units, size);
     }
 
     out.fontSize = size;

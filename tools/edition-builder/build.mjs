@@ -2,7 +2,7 @@
 // (assets/strings/GameStrings.csv) and the contact sheet (docs/europe-contact-sheet.png)
 // from the installed open-data packages. Run: node tools/edition-builder/build.mjs
 // Every datum's source and licence goes to editions/europe/PROVENANCE.json.
-import { mkdirSync, readdirSync, rmSync, writeFileSync, readFileSync, copyFileSync, statSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync, writeFileSync, readFileSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
@@ -199,7 +199,7 @@ function shapeNode(name, id, b, parentCentre, extra = {}) {
 }
 const r1 = (v) => Math.round(v * 100) / 100;
 
-function buildMapTemplate(geo, regionRows) {
+function buildMapTemplate(geo) {
   const shapes = {};
   const W = geo.width, H = geo.height;
   const regionsBox = G.bounds(geo.editionLand);
@@ -373,7 +373,7 @@ function main() {
 
   // Geometry and map template
   const geo = buildGeometry();
-  const { template, layout } = buildMapTemplate(geo, ordered);
+  const { template, layout } = buildMapTemplate(geo);
   for (const r of REGIONS) if (r.small) MARKERS.set(r.code, layout[r.code].centre);
   writeFileSync(path.join(OUT, `${PREFIX}_Map.json`), JSON.stringify(template));
   provenance.files[`${PREFIX}_Map.json`] = { source: `${SRC.atlas}, simplified (topojson-simplify, spherical area ${SIMPLIFY} sr; the smallest states unsimplified), Lambert azimuthal equal-area centred on 10°E 52°N, clipped to the frame; Crimea drawn in Ukraine (UN GA resolution 68/262); Åland drawn in Finland`, licence: LICENCES.naturalEarth };
@@ -506,6 +506,10 @@ function main() {
   writeFileSync(STRINGS_FILE, stringRows.map((r, i) => r.map((c) => csvCell(c, `GameStrings row ${i}`)).join(',')).join('\n'));
 
   provenance.files[`${PREFIX}_Attributions.csv`] = { source: `Flag credits from ${SRC.flags} SOURCES`, licence: LICENCES.flags };
+  provenance.files[`${PREFIX}_RegionNames.csv`] = { source: 'Per region: regions.<code>.name (and .owner for the country part)', licence: LICENCES.cldr };
+  provenance.files[`${PREFIX}_CityNames.csv`] = { source: 'Per region: regions.<code>.capital, .largestCity, .decoyCity', licence: 'see each entry' };
+  provenance.files[`${PREFIX}_RegionData.csv`] = { source: 'Per region: kind from the selection rule, .level, .decoyCode; zoom computed from .shape', licence: LICENCES.own };
+  provenance.files['GameStrings.csv (assets/strings)'] = { source: 'Interface texts written for this game (tools/edition-builder/src/strings.mjs); owner rows from CLDR territory names', licence: `${LICENCES.own}; ${LICENCES.cldr}` };
   provenance.files[`${PREFIX}_GameData.csv`] = { source: 'Edition settings chosen for this edition', licence: LICENCES.own };
   writeFileSync(path.join(OUT, 'PROVENANCE.json'), JSON.stringify(provenance, null, 1) + '\n');
 

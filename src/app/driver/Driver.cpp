@@ -7,6 +7,7 @@
 #include "engine/Components.h"
 #include "engine/Node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <istream>
@@ -24,9 +25,63 @@ engine::Node* FindShown(engine::Node* root, const std::string& name) {
     return nullptr;
 }
 
-engine::Vec2 WorldCentre(const engine::Node& node) {
+namespace {
+
+// The inside stretches of a filled shape along the line y = const, by the even-odd
+// rule: sorted crossings, taken in pairs.
+bool WidestSpan(const engine::VectorShape& shape, float y, float& midX, float& width) {
+    std::vector<float> xs;
+    for (const auto& ring : shape.rings) {
+        for (size_t i = 0, n = ring.size(); i < n; ++i) {
+            engine::Vec2 a = ring[i], b = ring[(i + 1) % n];
+            if ((a.y <= y) == (b.y <= y)) continue;
+            xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    width = 0;
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        if (xs[i + 1] - xs[i] > width) {
+            width = xs[i + 1] - xs[i];
+            midX = (xs[i] + xs[i + 1]) / 2;
+        }
+    }
+    return width > 0;
+}
+
+} // namespace
+
+engine::Vec2 TapPoint(const engine::Node& node) {
+    engine::Vec2 centre = node.WorldCenter();
+    auto* image = node.Get<engine::Image>();
+    if (!image || !image->picture || !image->picture->IsVector() || image->alphaHitMinimum <= 0)
+        return centre;
+    const engine::VectorShape& shape = *image->picture->shape;
+    const engine::Rect b = shape.bounds;
     engine::Rect r = node.LocalRect();
-    return node.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
+    if (shape.kind != engine::VectorShape::Kind::Fill || b.w <= 0 || b.h <= 0 || r.w <= 0 ||
+        r.h <= 0)
+        return centre;
+    if (image->preserveAspect) {
+        // Drawn fitted inside the rectangle, as the hit test sees it.
+        float k = std::min(r.w / b.w, r.h / b.h);
+        r = {r.x + (r.w - b.w * k) / 2, r.y + (r.h - b.h * k) / 2, b.w * k, b.h * k};
+    }
+    auto toWorld = [&](engine::Vec2 s) {
+        engine::Vec2 local{r.x + (s.x - b.x) / b.w * r.w, r.y + (s.y - b.y) / b.h * r.h};
+        return node.LocalToWorldPoint(local);
+    };
+    engine::Vec2 mid{b.x + b.w / 2, b.y + b.h / 2};
+    if (shape.Contains(mid)) return toWorld(mid);
+    // Lines from the middle outwards; the widest stretch of the first that crosses the
+    // shape keeps the tap well away from the border.
+    for (int step = 0; step <= 32; ++step) {
+        float offset = (step % 2 ? 1.0f : -1.0f) * static_cast<float>((step + 1) / 2) / 34.0f;
+        float y = mid.y + offset * b.h;
+        float x = 0, width = 0;
+        if (WidestSpan(shape, y, x, width)) return toWorld({x, y});
+    }
+    return centre;
 }
 
 namespace {
@@ -38,13 +93,13 @@ bool IsInside(const engine::Node* node, const engine::Node* ancestor) {
 }
 
 // A press reaches `target` when it went to the target or to a node inside it, and the
-// nearest button on the way up to the target takes clicks.
+// nearest button at or above the node hit, if any, takes clicks: a press on a graphic
+// inside a disabled button clicks nothing.
 bool Reaches(const engine::Node* hit, const engine::Node* target) {
     if (!hit || !IsInside(hit, target)) return false;
-    for (const engine::Node* n = hit;; n = n->Parent()) {
+    for (const engine::Node* n = hit; n; n = n->Parent())
         if (auto* button = n->Get<engine::Button>()) return button->interactable;
-        if (n == target) return true;
-    }
+    return true;
 }
 
 std::string NoNode(const std::string& name) {
@@ -63,23 +118,28 @@ Driver::Driver(DriverHost& host, GameHooks* hooks, std::ostream& out, DriverOpti
 
 // ---- script loop --------------------------------------------------------------------
 
+Outcome Driver::RunLine(std::string_view line) {
+    ParsedLine parsed = ParseLine(line);
+    Outcome outcome;
+    if (!parsed.error.empty()) {
+        outcome = Outcome::Error(parsed.error);
+    } else if (parsed.hasCommand) {
+        try {
+            outcome = Execute(parsed.command);
+        } catch (const std::exception& e) {
+            outcome = Outcome::Error(std::string("the program failed: ") + e.what());
+        }
+    }
+    out_.flush();
+    return outcome;
+}
+
 int Driver::RunScript(std::istream& script, std::ostream& err) {
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
-        ParsedLine parsed = ParseLine(line);
-        Outcome outcome;
-        if (!parsed.error.empty()) {
-            outcome = Outcome::Error(parsed.error);
-        } else if (parsed.hasCommand) {
-            try {
-                outcome = Execute(parsed.command);
-            } catch (const std::exception& e) {
-                outcome = Outcome::Error(std::string("the program failed: ") + e.what());
-            }
-        }
-        out_.flush();
+        Outcome outcome = RunLine(line);
         if (outcome.kind == Outcome::Kind::Error) {
             err << "line " << number << ": " << outcome.reason << "\n";
             return 2;
@@ -162,7 +222,7 @@ Outcome Driver::Execute(const Command& c) {
 // ---- input commands -----------------------------------------------------------------
 
 Outcome Driver::TapAt(engine::Node* target, const std::string& name) {
-    engine::Vec2 p = WorldCentre(*target);
+    engine::Vec2 p = TapPoint(*target);
     host_.TouchDown(0, p);
     Frame();
     bool reached = Reaches(host_.PressTarget(), target);
@@ -245,11 +305,9 @@ Outcome Driver::Page(const Command& c) {
         auto now = host_.Pager(node);
         if (!now) break;
         if (now->page == c.count) return {};
-        engine::Rect r = node->LocalRect();
-        engine::Affine m = node->LocalToWorld();
-        float width = std::fabs(m.Apply({r.x + r.w, 0}).x - m.Apply({r.x, 0}).x);
+        float width = node->WorldRect().w;
         float forward = c.count > now->page ? -1.0f : 1.0f; // the finger moves against the pages
-        engine::Vec2 centre = WorldCentre(*node);
+        engine::Vec2 centre = node->WorldCenter();
         float half = width * kSwipeShare / 2;
         engine::Vec2 start = centre - engine::Vec2{forward * half, 0};
         Command swipe;

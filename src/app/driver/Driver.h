@@ -9,6 +9,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Node;
@@ -35,6 +36,9 @@ public:
     Driver(DriverHost& host, GameHooks* hooks, std::ostream& out, DriverOptions options = {});
 
     Outcome Execute(const Command& command);
+    // Reads and runs one script line (a comment or blank line does nothing); for hosts
+    // that hand over commands one at a time, such as a browser page.
+    Outcome RunLine(std::string_view line);
     // Reads and runs a script line by line until its end, `quit` or the first error.
     // Returns the exit status: 0 for a good script, 2 after writing "line N: <reason>"
     // to err.
@@ -68,7 +72,10 @@ private:
 // The first shown node called `name` in tree order below `root`; null when none is shown.
 engine::Node* FindShown(engine::Node* root, const std::string& name);
 
-// The centre of a node's rectangle in world coordinates.
-engine::Vec2 WorldCentre(const engine::Node& node);
+// Where a tap on `node` lands, in world coordinates: the centre of its rectangle, or,
+// when its image is a filled vector shape that takes hits only inside (a region
+// overlay) and the centre lies outside the shape, the middle of the widest stretch of
+// the shape across its rectangle.
+engine::Vec2 TapPoint(const engine::Node& node);
 
 } // namespace driver

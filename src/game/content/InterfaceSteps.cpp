@@ -6,6 +6,7 @@
 
 #include "engine/Components.h"
 #include "engine/Log.h"
+#include "engine/SceneFile.h"
 #include "engine/Scroll.h"
 #include "game/GameController.h"
 #include "game/anim/Transitions.h"
@@ -13,7 +14,10 @@
 #include "game/ui/InterfaceHelpers.h"
 
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -112,6 +116,75 @@ engine::Sequence ToggleRegion(GameController& gc, engine::Node* toggle) {
     if (auto* count = Find(gc, "m3_QuestionNum_Text")) SetText(count, gc.QuestionNumString(page));
 }
 
+// Edition pictures by asset name ("<prefix>_<kind>_<KEY>"), for the map template and the
+// menu-9 thumbnail object.
+class EditionPictures : public engine::PictureLibrary {
+public:
+    explicit EditionPictures(const RegionsGenerator& rg) : rg_(rg) {}
+    engine::PictureRef FindPicture(const std::string& name) override {
+        const std::string prefix = rg_.editionPrefix + "_";
+        if (name.rfind(prefix, 0) != 0) return nullptr;
+        const std::string rest = name.substr(prefix.size());
+        if (rest.rfind("Thumbnail", 0) == 0) return rg_.mapThumbnailImage;
+        if (rest.rfind("Symbol", 0) == 0) return rg_.nameSymbol;
+        const auto cut = rest.find('_');
+        if (cut == std::string::npos) return nullptr;
+        const std::string kind = rest.substr(0, cut), key = rest.substr(cut + 1);
+        const std::map<std::string, engine::PictureRef>* table = nullptr;
+        if (kind == "outlines") table = &rg_.outlineImages;
+        if (kind == "flags") table = key.rfind("overlay_", 0) == 0 ? nullptr : &rg_.flagImages;
+        if (kind == "regionGroups") table = &rg_.regionGroupImages;
+        if (kind == "languageFlags") table = &rg_.languageFlagImages;
+        if (!table) return nullptr;
+        auto it = table->find(key);
+        return it == table->end() ? nullptr : it->second;
+    }
+
+private:
+    const RegionsGenerator& rg_;
+};
+
+// Does nothing: stands in for a behaviour of a subsystem that is not linked in, so the
+// rest of the map template still loads.
+class InertBehaviour : public engine::ComponentOf<InertBehaviour> {};
+
+void CollectBehaviourNames(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        if (auto it = j.find("behaviours"); it != j.end() && it->is_array())
+            for (const auto& b : *it)
+                if (b.is_string()) out.insert(b.get<std::string>());
+        for (const auto& [key, value] : j.items())
+            CollectBehaviourNames(value, out);
+    } else if (j.is_array()) {
+        for (const auto& v : j)
+            CollectBehaviourNames(v, out);
+    }
+}
+
+std::unique_ptr<engine::Scene> LoadEditionScene(GameController& gc, const std::string& path) {
+    auto* rg = gc.regionsGenerator;
+    std::ifstream in(path);
+    if (!rg || !in) {
+        engine::Log("map slots: cannot read " + path);
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::BehaviourRegistry behaviours;
+    RegisterInterfaceBehaviours(behaviours);
+    if (gc.menuHooks.registerMapBehaviours) gc.menuHooks.registerMapBehaviours(behaviours);
+    std::set<std::string> names;
+    CollectBehaviourNames(nlohmann::json::parse(text.str(), nullptr, false), names);
+    for (const auto& name : names)
+        if (!behaviours.Has(name)) behaviours.Register<InertBehaviour>(name);
+    EditionPictures pictures(*rg);
+    auto loaded = engine::ParseScene(text.str(), path, {&pictures, &behaviours});
+    for (const auto& e : loaded.errors)
+        engine::Log(e);
+    if (!loaded.scene.root) return nullptr;
+    return std::make_unique<engine::Scene>(std::move(loaded.scene));
+}
+
 } // namespace
 
 std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, bool isSmall) {
@@ -144,23 +217,28 @@ void TagNodeName(engine::Node& node, const std::string& tag) {
 namespace InterfaceBuild {
 
 void RemoveBirdsAndFlowersFromMoreInfo(GameController& gc) {
+    // The capital and largest-city boxes take over the row the bird and flower boxes
+    // leave empty; the numbers are this screen design's (its boxes are drawn at full
+    // scale, so they stay side by side within the 980-wide panel).
     auto place = [&](const char* name, engine::Vec2 pos, engine::Vec2 size) {
         if (auto* n = Find(gc, name)) {
             n->localPosition = {pos.x, pos.y, n->localPosition.z};
             if (size.x > 0) n->size = size;
         }
     };
-    place("m3_FadedBack_TwoLetterCode", {340, 102}, {});
-    place("m3_FadedBack_Capital", {-262, -165}, {975, 465});
-    place("m3_FadedBack_LargestCity", {262, -165}, {975, 465});
+    place("m3_FadedBack_Capital", {-240, -85}, {460, 250});
+    place("m3_FadedBack_LargestCity", {240, -85}, {460, 250});
     for (const char* title : {"m3_FadedBack_Capital_Title", "m3_FadedBack_LargestCity_Title"}) {
-        place(title, {0, 90}, {440, 100});
+        place(title, {0, 70}, {440, 100});
         if (auto* n = Find(gc, title))
             for (auto* t : n->GetInChildren<engine::Text>(engine::Hidden::Include)) {
                 t->alignment = engine::TextAlign::Center;
                 t->wrap = false;
+                t->node->size = {440, 100};
             }
     }
+    for (const char* text : {"m3_AminoAcidInfo_sideChainPolarity", "m3_AminoAcidInfo_isEssential"})
+        if (auto* n = Find(gc, text)) n->localPosition = {0, -40, n->localPosition.z};
     Hide(Find(gc, "m3_FadedBack_Capital_Symbol"));
     Hide(Find(gc, "m3_FadedBack_LargestCity_Symbol"));
 }
@@ -548,6 +626,89 @@ void SetQuestionTypeOptions(GameController& gc) {
     }
 }
 
+void SetMapSlots(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    if (!rg || rg->mapTemplatePath.empty()) return;
+    if (!gc.mapTemplateScene) gc.mapTemplateScene = LoadEditionScene(gc, rg->mapTemplatePath);
+    if (!gc.mapTemplateScene || !gc.mapTemplateScene->root) return;
+    const engine::Node& templ = *gc.mapTemplateScene->root;
+    bool checkedAspect = false;
+    auto place = [&](const std::string& id, const char* parentName, float scale) -> engine::Node* {
+        engine::Node* parent = Find(gc, parentName);
+        if (!parent) return nullptr;
+        engine::Node* copy = engine::Node::Instantiate(templ, parent);
+        copy->name = templ.name + "_" + id;
+        copy->localScale = {scale, scale};
+        gc.mapSlotRoots[id] = copy;
+        engine::Node* map = copy->Child(0);
+        gc.mapSlotMaps[id] = map;
+        if (!map) return copy;
+        for (auto* regions : map->GetInChildren<engine::Image>(engine::Hidden::Include)) {
+            engine::Node* node = regions->node;
+            if (node->name != "Regions") continue;
+            if (!checkedAspect) {
+                checkedAspect = true;
+                if (node->size.y > 0 && node->size.x / node->size.y > 1.5f)
+                    rg->mapScaleMenuSeven *= 1.2f;
+            }
+            for (int i = 0; i < node->ChildCount(); ++i) {
+                engine::Node* overlay = node->Child(i);
+                Region* region = RegionOf(*rg, GetCodeFromObjName(overlay->name));
+                const std::string kind = overlay->name.substr(0, overlay->name.find('_'));
+                if (id == "l") {
+                    overlay->SetActive(true);
+                    auto* b = overlay->Get<engine::Button>();
+                    if (!b) b = overlay->Add<engine::Button>();
+                    b->transition = engine::ButtonTransition::None;
+                    if (auto* click = overlay->Add<ClickMap>()) click->gameController = &gc;
+                    if (kind != "Collider") {
+                        // Applied now too: the quiz layer is hidden, so the behaviour
+                        // would start only when the quiz is first shown.
+                        overlay->Add<AlphaButton>()->AlphaThreshold = 0.1f;
+                        if (auto* image = overlay->Get<engine::Image>())
+                            image->alphaHitMinimum = 0.1f;
+                    }
+                }
+                if (!region) continue;
+                if (id == "m") region->menu_Map = overlay;
+                if (id == "q") region->question_Map = overlay;
+                if (id == "o1") region->opt1_Map = overlay;
+                if (id == "o2") region->opt2_Map = overlay;
+                if (id == "o3") region->opt3_Map = overlay;
+                if (id == "o4") region->opt4_Map = overlay;
+                if (id == "l") region->locationsQuiz_Map = overlay;
+            }
+        }
+        return copy;
+    };
+    place("m", "m3_AminoAcidInfo_Map", rg->mapScaleMenuThree);
+    place("q", "m7_Lvl5_Details_Locations_Mask", rg->mapScaleMenuSeven);
+    place("o1", "m7_Easy_Details_Locations_Mask", rg->mapScaleMenuSeven);
+    place("o2", "m7_Medium_Details_Locations_Mask", rg->mapScaleMenuSeven);
+    place("o3", "m7_Hard_Details_Locations_Mask", rg->mapScaleMenuSeven);
+    place("o4", "m7_Hardest_Details_Locations_Mask", rg->mapScaleMenuSeven);
+    if (place("l", "q_Locations_MapBox_Mask", rg->mapScaleLocationsQuiz)) {
+        engine::Node* map = gc.mapSlotMaps["l"];
+        if (auto* image = map ? map->Get<engine::Image>() : nullptr) image->enabled = true;
+        if (auto* mask = Find(gc, "q_Locations_MapBox_Mask"))
+            if (auto* view = mask->Get<engine::ScrollView>()) view->content = map;
+    }
+}
+
+void PlaceMapThumbnail(GameController& gc) {
+    auto* rg = gc.regionsGenerator;
+    auto* holder = Find(gc, "m9_Locations_Thumbnail");
+    if (!rg || !holder || rg->mapThumbnailPath.empty()) return;
+    auto scene = LoadEditionScene(gc, rg->mapThumbnailPath);
+    if (!scene || !scene->root) return;
+    engine::Node* copy = holder->AddChild(std::move(scene->root));
+    // Fit the object into the holder, keeping its shape.
+    if (copy->size.x > 0 && copy->size.y > 0) {
+        const float s = std::min(holder->size.x / copy->size.x, holder->size.y / copy->size.y);
+        copy->localScale = {s, s};
+    }
+}
+
 } // namespace InterfaceBuild
 
 StartInterfaceSteps MakeInterfaceSteps(GameController& gc) {
@@ -569,6 +730,9 @@ StartInterfaceSteps MakeInterfaceSteps(GameController& gc) {
     s.generateLanguageButtons = [&gc] { GenerateLanguageButtons(gc); };
     s.initializeMenuExampleImgs = [&gc] { InitializeMenuExampleImgs(gc); };
     s.setQuestionTypeOptions = [&gc] { SetQuestionTypeOptions(gc); };
+    s.setMapSlots = [&gc] { SetMapSlots(gc); };
+    s.placeMapThumbnail = [&gc] { PlaceMapThumbnail(gc); };
+    s.updateProgressMenuTen = [&gc] { gc.UpdateProgressMenuTen(); };
     s.initializeSoundAndLanguage = [&gc] {
         gc.InitializeIsSoundOn();
         gc.InitializeLanguage();

@@ -47,3 +47,10 @@ void SetQuestionTypeOptions(GameController& gc);
 // Draws a region block selected (active) or not.
 void DrawBlockActivity(engine::Node* block, bool active, GameController& gc);
 } // namespace InterfaceBuild
+
+namespace InterfaceBuild {
+// The seven copies of the edition's map template (slots "m", "q", "o1".."o4", "l").
+void SetMapSlots(GameController& gc);
+// A copy of the edition's menu-9 thumbnail object on the find-on-the-map choice.
+void PlaceMapThumbnail(GameController& gc);
+} // namespace InterfaceBuild

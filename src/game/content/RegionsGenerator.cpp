@@ -11,10 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +38,43 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     buffer << in.rdbuf();
     text = buffer.str();
     return !in.bad();
+}
+
+// Decodes every file into the matching slot; a null slot has its reason in `errors`.
+std::vector<engine::PictureRef> DecodePictures(const std::vector<std::string>& paths,
+                                               std::vector<std::string>& errors) {
+    std::vector<engine::PictureRef> pictures(paths.size());
+    errors.assign(paths.size(), std::string());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < paths.size();) {
+            try {
+                std::string name = fs::path(paths[i]).filename().string();
+                pictures[i] =
+                    engine::LoadPictureFile(paths[i], name.substr(0, name.find('.')), &errors[i]);
+            } catch (const std::exception& e) {
+                pictures[i] = nullptr;
+                errors[i] = e.what();
+            }
+        }
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    work(); // no threads in this build
+#else
+    size_t workers =
+        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size()});
+    std::vector<std::thread> threads;
+    try {
+        for (size_t t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers than hoped for; this thread does the rest.
+    }
+    work();
+    for (auto& thread : threads)
+        thread.join();
+#endif
+    return pictures;
 }
 
 } // namespace
@@ -59,11 +99,23 @@ std::string RegionsGenerator::TableFile(const std::string& table) const {
 ContentStatus RegionsGenerator::GenerateImageDictionaries(const AssetSet& assets) {
     std::map<const void*, std::map<std::string, std::string>> fileOfKey;
     std::string symbolFile, thumbnailFile, sheetFile, mapFile, m9File;
+    struct DecodeJob {
+        const AssetFile* file;
+        std::map<std::string, engine::PictureRef>* target;
+        std::string key;
+        engine::PictureRef* single;
+    };
+    std::vector<DecodeJob> jobs;
 
     // The edition prefix names missing files in error lines; RegionNames decides it.
+    auto isTableName = [](const std::string& name) {
+        for (const char* t : kTableNames)
+            if (name == t) return true;
+        return false;
+    };
     for (const AssetFile& f : assets.files) {
         auto parts = Split(f.name, '_');
-        if (f.kind == AssetKind::Table && parts.size() >= 2 &&
+        if (f.kind == AssetKind::Table && parts.size() >= 2 && isTableName(parts[1]) &&
             (editionPrefix.empty() || parts[1] == "RegionNames"))
             editionPrefix = parts[0];
     }
@@ -72,10 +124,7 @@ ContentStatus RegionsGenerator::GenerateImageDictionaries(const AssetSet& assets
         std::vector<std::string> parts = Split(f.name, '_');
         if (f.kind == AssetKind::Table) {
             if (parts.size() < 2) continue;
-            bool known = false;
-            for (const char* t : kTableNames)
-                known = known || parts[1] == t;
-            if (!known) continue;
+            if (!isTableName(parts[1])) continue;
             TableSlot& slot = tables_[parts[1]];
             if (slot.present)
                 return Fail(f.fileName,
@@ -179,15 +228,25 @@ ContentStatus RegionsGenerator::GenerateImageDictionaries(const AssetSet& assets
             } else {
                 *singleFile = f.fileName;
             }
-            std::string error;
-            engine::PictureRef picture = engine::LoadPictureFile(f.path, f.name, &error);
-            if (!picture) return Fail(f.fileName, "cannot decode the image: " + error);
-            picturesByName[f.name] = picture;
-            if (target)
-                (*target)[key] = std::move(picture);
-            else
-                *single = std::move(picture);
+            jobs.push_back({&f, target, key, single});
         }
+    }
+
+    // Decoding is most of the build's time; the pictures are independent, so they are
+    // decoded side by side and then filed in asset order, the first failure reported.
+    std::vector<std::string> paths;
+    for (const DecodeJob& job : jobs)
+        paths.push_back(job.file->path);
+    std::vector<std::string> errors;
+    std::vector<engine::PictureRef> pictures = DecodePictures(paths, errors);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const DecodeJob& job = jobs[i];
+        if (!pictures[i]) return Fail(job.file->fileName, "cannot decode the image: " + errors[i]);
+        picturesByName[job.file->name] = pictures[i];
+        if (job.target)
+            (*job.target)[job.key] = pictures[i];
+        else
+            *job.single = pictures[i];
     }
     containsShields = !shieldImages.empty();
     return std::nullopt;

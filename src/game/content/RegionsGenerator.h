@@ -44,28 +44,31 @@ class RegionsGenerator;
 struct StartInterfaceSteps {
     std::function<void(const std::string&)> initializeCurrentLanguage; // 5: the chosen language
     std::function<void()> showMenu9QuestionMark;                       // 7
-    std::function<void()> initializeFlowerAndShieldOptions;            // 10: interface part
-    std::function<void()> setAreLevelsAdditiveNotes;                   // 14: interface part
-    std::function<void()> generateMenu3;                               // 15: pages of regionGroups
-    std::function<void()> setMenuThreeScrollable;                      // 16
-    std::function<void()> changeSilhouetteImages;                      // 17
-    std::function<void()> setMapSlots;                                 // 18
-    std::function<void()> generateLanguageButtons;                     // 19
-    std::function<void()> initializeMenuExampleImgs;                   // 24
-    std::function<void()> initializeAttributionObjects;                // 25
-    std::function<void()> setQuestionTypeOptions;                      // 26
-    std::function<void()> setMapClampValues;                           // 28: mapClampValues etc.
-    std::function<void()> setMenuMapPositions;                         // 29: menu3/menu7_MapPos
-    std::function<void()> setFadedBlack2;                              // 30: only with the key
-    std::function<void()> switchMapsBetweenMenuSevenAndQuiz;           // 31
-    std::function<void()> updateProgressMenuTen;                       // 32
-    std::function<void(bool)> setDisplayRegionSubtitleBelowMC;         // 33
-    std::function<void()> resetLocationsOutlineScale;                  // 34
-    std::function<void()> placeMapThumbnail;                           // 35
-    std::function<void()> setShowOceanMaps;                            // 36
-    std::function<void()> initializeSoundAndLanguage;                  // 37
-    std::function<void()> startDelayedStartLerps;                      // 38
-    std::function<void()> addSoundsToButtons;                          // 39
+    // 10: switch off the bird, flower and (containsShields false) shield choices.
+    std::function<void()> initializeFlowerAndShieldOptions;
+    std::function<void()> setAreLevelsAdditiveNotes; // 14: interface part
+    // 15: the pages of the already read groups (regionGroups, regionGroupKeys, names,
+    // zoom-out values and numOfPagesMenuThree are data and set before Start).
+    std::function<void()> generateMenu3;
+    std::function<void()> setMenuThreeScrollable;              // 16
+    std::function<void()> changeSilhouetteImages;              // 17
+    std::function<void()> setMapSlots;                         // 18
+    std::function<void()> generateLanguageButtons;             // 19
+    std::function<void()> initializeMenuExampleImgs;           // 24
+    std::function<void()> initializeAttributionObjects;        // 25
+    std::function<void()> setQuestionTypeOptions;              // 26
+    std::function<void()> setMapClampValues;                   // 28: mapClampValues etc.
+    std::function<void()> setMenuMapPositions;                 // 29: menu3/menu7_MapPos
+    std::function<void()> setFadedBlack2;                      // 30: only with the key
+    std::function<void()> switchMapsBetweenMenuSevenAndQuiz;   // 31
+    std::function<void()> updateProgressMenuTen;               // 32
+    std::function<void(bool)> setDisplayRegionSubtitleBelowMC; // 33
+    std::function<void()> resetLocationsOutlineScale;          // 34
+    std::function<void()> placeMapThumbnail;                   // 35
+    std::function<void()> setShowOceanMaps;                    // 36
+    std::function<void()> initializeSoundAndLanguage;          // 37
+    std::function<void()> startDelayedStartLerps;              // 38
+    std::function<void()> addSoundsToButtons;                  // 39
 };
 
 class RegionsGenerator {

@@ -25,8 +25,7 @@ void SetActive(engine::Node* n, bool on) {
 }
 
 bool ShowsSettingsButton(int menu) {
-    return menu == 2 || menu == 3 || menu == 4 || menu == 7 || menu == 8 || menu == 9 ||
-           menu == 10;
+    return menu == 2 || menu == 3 || menu == 4 || menu == 7 || menu == 8 || menu == 9 || menu == 10;
 }
 
 } // namespace
@@ -132,13 +131,26 @@ engine::Sequence MenuState::MenuButtonTransitionIn() {
     auto& gc = static_cast<GameController&>(*this);
     engine::Node* main = nullptr;
     switch (currentMenu) {
-    case 2: main = menuNodes.m2_Continue_Button; break;
-    case 3: main = menuNodes.m3_StartQuiz_Button; break;
-    case 5: main = menuNodes.m5_Confirm_Button; break;
-    case 7: main = menuNodes.m7_StartQuiz_Button; break;
-    case 9: main = menuNodes.m9_Continue_Button; break;
-    case 10: main = menuNodes.m10_Continue_Button; break;
-    default: break;
+    case 2:
+        main = menuNodes.m2_Continue_Button;
+        break;
+    case 3:
+        main = menuNodes.m3_StartQuiz_Button;
+        break;
+    case 5:
+        main = menuNodes.m5_Confirm_Button;
+        break;
+    case 7:
+        main = menuNodes.m7_StartQuiz_Button;
+        break;
+    case 9:
+        main = menuNodes.m9_Continue_Button;
+        break;
+    case 10:
+        main = menuNodes.m10_Continue_Button;
+        break;
+    default:
+        break;
     }
     if (main) {
         SetInteractable(main, true);
@@ -168,8 +180,9 @@ engine::Sequence MenuState::MenuButtonTransitionIn() {
         }
     } else if (currentMenu == 8) {
         if (auto* runner = Runner(*this); runner && menuNodes.m8_Title_PhotoCredits)
-            runner->Start(Transitions::FadeTextLerp(menuNodes.m8_Title_PhotoCredits, 0, 1, 8, false),
-                          "FadeTextLerpIE");
+            runner->Start(
+                Transitions::FadeTextLerp(menuNodes.m8_Title_PhotoCredits, 0, 1, 8, false),
+                "FadeTextLerpIE");
     }
     co_await engine::NextFrame{};
 }
@@ -233,7 +246,9 @@ engine::Sequence MenuState::ClickBackButtonIE() {
         co_await ClickSmallButtonLerp(menuNodes.backButton, 0.75f, 6);
         StartShowMenu(standard ? 7 : 3, false, false);
         break;
-    case 2: StartShowMenu(9, true, true); break;
+    case 2:
+        StartShowMenu(9, true, true);
+        break;
     case 3:
         if (mc)
             StartShowMenu(2, true, true);
@@ -246,17 +261,26 @@ engine::Sequence MenuState::ClickBackButtonIE() {
         else if (gc.gameMode == "Custom")
             StartShowMenu(3, true, true);
         break;
-    case 5: StartShowMenu(11, true, true); break;
+    case 5:
+        StartShowMenu(11, true, true);
+        break;
     case 7:
         if (mc)
             StartShowMenu(10, true, true);
         else if (gc.gameType == "Locations")
             StartShowMenu(9, true, true);
         break;
-    case 8: StartShowMenu(4, true, true); break;
-    case 10: StartShowMenu(9, true, true); break;
-    case 11: StartShowMenu(menuPriorToClickingSettings, true, true); break;
-    default: break;
+    case 8:
+        StartShowMenu(4, true, true);
+        break;
+    case 10:
+        StartShowMenu(9, true, true);
+        break;
+    case 11:
+        StartShowMenu(menuPriorToClickingSettings, true, true);
+        break;
+    default:
+        break;
     }
     co_return;
 }

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr std::array<const char*, 7> kPagerNames = {
-    "m2_Scroller_Questions", "m2_Scroller_Answers",       "m7_Scroller_Difficulty",
-    "m9_Scroller_GameMode",  "m9_Scroller_GameType",      "m3_Scroller_SelectRegions",
+    "m2_Scroller_Questions",    "m2_Scroller_Answers",  "m7_Scroller_Difficulty",
+    "m9_Scroller_GameMode",     "m9_Scroller_GameType", "m3_Scroller_SelectRegions",
     "m10_Scroller_QuestionType"};
 
 void JumpAndRefresh(engine::PagedScroller* s, int page) {
@@ -61,7 +61,8 @@ engine::Sequence MenuState::ShowPreviousScrollerConfigs_IE() {
     auto* prefs = gc.platform.prefs;
     const std::string q = prefs ? prefs->GetString("currentQuestionType", "mapImg") : "mapImg";
     gc.currentQuestionTopic = Topics::StringToTopic(q);
-    JumpAndRefresh(Scroller(Pager::m2_Questions), gc.ParamaterTypeToPageNum(gc.currentQuestionTopic));
+    JumpAndRefresh(Scroller(Pager::m2_Questions),
+                   gc.ParamaterTypeToPageNum(gc.currentQuestionTopic));
     const std::string a = prefs ? prefs->GetString("currentAnswerType", "name") : "name";
     gc.currentAnswerTopic = Topics::StringToTopic(a);
     JumpAndRefresh(Scroller(Pager::m2_Answers), gc.ParamaterTypeToPageNum(gc.currentAnswerTopic));

@@ -43,9 +43,8 @@ std::string Trim(const std::string& s) {
 // A store identifier is a dotted name; anything else is not put into an address.
 bool IsApplicationId(const std::string& id) {
     if (id.empty() || id.size() > 150) return false;
-    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '_';
-    });
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
 }
 
 void Play(const std::unique_ptr<engine::AudioPlayer>& player, bool soundOn) {
@@ -57,7 +56,8 @@ void Play(const std::unique_ptr<engine::AudioPlayer>& player, bool soundOn) {
 // --- Language ----------------------------------------------------------------------
 
 void MenuState::ClickLanguageButton() {
-    if (auto* runner = Runner(*this)) runner->Start(ClickLanguageButtonIE(), "ClickLanguageButtonIE");
+    if (auto* runner = Runner(*this))
+        runner->Start(ClickLanguageButtonIE(), "ClickLanguageButtonIE");
 }
 
 engine::Sequence MenuState::ClickLanguageButtonIE() {
@@ -84,7 +84,8 @@ void MenuState::ClickLanguageOption(engine::Node* clicked) {
 }
 
 void MenuState::ClickConfirmLanguage() {
-    if (auto* runner = Runner(*this)) runner->Start(ClickConfirmLanguageIE(), "ClickConfirmLanguageIE");
+    if (auto* runner = Runner(*this))
+        runner->Start(ClickConfirmLanguageIE(), "ClickConfirmLanguageIE");
 }
 
 engine::Sequence MenuState::ClickConfirmLanguageIE() {
@@ -144,7 +145,8 @@ engine::Sequence MenuState::ClickSoundOnButtonIE() {
 }
 
 void MenuState::ClickSoundOffButton() {
-    if (auto* runner = Runner(*this)) runner->Start(ClickSoundOffButtonIE(), "ClickSoundOffButtonIE");
+    if (auto* runner = Runner(*this))
+        runner->Start(ClickSoundOffButtonIE(), "ClickSoundOffButtonIE");
 }
 
 engine::Sequence MenuState::ClickSoundOffButtonIE() {
@@ -270,7 +272,8 @@ void MenuState::RateUs() {
         engine::Log("rate prompt: no usable googlePlay_AppID in GameData");
         return;
     }
-    if (gc.platform.urls) gc.platform.urls->Open("https://play.google.com/store/apps/details?id=" + id);
+    if (gc.platform.urls)
+        gc.platform.urls->Open("https://play.google.com/store/apps/details?id=" + id);
 }
 
 void MenuState::MoreApps() {

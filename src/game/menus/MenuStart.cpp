@@ -3,6 +3,7 @@
 // the selectors and fades the first buttons in.
 #include "engine/Components.h"
 #include "engine/Log.h"
+#include "engine/SceneFile.h"
 #include "engine/Scroll.h"
 #include "game/GameController.h"
 #include "game/anim/Transitions.h"
@@ -31,9 +32,8 @@ constexpr PagerParts kPagerParts[] = {
     {"m10_Scroller_QuestionType", "m10_Scroller_Prev", "m10_Scroller_Next"},
 };
 
-constexpr const char* kContentAreas[] = {"m2_Content", "m3_Content", "m5_Content",
-                                         "m7_Content", "m8_Content", "m9_Content",
-                                         "m10_Content", "m11_Content"};
+constexpr const char* kContentAreas[] = {"m2_Content", "m3_Content", "m5_Content",  "m7_Content",
+                                         "m8_Content", "m9_Content", "m10_Content", "m11_Content"};
 
 void SetActive(engine::Node* n, bool on) {
     if (n) n->SetActive(on);
@@ -135,8 +135,7 @@ void MenuState::InitializeMenuNodes(engine::Node* root) {
     for (const auto& parts : kPagerParts)
         EnsurePager(root, parts);
     if (!gameTranslations)
-        gameTranslations =
-            std::make_unique<GameTranslations>(static_cast<GameController&>(*this));
+        gameTranslations = std::make_unique<GameTranslations>(static_cast<GameController&>(*this));
     gameTranslations->Start();
 }
 
@@ -180,8 +179,39 @@ void MenuState::ConnectMenuButtons() {
     connect(screenRoot->Find("m3_DeselectAll_Button"), [pageActivity] { pageActivity(false); });
 }
 
+void MenuState::InstallDefaultMenuHooks() {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!menuHooks.updateHighScoreStringMenu2)
+        menuHooks.updateHighScoreStringMenu2 = [this] { UpdateHighScoreString_Menu2(); };
+    if (!menuHooks.updateMenu3) menuHooks.updateMenu3 = [this] { UpdateMenu3(); };
+    if (!menuHooks.updateMenu7) menuHooks.updateMenu7 = [this] { UpdateMenu7(); };
+    if (!gc.recordsHooks.updateProgressMenuTen)
+        gc.recordsHooks.updateProgressMenuTen = [this] { UpdateProgressMenuTen(); };
+    // Menu 2 refreshes its progress figure whenever either topic selector turns.
+    for (Pager p : {Pager::m2_Questions, Pager::m2_Answers})
+        if (auto* s = Scroller(p); s && !s->onPageChanged)
+            s->onPageChanged = [this](int) {
+                if (currentMenu == 2 && menuHooks.updateHighScoreStringMenu2)
+                    menuHooks.updateHighScoreStringMenu2();
+            };
+}
+
+void MenuState::ControllerStartPagerHandlers() {
+    auto& gc = static_cast<GameController&>(*this);
+    // The question count of menu 3 belongs to the page on show.
+    if (auto* s = Scroller(Pager::m3_SelectRegions); s && !s->onPageChanged)
+        s->onPageChanged = [this, &gc](int page) {
+            auto* rg = gc.regionsGenerator;
+            if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
+            if (auto* count = screenRoot ? screenRoot->Find("m3_QuestionNum_Text") : nullptr)
+                if (auto* t = count->Get<engine::Text>()) t->text = gc.QuestionNumString(page);
+        };
+}
+
 void MenuState::ControllerStart() {
     auto& gc = static_cast<GameController&>(*this);
+    InstallDefaultMenuHooks();
+    ControllerStartPagerHandlers();
     if (gc.platform.prefs)
         gc.currentDifficulty = gc.platform.prefs->GetString("currentDifficulty", "Lvl1");
     SetActive(menuNodes.m4_RateApp_Image, false);

@@ -19,6 +19,8 @@
 namespace engine {
 class Node;
 class PagedScroller;
+class BehaviourRegistry;
+struct Scene;
 } // namespace engine
 
 class GameTranslations;
@@ -45,6 +47,9 @@ struct MenuHooks {
     std::function<void()> updateMenu7;
     // The click of a region block's body (opens the details panel).
     std::function<void(engine::Node* body)> clickMoreInfoButton;
+    // Registers the map's own behaviours (outline controllers) before the map template
+    // is loaded; names nobody registers load as inert placeholders.
+    std::function<void(engine::BehaviourRegistry&)> registerMapBehaviours;
     // A clip by its name; the players keep an empty clip of that name when unset.
     std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)> loadClip;
 };
@@ -129,6 +134,10 @@ struct MenuState {
     // The screen design's templates by name (the prefab subtrees the start-up copies).
     std::map<std::string, const engine::Node*> screenTemplates;
     std::unique_ptr<InterfaceExamples> interfaceExamples;
+    // The edition's map template, loaded once for the seven map slots.
+    std::unique_ptr<engine::Scene> mapTemplateScene;
+    // The map slots: copy roots and map nodes by slot id ("m", "q", "o1".."o4", "l").
+    std::map<std::string, engine::Node*> mapSlotRoots, mapSlotMaps;
     MenuNodes menuNodes;
     std::vector<engine::Node*> scrollRects;           // the seven selectors' nodes
     std::vector<engine::Node*> difficultyMenuOptions; // the six level pages of menu 7
@@ -144,6 +153,7 @@ struct MenuState {
     void ConnectMenuButtons();
     // The controller's start step (its menu and background part).
     void ControllerStart();
+    void ControllerStartPagerHandlers();
     // The opening: restores the selectors, applies the standard layout, fades the first
     // buttons in. Started by the content start sequence.
     engine::Sequence DelayedStartLerps();
@@ -176,6 +186,16 @@ struct MenuState {
     // menu start buttons fall back on while no quiz run installs its own hooks.
     void StartQuizRun(bool isCustom);
     engine::Sequence Click_StandardQuiz_StartButtonIE();
+
+    // --- What the menus show from the records (the defaults of the update hooks) ----
+    void UpdateHighScoreString_Menu2();
+    void UpdateMenu3();
+    void UpdateMenu7();
+    // The lock of a newly unlocked level fades away while the pager moves onto it.
+    engine::Sequence ShowLevelUpMenuSeven(engine::Node* lock);
+    void UpdateProgressMenuTen();
+    // Points every unset update hook at the steps above.
+    void InstallDefaultMenuHooks();
 
     // --- Selectors -------------------------------------------------------------------
     engine::Node* PagerNode(Pager pager) const;

@@ -10,8 +10,8 @@ void AlphaButton::Start() {
 }
 
 void ClickMap::OnPointerDown(engine::PointerEvent& e) {
+    (void)e;
     if (gameController) gameController->clickedInClickArea = true;
-    e.declined = true; // the region's own button still takes the press
 }
 
 void WhiteCircleController::Start() {
@@ -42,7 +42,8 @@ void ParentWidthScaler::Rescale() {
 
 void SecondScroller::DelayedStart() {
     myScroller = node->Get<engine::ScrollView>();
-    otherPagedScroller = otherScroller ? otherScroller->node->Get<engine::PagedScroller>() : nullptr;
+    otherPagedScroller =
+        otherScroller ? otherScroller->node->Get<engine::PagedScroller>() : nullptr;
     scrollOtherHorizontally = myScroller && myScroller->vertical;
 }
 
@@ -53,10 +54,8 @@ bool SecondScroller::HandsToOuter(float dx, float dy) const {
 void SecondScroller::OnBeginDrag(engine::PointerEvent& e) {
     const float dx = std::fabs(e.position.x - e.pressPosition.x);
     const float dy = std::fabs(e.position.y - e.pressPosition.y);
-    if (!HandsToOuter(dx, dy)) {
-        if (myScroller && myScroller->enabled) myScroller->OnBeginDrag(e);
-        return;
-    }
+    // A drag that stays inside is the own scroll view's: it receives the events itself.
+    if (!HandsToOuter(dx, dy)) return;
     scrollOther = true;
     if (myScroller) myScroller->enabled = false;
     if (otherScroller) otherScroller->OnBeginDrag(e);
@@ -65,19 +64,13 @@ void SecondScroller::OnBeginDrag(engine::PointerEvent& e) {
 }
 
 void SecondScroller::OnDrag(engine::PointerEvent& e) {
-    if (!scrollOther) {
-        if (myScroller && myScroller->enabled) myScroller->OnDrag(e);
-        return;
-    }
+    if (!scrollOther) return;
     if (otherScroller) otherScroller->OnDrag(e);
     if (otherPagedScroller) otherPagedScroller->OnDrag(e);
 }
 
 void SecondScroller::OnEndDrag(engine::PointerEvent& e) {
-    if (!scrollOther) {
-        if (myScroller && myScroller->enabled) myScroller->OnEndDrag(e);
-        return;
-    }
+    if (!scrollOther) return;
     scrollOther = false;
     if (myScroller) myScroller->enabled = true;
     if (otherScroller) otherScroller->OnEndDrag(e);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sdlplat {
@@ -15,6 +16,7 @@ struct OffscreenContext::Impl {
     render::Renderer renderer;
     std::unique_ptr<render::Framebuffer> target = std::make_unique<render::Framebuffer>();
     int width = 0, height = 0;
+    int scale = 1; // supersampling factor
 
     ~Impl() {
         if (ctx) {
@@ -31,7 +33,8 @@ struct OffscreenContext::Impl {
 OffscreenContext::OffscreenContext() : impl_(std::make_unique<Impl>()) {}
 OffscreenContext::~OffscreenContext() = default;
 
-bool OffscreenContext::Open(int width, int height, const std::string& fontDir, std::string* error) {
+bool OffscreenContext::Open(int width, int height, const std::string& fontDir, std::string* error,
+                            int supersample) {
     // With no display at all, the offscreen driver is the one that can work.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY"))
@@ -59,7 +62,8 @@ bool OffscreenContext::Open(int width, int height, const std::string& fontDir, s
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->ctx);
-    if (!impl_->target->Create(width, height, error)) return false;
+    impl_->scale = std::clamp(supersample, 1, 4);
+    if (!impl_->target->Create(width * impl_->scale, height * impl_->scale, error)) return false;
     impl_->width = width;
     impl_->height = height;
     impl_->target->Bind();
@@ -85,11 +89,33 @@ std::vector<std::uint8_t> OffscreenContext::Render(const engine::Node& root,
     if (!impl_->ctx) return {};
     SDL_GL_MakeCurrent(impl_->window, impl_->ctx);
     impl_->target->Bind();
+    const int k = impl_->scale;
     render::View v = view;
-    v.pixelWidth = impl_->width;
-    v.pixelHeight = impl_->height;
+    v.pixelWidth = impl_->width * k;
+    v.pixelHeight = impl_->height * k;
+    v.pixelsPerUnit *= static_cast<float>(k);
     impl_->renderer.Render(root, v);
-    return impl_->target->ReadPixels();
+    std::vector<std::uint8_t> big = impl_->target->ReadPixels();
+    if (k == 1) return big;
+    // Box filter: every output pixel is the mean of its k x k samples.
+    const int w = impl_->width, h = impl_->height;
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int sy = 0; sy < k; ++sy)
+                    for (int sx = 0; sx < k; ++sx)
+                        sum += big[(static_cast<size_t>(y * k + sy) * static_cast<size_t>(w * k) +
+                                    static_cast<size_t>(x * k + sx)) *
+                                       4 +
+                                   static_cast<size_t>(c)];
+                out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+                    static_cast<size_t>(c)] =
+                    static_cast<std::uint8_t>((sum + static_cast<unsigned>(k * k) / 2) /
+                                              static_cast<unsigned>(k * k));
+            }
+    return out;
 }
 
 bool OffscreenContext::SavePng(const std::string& path,

@@ -54,7 +54,11 @@ public:
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
     // Makes the context and a width x height target and loads the renderer's fonts.
-    bool Open(int width, int height, const std::string& fontDir, std::string* error);
+    // With supersample k > 1 frames are drawn k times larger and averaged down, which
+    // smooths the edges of vector shapes in screenshots (offscreen targets have no
+    // multisampling).
+    bool Open(int width, int height, const std::string& fontDir, std::string* error,
+              int supersample = 1);
     render::Renderer& Renderer();
     // Draws `root` with `view` (FitDesign(width, height) when not given) and returns
     // the RGBA pixels, top row first.

@@ -69,6 +69,9 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
     // mouse click and the game would see two presses.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); // sharp on scaled displays
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return 1;
@@ -202,7 +205,9 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         // A stall (a dragged window, a debugger) must not throw animations far ahead.
         dt = std::clamp(dt, 0.0f, 0.1f);
         if (frame) frame(dt);
-        if (root) renderer.Render(*root, view);
+        // A minimised window keeps its game time running but draws nothing.
+        bool minimized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+        if (root && !minimized) renderer.Render(*root, view);
         ++frames;
         bool lastFrame = !running || (opt.maxFrames > 0 && frames >= opt.maxFrames);
         if (lastFrame && !opt.screenshotOnExit.empty()) {
@@ -214,7 +219,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         }
         SDL_GL_SwapWindow(window);
         if (lastFrame) running = false;
-        if (!vsync) {
+        if (!vsync || minimized) {
             // Without vsync hold the pace at 60 frames a second.
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);

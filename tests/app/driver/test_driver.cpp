@@ -75,6 +75,18 @@ TEST(Driver, TapOnAHiddenCoveredOrDisabledButtonIsMissed) {
     EXPECT_EQ(host.clicks["SettingsButton"], 1);
 }
 
+TEST(Driver, TapOnAGraphicInsideADisabledButtonIsMissed) {
+    FakeHost host;
+    for (const char* button : {"DisabledButton", "SettingsButton"}) {
+        engine::Node* icon = host.root->Find(button)->NewChild(std::string(button) + "_Icon");
+        icon->size = {40, 40};
+        icon->Add<engine::Image>();
+    }
+    auto r = RunScript(host, "tap DisabledButton_Icon\ntap SettingsButton_Icon\n");
+    EXPECT_EQ(r.out, "missed DisabledButton_Icon\n");
+    EXPECT_EQ(host.clicks["DisabledButton"], 0);
+}
+
 TEST(Driver, TapUsesTheFirstShownNodeOfThatName) {
     FakeHost host;
     // A second, shown node of the hidden button's name further down the tree.
@@ -257,6 +269,26 @@ TEST(Driver, QuitEndsAGoodScriptEarly) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(host.frames, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Driver, RunLineAnswersOneCommandAtATime) {
+    drivertest::FakeHost host;
+    std::ostringstream out;
+    driver::Driver d(host, nullptr, out);
+    EXPECT_EQ(d.RunLine("# nothing").kind, driver::Outcome::Kind::Ok);
+    EXPECT_EQ(d.RunLine("print visible Title").kind, driver::Outcome::Kind::Ok);
+    EXPECT_EQ(out.str(), "visible Title true\n");
+    auto bad = d.RunLine("print visible");
+    EXPECT_EQ(bad.kind, driver::Outcome::Kind::Error);
+    EXPECT_EQ(bad.reason, "usage: print visible NAME");
+    EXPECT_EQ(d.RunLine("quit").kind, driver::Outcome::Kind::Quit);
+    d.RunLine("frames 4");
+    EXPECT_EQ(d.FrameCount(), 4);
+    EXPECT_NEAR(d.SimulatedSeconds(), 4.0 / 60, 1e-6);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using driver::CommandKind;
 using driver::ParseLine;
 using driver::PrintWhat;
@@ -152,6 +154,32 @@ TEST(ParseLine, RefusesMalformedLinesWithAReason) {
         auto p = ParseLine(line);
         EXPECT_FALSE(p.hasCommand) << line;
         EXPECT_EQ(p.error, reason) << line;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Random lines made of the characters that matter to the reader: every one either
+// gives a command or a reason, never both, never a crash.
+TEST(ParseLine, RandomLinesGiveACommandOrAReason) {
+    std::mt19937 rng(12345);
+    const std::string alphabet = "ab \t\"\\#-.0123456789e+\r";
+    const std::vector<std::string> starts = {"tap ",    "print text ", "drag ", "page P ", "wait ",
+                                             "frames ", "pinch 0 0 ",  "",      "print "};
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = starts[rng() % starts.size()];
+        int n = static_cast<int>(rng() % 24);
+        for (int k = 0; k < n; ++k)
+            line += alphabet[rng() % alphabet.size()];
+        auto p = ParseLine(line);
+        EXPECT_FALSE(p.hasCommand && !p.error.empty()) << line;
+        if (p.hasCommand &&
+            (p.command.kind == CommandKind::Drag || p.command.kind == CommandKind::Pinch)) {
+            EXPECT_EQ(p.command.numbers.size(), 4u) << line;
+            EXPECT_GE(p.command.count, 1) << line;
+        }
     }
 }
 

@@ -126,3 +126,43 @@ TEST(Session, ABrokenSceneIsRefusedWithItsProblems) {
 }
 
 } // namespace
+
+namespace {
+
+// A square ring: the middle of its rectangle is the hole, where a tap would miss.
+engine::PictureRef RingPicture() {
+    auto shape = std::make_shared<engine::VectorShape>();
+    shape->rings = {{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+                    {{25, 25}, {75, 25}, {75, 75}, {25, 75}}};
+    shape->ComputeBounds();
+    auto pic = std::make_shared<engine::Picture>();
+    pic->name = "ring";
+    pic->shape = shape;
+    return pic;
+}
+
+TEST(Session, TapsLandInsideAShapeWhoseMiddleIsAHole) {
+    auto s = Open();
+    engine::Node* ring = s->Root()->NewChild("Ring");
+    ring->localPosition = {200, -900, 0};
+    ring->size = {200, 200};
+    auto* image = ring->Add<engine::Image>();
+    image->picture = RingPicture();
+    image->alphaHitMinimum = 0.5f;
+    int clicks = 0;
+    ring->Add<engine::Button>()->onClick = [&clicks] { ++clicks; };
+
+    engine::Vec2 p = driver::TapPoint(*ring);
+    EXPECT_FLOAT_EQ(p.x, 200 - 75); // the middle of the left stretch, 12.5 of 100 units
+    EXPECT_FLOAT_EQ(p.y, -900);
+    EXPECT_EQ(engine::HitTest(*s->Root(), ring->WorldCenter()), nullptr);
+    auto r = RunOn(*s, "tap Ring\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(clicks, 1);
+
+    // Without the shape rule the whole rectangle takes hits, so the centre is used.
+    image->alphaHitMinimum = 0;
+    EXPECT_FLOAT_EQ(driver::TapPoint(*ring).x, 200);
+}
+
+} // namespace

@@ -103,7 +103,8 @@ TEST_F(PrefsFixture, FiftyChangesInAFrameCostOneWrite) {
         s.SetString("last", "x");
     } // destruction saves what is pending
     EXPECT_EQ(ops->writes, 2);
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "only the store's file is left";
     FilePreferenceStore again(file, ops);
     EXPECT_EQ(again.GetInt("key49"), 49);
     EXPECT_EQ(again.GetString("last"), "x");
@@ -174,6 +175,16 @@ TEST_F(PrefsFixture, SecondDamagedFileGetsItsOwnName) {
     EXPECT_EQ(ReadBack(file + ".damaged-20260102T030405Z"), "garbage");
 }
 
+TEST_F(PrefsFixture, FirstWriteMakesTheFolder) {
+    std::string nested = (dir / "a" / "b" / "prefs.json").string();
+    {
+        FilePreferenceStore s(nested);
+        s.SetInt("x", 1);
+    }
+    FilePreferenceStore again(nested);
+    EXPECT_EQ(again.GetInt("x"), 1);
+}
+
 TEST_F(PrefsFixture, MissingFileStartsEmptyWithoutComplaint) {
     FilePreferenceStore s(file, ops);
     EXPECT_FALSE(s.HasKey("a"));
@@ -194,4 +205,19 @@ TEST_F(PrefsFixture, FailingWritesAreRetriedAndReportedOnce) {
     EXPECT_FALSE(s.Dirty());
     FilePreferenceStore reloaded(file);
     EXPECT_EQ(reloaded.GetInt("a"), 1);
+}
+
+TEST(PreferenceFile, EveryCutOfAValidFileIsRefusedCleanly) {
+    std::map<std::string, ValuePreferenceStore::Value> values = {
+        {"a", 1}, {"b", 0.25f}, {"c", std::string("text")}};
+    std::string text = FilePreferenceStore::Serialize(values);
+    std::map<std::string, ValuePreferenceStore::Value> back;
+    std::string error;
+    ASSERT_TRUE(FilePreferenceStore::Parse(text, back, error)) << error;
+    EXPECT_EQ(back, values);
+    for (size_t cut = 0; cut + 2 < text.size(); ++cut) {
+        std::map<std::string, ValuePreferenceStore::Value> out;
+        EXPECT_FALSE(FilePreferenceStore::Parse(text.substr(0, cut), out, error)) << cut;
+        EXPECT_FALSE(error.empty());
+    }
 }

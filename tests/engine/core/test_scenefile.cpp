@@ -180,3 +180,21 @@ TEST(SceneFile, MissingFileIsReported) {
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0], "/nonexistent/screen.json: (file): cannot open");
 }
+
+TEST_F(SceneFixture, CutOrMangledFilesAreReportedNeverThrown) {
+    const std::string text = kScene;
+    for (size_t cut = 0; cut < text.size(); cut += 7) {
+        SceneLoadResult r;
+        EXPECT_NO_THROW(r = Load(text.substr(0, cut)));
+        EXPECT_FALSE(r.Ok()) << cut;
+    }
+    // Every value of every kind in the wrong place.
+    for (const char* v : {"null", "true", "1", "-1e9", "\"x\"", "[]", "[1, 2, 3, 4, 5]", "{}"}) {
+        std::string doc = std::string(R"({"shapes": {"s": {"fill": )") + v +
+                          R"(}}, "colors": {"c": )" + v + R"(}, "templates": {"t": )" + v +
+                          R"(}, "root": {"pos": )" + v + R"(, "image": )" + v +
+                          R"(, "text": {"text": )" + v + R"(}, "grid": {"columns": )" + v +
+                          R"(}, "outline": )" + v + R"(, "children": [)" + v + "]}}";
+        EXPECT_NO_THROW(Load(doc)) << v;
+    }
+}

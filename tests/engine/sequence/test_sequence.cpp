@@ -457,6 +457,31 @@ TEST_F(SequenceTest, ChildStoppingItsParentInItsFirstStepEndsBoth) {
     EXPECT_EQ(trace, (Trace{"|", "child stopped parent", "|"}));
 }
 
+Sequence StopsItsWaitingParentLater(SequenceHandle* parent, bool* destroyed, Trace* trace) {
+    Probe probe(destroyed);
+    co_await NextFrame{};
+    parent->Stop(); // the parent is suspended, waiting for this child
+    trace->push_back("child runs on to its next await");
+    co_await NextFrame{};
+    trace->push_back("never");
+}
+
+Sequence WaitingParent(SequenceHandle* self, bool* childDestroyed, Trace* trace) {
+    co_await StopsItsWaitingParentLater(self, childDestroyed, trace);
+    trace->push_back("never");
+}
+
+TEST_F(SequenceTest, ChildStoppingItsWaitingParentLaterEndsBoth) {
+    bool childDestroyed = false;
+    SequenceHandle parent;
+    parent = runner.Start(WaitingParent(&parent, &childDestroyed, &trace));
+    Frames(1);
+    EXPECT_TRUE(childDestroyed);
+    EXPECT_EQ(runner.RunningCount(), 0u);
+    Frames(1);
+    EXPECT_EQ(trace, (Trace{"|", "child runs on to its next await", "|"}));
+}
+
 TEST_F(SequenceTest, StopAllAndRunnerDestructionLeaveHandlesHarmless) {
     bool d1 = false, d2 = false;
     runner.Start(Guarded(&d1, &trace));

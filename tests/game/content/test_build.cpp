@@ -389,3 +389,167 @@ TEST(EditionPictures, FindsDecodedAndOtherEditionImages) {
 }
 
 } // namespace
+
+namespace {
+
+// The keys that fill each kind's shield and code labels, by the edition's shield
+// wording and code style. Every kind is present, so each list shows its own rule.
+struct VocabularyCase {
+    const char* name;
+    bool seals, arms, postal;
+    // Expected key per kind (empty: the list stays absent), in the order
+    // state, germanState, canton, provinceTerritory, territory, province, country, countryPart.
+    std::vector<std::string> shield, abbreviation;
+};
+
+void PrintTo(const VocabularyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Vocabulary : public ::testing::TestWithParam<VocabularyCase> {};
+
+TEST_P(Vocabulary, ShieldAndCodeLabels) {
+    const VocabularyCase& c = GetParam();
+    RegionsGenerator g;
+    for (const char* key : {"state",
+                            "states",
+                            "allStates",
+                            "stateName",
+                            "stateMap",
+                            "stateFlag",
+                            "stateBird",
+                            "stateFlower",
+                            "stateSeal",
+                            "stateCoatOfArms",
+                            "statePostalAbbreviation",
+                            "stateAbbreviation",
+                            "ofTheStates",
+                            "selectStates",
+                            "deState",
+                            "deStateName",
+                            "deStateMap",
+                            "deStateFlag",
+                            "deStateCoatOfArms",
+                            "deStateShield",
+                            "deStateAbbreviation",
+                            "ofTheDEStates",
+                            "selectDEStates",
+                            "canton",
+                            "cantonName",
+                            "cantonMap",
+                            "cantonFlag",
+                            "cantonCoatOfArms",
+                            "cantonAbbreviation",
+                            "ofTheCantons",
+                            "selectCantons",
+                            "provincialTerritorial",
+                            "map",
+                            "flag",
+                            "bird",
+                            "flower",
+                            "shield",
+                            "postalAbbreviation",
+                            "abbreviation",
+                            "ofTheProvincesAndTerritories",
+                            "selectProvincesAndTerritories",
+                            "provincialTerritorialFrenchFem",
+                            "territory",
+                            "territoryName",
+                            "territoryMap",
+                            "territoryFlag",
+                            "territoryShield",
+                            "ofTheTerritories",
+                            "province",
+                            "provinceName",
+                            "provinceMap",
+                            "provinceFlag",
+                            "provinceShield",
+                            "ofTheProvinces",
+                            "country",
+                            "countries",
+                            "allCountries",
+                            "countryName",
+                            "countryMap",
+                            "countryFlag",
+                            "coatOfArms",
+                            "countryAbbreviation",
+                            "ofTheCountries",
+                            "selectCountries",
+                            "name",
+                            "autonomousCommunity",
+                            "ofTheAutonomousCommunities",
+                            "selectAutonomousCommunities"})
+        g.gameStrings[key] = {key};
+    g.containsStates = g.containsGermanStates = g.containsCantons = g.containsProvinces =
+        g.containsTerritories = g.containsCountries = g.containsAutonomousCommunities = true;
+    g.containsShields = true;
+    g.isSeals = c.seals;
+    g.isCoatOfArms = c.arms;
+    g.isPostalAbbreviations = c.postal;
+    ASSERT_FALSE(g.GenerateRegionTypes());
+    const RegionType* kinds[] = {
+        g.state.get(),     g.germanState.get(), g.canton.get(),  g.provinceTerritory.get(),
+        g.territory.get(), g.province.get(),    g.country.get(), g.countryPart.get()};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(kinds[i]->shieldStrings, c.shield[i].empty() ? Texts{} : Texts{c.shield[i]})
+            << "shield of kind " << i;
+        EXPECT_EQ(kinds[i]->abbreviationStrings,
+                  c.abbreviation[i].empty() ? Texts{} : Texts{c.abbreviation[i]})
+            << "code of kind " << i;
+    }
+    EXPECT_EQ(g.autonomousCommunity->shieldStrings,
+              c.arms && !c.seals ? Texts{"coatOfArms"} : Texts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Vocabulary,
+    ::testing::Values(VocabularyCase{"Seals",
+                                     true,
+                                     false,
+                                     false,
+                                     {"stateSeal", "", "", "", "", "", "", ""},
+                                     {"stateAbbreviation", "deStateAbbreviation",
+                                      "cantonAbbreviation", "abbreviation", "abbreviation",
+                                      "abbreviation", "countryAbbreviation", "abbreviation"}},
+                      VocabularyCase{"CoatsOfArms",
+                                     false,
+                                     true,
+                                     false,
+                                     {"stateCoatOfArms", "deStateCoatOfArms", "cantonCoatOfArms",
+                                      "", "", "", "coatOfArms", "coatOfArms"},
+                                     {"stateAbbreviation", "deStateAbbreviation",
+                                      "cantonAbbreviation", "abbreviation", "abbreviation",
+                                      "abbreviation", "countryAbbreviation", "abbreviation"}},
+                      VocabularyCase{"PlainShieldsPostal",
+                                     false,
+                                     false,
+                                     true,
+                                     {"", "deStateShield", "", "shield", "territoryShield",
+                                      "provinceShield", "", ""},
+                                     {"statePostalAbbreviation", "", "", "postalAbbreviation",
+                                      "postalAbbreviation", "postalAbbreviation", "", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using namespace contenttest;
+
+TEST(ContentBuild, IgnoresFilesThatAreNoAssets) {
+    FixtureCopy copy("noshields");
+    fs::create_directory(copy.File("sub"));
+    fs::copy_file(copy.File("fx_flags_AA.png"), copy.File("sub/fx_flags_AA.png"));
+    fs::copy_file(copy.File("fx_flags_AA.png"), copy.File(".fx_flags_AA.png"));
+    WriteText(copy.File("notes.txt"), "free text");
+    WriteText(copy.File("fx_Unknown.csv"), ""); // second part not a table
+    fs::copy_file(copy.File("fx_flags_AA.png"), copy.File("fx_flags.png")); // two parts only
+    fs::copy_file(copy.File("fx_flags_AA.png"), copy.File("fx_pictures_AA.png"));
+    WriteText(copy.File("fx_Logo.symbols.json"), "not read"); // a logo sheet, not the name symbol
+    auto c = LoadOk(copy.Dir());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->ownedRegions.size(), 3u);
+    EXPECT_EQ(c->flagImages.size(), 3u);
+}
+
+} // namespace

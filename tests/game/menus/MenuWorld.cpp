@@ -1,11 +1,16 @@
 // The headless menu world used by the menu and interface-helper tests.
 #include "MenuWorld.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/Components.h"
 #include "engine/Scroll.h"
 #include "game/content/InterfaceSteps.h"
 #include "game/ui/InterfaceHelpers.h"
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -13,14 +18,65 @@ std::shared_ptr<const engine::SymbolSheet> Sheet(const std::string& name) {
     auto sheet = std::make_shared<engine::SymbolSheet>();
     sheet->name = name;
     std::string error;
-    sheet->picture = engine::LoadPictureFile(std::string(GEOQUIZ_ASSETS) + "/screen/" + name + ".png",
-                                             name, &error);
+    sheet->picture = engine::LoadPictureFile(
+        std::string(GEOQUIZ_ASSETS) + "/screen/" + name + ".png", name, &error);
     return sheet;
 }
+std::vector<std::vector<std::string>> ReadTable(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The fixture's own strings table (its languages, its region words) completed with the
+// program's interface keys, so the menus show real labels.
+std::string MergedStringsTable(const std::string& edition, const std::string& editionDir) {
+    auto fixture = ReadTable(editionDir + "/GameStrings.csv");
+    auto program = ReadTable(std::string(GEOQUIZ_ASSETS) + "/strings/GameStrings.csv");
+    if (fixture.empty() || program.empty()) return editionDir + "/GameStrings.csv";
+    std::map<std::string, int> programColumn;
+    for (std::size_t c = 1; c < program[0].size(); ++c)
+        programColumn[program[0][c]] = static_cast<int>(c);
+    std::map<std::string, bool> present;
+    for (const auto& row : fixture)
+        present[row[0]] = true;
+    std::ostringstream out;
+    for (std::size_t r = 0; r < fixture.size(); ++r) {
+        if (r) out << "\n";
+        for (std::size_t c = 0; c < fixture[r].size(); ++c)
+            out << (c ? "," : "") << fixture[r][c];
+    }
+    for (std::size_t r = 1; r < program.size(); ++r) {
+        const auto& row = program[r];
+        if (present.count(row[0])) continue;
+        out << "\n" << row[0];
+        for (std::size_t c = 1; c < fixture[0].size(); ++c) {
+            auto it = programColumn.find(fixture[0][c]);
+            std::size_t pc = it == programColumn.end() ? 1 : static_cast<std::size_t>(it->second);
+            out << "," << (pc < row.size() ? row[pc] : row.back());
+        }
+    }
+    const std::string path = ::testing::TempDir() + "/menus_strings_" + edition + ".csv";
+    std::ofstream(path) << out.str();
+    return path;
+}
+
 } // namespace
 
 MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
-                     std::function<void(engine::PreferenceStore&)> prefill, engine::DeviceInfo device) {
+                     std::function<void(engine::PreferenceStore&)> prefill,
+                     engine::DeviceInfo device) {
     hp.device = device;
     if (prefill) prefill(hp.Prefs());
     for (const char* sheet : {"MenuSymbols", "QuizSymbols", "EndSymbols"})
@@ -34,10 +90,10 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
 
     EditionSource source;
     source.editionDir = std::string(GEOQUIZ_FIXTURES) + "/" + edition;
-    // The program's own strings table: every interface key in the six languages.
-    source.stringsTablePath = std::string(GEOQUIZ_ASSETS) + "/strings/GameStrings.csv";
+    source.stringsTablePath = MergedStringsTable(edition, source.editionDir);
     auto result = LoadEdition(source);
-    if (!result.ok()) throw std::runtime_error("fixture edition " + edition + " does not load");
+    if (!result.ok())
+        throw std::runtime_error("fixture edition " + edition + ": " + result.error->Line());
     content = std::move(result.content);
 
     gc = std::make_unique<GameController>(hp.Services());

@@ -65,7 +65,8 @@ TEST(Settings, ConfirmingALanguageStoresItAndOpensMenu9InIt) {
 }
 
 TEST(Settings, StoredLanguageIsUsedAtStartUp) {
-    MenuWorld w("states", 1.f, [](engine::PreferenceStore& p) { p.SetString("currentLanguage", "Italian"); });
+    MenuWorld w("states", 1.f,
+                [](engine::PreferenceStore& p) { p.SetString("currentLanguage", "Italian"); });
     EXPECT_EQ(w.gc->currentLanguage, "Italian");
     EXPECT_EQ(w.TextOf("m11_Settings_Text"), w.content->gameStrings["settings"][5]);
     EXPECT_FALSE(LanguageButton(w, "Italian")->Child(2)->ActiveSelf());
@@ -112,7 +113,7 @@ TEST(Settings, SoundOffIsRestoredAtStartUp) {
 
 TEST(Prompts, RateAppPromptFollowsTheGamesPlayed) {
     MenuWorld w("states", 0.5f);
-    const std::pair<int, bool> cases[] = {{10, false}, {11, true}, {15, true}, {19, true},
+    const std::pair<int, bool> cases[] = {{10, false}, {11, true}, {15, true},  {19, true},
                                           {20, false}, {21, true}, {22, false}, {23, false},
                                           {24, true},  {0, false}};
     for (auto [n, shown] : cases) {
@@ -148,11 +149,10 @@ TEST(Prompts, UsageEventsCarryTheirParameters) {
     w.gc->SendQuizEventToAnalytics(true); // no mode: no event
     ASSERT_EQ(sink->events.size(), 2u);
     EXPECT_EQ(sink->events[0].name, "startCustom");
-    EXPECT_EQ(sink->events[0].parameters,
-              (engine::EventParameters{{"gameType", "MC"},
-                                       {"questionTopic", "flagImg"},
-                                       {"answerTopic", "capitalName"},
-                                       {"language", "English"}}));
+    EXPECT_EQ(sink->events[0].parameters, (engine::EventParameters{{"gameType", "MC"},
+                                                                   {"questionTopic", "flagImg"},
+                                                                   {"answerTopic", "capitalName"},
+                                                                   {"language", "English"}}));
     EXPECT_EQ(sink->events[1].name, "endStandard");
     EXPECT_EQ(sink->events[1].parameters,
               (engine::EventParameters{

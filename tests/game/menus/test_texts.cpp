@@ -7,6 +7,7 @@
 #include "engine/Scroll.h"
 #include "game/content/InterfaceSteps.h"
 #include "game/content/TextsGameTranslations.h"
+#include "game/ui/InterfaceHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
     const std::string english = w.TextOf("m2_Questions_Text_Flags");
     const auto nl = english.find('\n');
     ASSERT_NE(nl, std::string::npos);
-    EXPECT_EQ(english.rfind("<font=\"Barlow Bold TMP\"><color=\"black\"><size=70%><alpha=#80>", 0), 0u);
+    EXPECT_EQ(english.rfind("<font=\"Barlow Bold TMP\"><color=\"black\"><size=70%><alpha=#80>", 0),
+              0u);
     EXPECT_NE(english.find(w.content->gameStrings["flags"][0], nl), std::string::npos);
     w.gc->gameTranslations->ChangeLanguage("French");
     const std::string french = w.TextOf("m2_Answers_Text_Flags");
@@ -83,7 +85,8 @@ TEST(Texts, AdditionalRegionsNotesChain) {
 TEST(Texts, AdditiveLevelsHideTheNotes) {
     MenuWorld w("regions27", 0.5f);
     ASSERT_TRUE(w.content->areLevelsAdditive);
-    for (const char* n : {"m7_Medium_AdditionalRegionsNum_Text_1", "m7_Lvl5_AdditionalRegionsNum_Text_1"})
+    for (const char* n :
+         {"m7_Medium_AdditionalRegionsNum_Text_1", "m7_Lvl5_AdditionalRegionsNum_Text_1"})
         EXPECT_FALSE(Shown(w, n)) << n;
 }
 
@@ -91,7 +94,10 @@ TEST(Texts, WithoutBirdsAndFlowersTheCityTitlesCarrySymbols) {
     MenuWorld w("countries", 0.5f);
     EXPECT_EQ(w.TextOf("m3_AminoAcidInfo_CapitalCity_Title"),
               "<sprite=5>  " + w.content->gameStrings["capital"][0]);
-    EXPECT_FLOAT_EQ(w.Find("m3_FadedBack_Capital")->localPosition.x, -262);
+    // The city boxes take the row of the missing bird and flower boxes.
+    EXPECT_FLOAT_EQ(w.Find("m3_FadedBack_Capital")->localPosition.y, -85);
+    EXPECT_FLOAT_EQ(w.Find("m3_FadedBack_LargestCity")->size.y, 250);
+    EXPECT_FALSE(w.Find("m3_FadedBack_Capital_Title")->GetInChildren<engine::Text>()[0]->wrap);
     EXPECT_FALSE(Shown(w, "m3_FadedBack_Capital_Symbol"));
     EXPECT_FALSE(Shown(w, "m3_FadedBack_Bird"));
 }
@@ -102,10 +108,14 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {"states", {"maps", "flags", "capitalCities", "largestCities", "coatOfArms", "birds", "flowers",
-                    "abbreviations", "random"}},
-        {"cantons", {"maps", "flags", "capitalCities", "largestCities", "coatOfArms", "abbreviations", "random"}},
-        {"noshields", {"maps", "flags", "capitalCities", "largestCities", "abbreviations", "random"}},
+        {"states",
+         {"maps", "flags", "capitalCities", "largestCities", "coatOfArms", "birds", "flowers",
+          "abbreviations", "random"}},
+        {"cantons",
+         {"maps", "flags", "capitalCities", "largestCities", "coatOfArms", "abbreviations",
+          "random"}},
+        {"noshields",
+         {"maps", "flags", "capitalCities", "largestCities", "abbreviations", "random"}},
     };
     for (const auto& c : cases) {
         MenuWorld w(c.edition, 0.5f);
@@ -113,7 +123,8 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
         EXPECT_EQ(rg.questionTypeStrings, c.labels) << c.edition;
         ASSERT_EQ(rg.questionTypeOptions.size(), c.labels.size());
         EXPECT_EQ(rg.questionTopics.size(), c.labels.size() - 1);
-        EXPECT_EQ(w.gc->Scroller(Pager::m10_QuestionType)->PageCount(), static_cast<int>(c.labels.size()));
+        EXPECT_EQ(w.gc->Scroller(Pager::m10_QuestionType)->PageCount(),
+                  static_cast<int>(c.labels.size()));
         // The random option keeps only its question mark; the labels are in English.
         auto* random = rg.questionTypeOptions.back();
         EXPECT_EQ(random->Child(random->ChildCount() - 2)->ChildCount(), 1);
@@ -130,7 +141,8 @@ TEST(GeneratedPages, EditionWithoutShieldsOffersNoShieldAnywhere) {
     EXPECT_EQ(w.gc->Scroller(Pager::m2_Questions)->PageCount(), static_cast<int>(topics.size()));
     // Every page shows the topic the configuration reads for it.
     auto* panel = w.Find("m2_Scroller_Questions_Panel");
-    const char* pageOf[] = {"name", "mapImg", "flagImg", "capitalName", "largestCityName", "twoLetterCode"};
+    const char* pageOf[] = {"name",        "mapImg",          "flagImg",
+                            "capitalName", "largestCityName", "twoLetterCode"};
     const char* nodeOf[] = {"Names", "Maps", "Flags", "Capitals", "LargestCities", "TwoLetterCode"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(w.gc->PageNumToParamaterType(i)->topicName, pageOf[i]);
@@ -183,10 +195,36 @@ TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
     EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);
 }
 
+TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
+    MenuWorld w("states", 0.5f);
+    auto& rg = *w.content;
+    for (const char* id : {"m", "q", "o1", "o2", "o3", "o4", "l"})
+        ASSERT_NE(w.gc->mapSlotMaps[id], nullptr) << id;
+    // The fixture map is 1600 x 1000 (wider than 1.5): the level-page maps are larger.
+    EXPECT_FLOAT_EQ(rg.mapScaleMenuSeven, 0.875f * 1.2f);
+    EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["o1"]->localScale.x, 0.875f * 1.2f);
+    EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["m"]->localScale.x, 0.85f);
+    EXPECT_EQ(w.gc->mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));
+    Region* aa = rg.regionsDict["AA"];
+    ASSERT_NE(aa->locationsQuiz_Map, nullptr);
+    EXPECT_NE(aa->menu_Map, aa->opt1_Map);
+    EXPECT_NE(aa->locationsQuiz_Map->Get<AlphaButton>(), nullptr);
+    EXPECT_FLOAT_EQ(aa->locationsQuiz_Map->Get<engine::Image>()->alphaHitMinimum, 0.1f);
+    // A collider catches taps on its whole rectangle.
+    auto* regions = aa->locationsQuiz_Map->Parent();
+    for (int i = 0; i < regions->ChildCount(); ++i)
+        if (regions->Child(i)->name.rfind("Collider_", 0) == 0) {
+            EXPECT_EQ(regions->Child(i)->Get<AlphaButton>(), nullptr);
+        }
+    EXPECT_EQ(w.Find("m9_Locations_Thumbnail")->ChildCount(), 1);
+}
+
 TEST(GeneratedPages, BracketedCodesShowTheirBracketGreyed) {
     EXPECT_EQ(ChangeBracketedTextToGrey("FR", false, true), "FR");
-    EXPECT_EQ(ChangeBracketedTextToGrey("DK(GL)", false, true), "DK <voffset=0.1em><size=75%><alpha=#66>(GL)");
-    EXPECT_EQ(ChangeBracketedTextToGrey("A(B)", true, false), "A<line-height=100%>\n<alpha=#66>(B)");
+    EXPECT_EQ(ChangeBracketedTextToGrey("DK(GL)", false, true),
+              "DK <voffset=0.1em><size=75%><alpha=#66>(GL)");
+    EXPECT_EQ(ChangeBracketedTextToGrey("A(B)", true, false),
+              "A<line-height=100%>\n<alpha=#66>(B)");
 }
 
 } // namespace

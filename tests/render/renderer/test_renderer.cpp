@@ -92,6 +92,18 @@ protected:
         return p;
     }
 
+    // A square ring: the outer square and a centred square hole of half-size `hole`.
+    static engine::PictureRef FramePicture(std::vector<Vec2> outerRing, float hole) {
+        auto shape = std::make_shared<engine::VectorShape>();
+        shape->kind = engine::VectorShape::Kind::Fill;
+        shape->rings = {std::move(outerRing),
+                        {{-hole, -hole}, {hole, -hole}, {hole, hole}, {-hole, hole}}};
+        shape->ComputeBounds();
+        auto pic = std::make_shared<engine::Picture>();
+        pic->shape = shape;
+        return pic;
+    }
+
     static inline sdlplat::OffscreenContext* ctx = nullptr;
     static inline bool ok = false;
     Node root{"root"};
@@ -208,6 +220,35 @@ TEST_F(RenderTest, NestedMasksIntersectAndShowGraphic) {
     EXPECT_TRUE(Near(At(-20, -20), kGreen));
 }
 
+TEST_F(RenderTest, VectorMaskClipsToItsShapeWithHoles) {
+    // A square frame (outer 80, hole 30) as a mask inside a rectangular mask that
+    // cuts off its right part; a sibling afterwards is not clipped at all.
+    Node* outer = root.NewChild("outer");
+    outer->size = {60, 200}; // x from -50 to 10
+    outer->localPosition = {-50, 0, 0};
+    outer->pivot = {0, 0.5f};
+    outer->Add<engine::Image>();
+    outer->Add<engine::Mask>()->showMaskGraphic = false;
+    Node* frame = outer->NewChild("frame");
+    frame->size = {80, 80};
+    frame->localPosition = {50, 0, 0};
+    frame->Add<engine::Image>()->picture =
+        FramePicture({{-40, -40}, {40, -40}, {40, 40}, {-40, 40}}, 15);
+    frame->Add<engine::Mask>()->showMaskGraphic = false;
+    Quad(frame, {0, 0}, {200, 200}, kGreen);
+    Quad(&root, {0, 80}, {20, 20}, kWhite);
+    Draw();
+    EXPECT_TRUE(Near(At(-30, 0), kGreen)); // in the frame, inside the outer mask
+    EXPECT_TRUE(IsBackground(0, 0));       // the hole
+    EXPECT_TRUE(IsBackground(30, 30));     // in the frame, outside the outer mask
+    EXPECT_TRUE(IsBackground(-45, 0));     // outside the frame
+    EXPECT_TRUE(Near(At(0, 80), kWhite));
+    // Drawn again, the stencil count is back to zero: the same result.
+    Draw();
+    EXPECT_TRUE(Near(At(-30, 0), kGreen));
+    EXPECT_TRUE(Near(At(0, 80), kWhite));
+}
+
 TEST_F(RenderTest, RadialFillQuarterLeavesOtherQuadrantsEmpty) {
     Node* n = Quad(&root, {0, 0}, {100, 100}, kWhite);
     auto* img = n->Get<engine::Image>();
@@ -263,13 +304,7 @@ TEST_F(RenderTest, OutlineFollowsPictureSilhouette) {
 }
 
 TEST_F(RenderTest, VectorFillHasItsHoleEvenOdd) {
-    auto shape = std::make_shared<engine::VectorShape>();
-    shape->kind = engine::VectorShape::Kind::Fill;
-    shape->rings = {{{-40, -40}, {40, -40}, {40, 40}, {-40, 40}},
-                    {{-15, -15}, {15, -15}, {15, 15}, {-15, 15}}};
-    shape->ComputeBounds();
-    auto pic = std::make_shared<engine::Picture>();
-    pic->shape = shape;
+    auto pic = FramePicture({{-40, -40}, {40, -40}, {40, 40}, {-40, 40}}, 15);
     Node* n = root.NewChild("shape");
     n->size = {80, 80};
     n->Add<engine::Image>()->picture = pic;
@@ -376,6 +411,44 @@ TEST_F(RenderTest, SpriteTagDrawsTheSymbol) {
     auto red = [](Px p) { return p.r > 200 && p.g < 60 && p.b < 60; };
     EXPECT_GT(Count({-90, -40, 180, 80}, green), 900);
     EXPECT_EQ(Count({-90, -40, 180, 80}, red), 0);
+}
+
+TEST_F(RenderTest, PicturesUploadOnceAndKeepAspectOnRequest) {
+    auto pic = Solid(64, 32, {kRed}, 1);
+    Node* a = root.NewChild("a");
+    a->size = {80, 80};
+    a->localPosition = {-50, 0, 0};
+    a->Add<engine::Image>()->picture = pic;
+    a->Get<engine::Image>()->preserveAspect = true;
+    Node* b = root.NewChild("b");
+    b->size = {80, 80};
+    b->localPosition = {50, 0, 0};
+    b->Add<engine::Image>()->picture = pic;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_TRUE(Near(At(-50, 15), kRed));
+    EXPECT_TRUE(IsBackground(-50, 25));  // 80 x 40 box centred in the 80 x 80 rectangle
+    EXPECT_TRUE(Near(At(50, 35), kRed)); // stretched
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 0);
+}
+
+TEST_F(RenderTest, TextStaysSharpWhenScaledUp) {
+    // Under a 4x scale the glyph edges must still be about one pixel soft: few pixels
+    // are neither ink nor paper.
+    Quad(&root, {0, 0}, {200, 200}, kWhite);
+    Node* t = root.NewChild("text");
+    t->size = {45, 20};
+    t->localScale = {4, 4};
+    auto* text = t->Add<engine::Text>();
+    text->text = "Sa";
+    text->fontSize = 16;
+    text->color = kBlack;
+    Draw();
+    int ink = Count({-100, -100, 200, 200}, [](Px p) { return p.r < 128; });
+    int edge = Count({-100, -100, 200, 200}, [](Px p) { return p.r > 25 && p.r < 230; });
+    EXPECT_GT(ink, 1500);
+    EXPECT_LT(edge, ink / 5);
 }
 
 TEST_F(RenderTest, FitDesignExtendsTallAndWideScreens) {

@@ -93,7 +93,7 @@ engine::PictureRef Ring() {
 TEST(RenderScene, ComposedSceneLooksRightAndIsSaved) {
     sdlplat::OffscreenContext ctx;
     std::string error;
-    ASSERT_TRUE(ctx.Open(540, 960, GEOQUIZ_FONT_DIR, &error)) << error;
+    ASSERT_TRUE(ctx.Open(540, 960, GEOQUIZ_FONT_DIR, &error, 3)) << error;
 
     Node root("canvas");
     Box(&root, "background", 0, 0, 1080, 1920, {0.98f, 0.85f, 0.35f, 1});

@@ -6,11 +6,24 @@
 #include "engine/Components.h"
 #include "engine/Picture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 namespace {
+
+// A small portrait window (a quarter of the design's size) running `frames` frames.
+sdlplat::WindowOptions SmallWindow(engine::Input* input, int frames) {
+    sdlplat::WindowOptions opt;
+    opt.width = 270;
+    opt.height = 480;
+    opt.fontDir = GEOQUIZ_FONT_DIR;
+    opt.input = input;
+    opt.maxFrames = frames;
+    opt.vsync = false;
+    return opt;
+}
 
 TEST(SdlWindow, RunsFramesAndSavesTheLastOne) {
     engine::Node root("canvas");
@@ -20,13 +33,7 @@ TEST(SdlWindow, RunsFramesAndSavesTheLastOne) {
     box->Add<engine::Image>()->color = {1, 0, 0, 1};
 
     engine::Input input;
-    sdlplat::WindowOptions opt;
-    opt.width = 270;
-    opt.height = 480;
-    opt.fontDir = GEOQUIZ_FONT_DIR;
-    opt.input = &input;
-    opt.maxFrames = 3;
-    opt.vsync = false;
+    sdlplat::WindowOptions opt = SmallWindow(&input, 3);
     opt.screenshotOnExit = testing::TempDir() + "/window_frame.png";
     std::filesystem::remove(opt.screenshotOnExit);
     int resized = 0, pw = 0, ph = 0;
@@ -60,6 +67,55 @@ TEST(SdlWindow, RunsFramesAndSavesTheLastOne) {
     };
     EXPECT_EQ(px(shot->width / 2, shot->height / 4)[0], 255);   // top half red
     EXPECT_EQ(px(shot->width / 2, shot->height * 3 / 4)[0], 0); // bottom half cleared
+}
+
+// Mouse clicks and finger taps pushed as SDL events reach the buttons under them.
+TEST(SdlWindow, MouseAndFingersReachTheButtonsUnderThem) {
+    engine::Node root("canvas");
+    int topClicks = 0, bottomClicks = 0;
+    for (int i = 0; i < 2; ++i) {
+        engine::Node* b = root.NewChild(i == 0 ? "top" : "bottom");
+        b->size = {1080, 960};
+        b->localPosition = {0, i == 0 ? 480.0f : -480.0f, 0};
+        b->Add<engine::Image>();
+        b->Add<engine::Button>()->onClick = [&, i] { ++(i == 0 ? topClicks : bottomClicks); };
+    }
+    engine::Input input;
+    sdlplat::WindowOptions opt = SmallWindow(&input, 8);
+    int frame = 0;
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    int rc = sdlplat::RunWindow(
+        opt,
+        [&](float) {
+            input.ProcessFrame(root);
+            SDL_Event e{};
+            switch (frame++) {
+            case 0: // mouse press and release in the top half
+                e.type = SDL_MOUSEBUTTONDOWN;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = 135;
+                e.button.y = 100;
+                push(e);
+                e.type = SDL_MOUSEBUTTONUP;
+                push(e);
+                break;
+            case 2: // a finger tap in the bottom half
+                e.type = SDL_FINGERDOWN;
+                e.tfinger.fingerId = 77;
+                e.tfinger.x = 0.5f;
+                e.tfinger.y = 0.8f;
+                push(e);
+                e.type = SDL_FINGERUP;
+                push(e);
+                break;
+            default:
+                break;
+            }
+        },
+        &root);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(topClicks, 1);
+    EXPECT_EQ(bottomClicks, 1);
 }
 
 } // namespace

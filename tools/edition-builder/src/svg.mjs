@@ -37,10 +37,6 @@ export function renderSvg(svgText, outFile, width, height) {
   }
 }
 
-export function renderSvgFile(svgFile, outFile, width) {
-  execFileSync('rsvg-convert', ['-w', String(width), '-o', outFile, svgFile]);
-}
-
 // Recompresses a PNG losslessly and strips metadata, so rebuilds give the same bytes.
 export function optimisePng(file) {
   execFileSync('convert', [file, '-strip', '-define', 'png:compression-level=9', '-define', 'png:exclude-chunks=date,time', file]);

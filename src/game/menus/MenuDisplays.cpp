@@ -1,0 +1,296 @@
+// What the menus show from the stored records when they are prepared: the progress
+// circle of menu 2, the region badges, order, selection and count of menu 3, the level
+// pages of menu 7 (question counts, top three, locks, page), and the level markers of
+// the question-type options of menu 10. Rebuilt from the store on every showing.
+#include "engine/Components.h"
+#include "engine/Scroll.h"
+#include "game/GameController.h"
+#include "game/anim/Transitions.h"
+#include "game/content/InterfaceSteps.h"
+#include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kLevels[] = {"Easy", "Medium", "Hard", "Hardest", "Lvl5", "Lvl6"};
+constexpr engine::Color kQuarterFadedBlack{0, 0, 0, 0.25f};
+constexpr engine::Color kTenthFadedBlack{0, 0, 0, 0.1f};
+constexpr engine::Color kFadedBlack{0, 0, 0, 0.2f};
+constexpr engine::Color kProgressGreen1{0.578f, 0.925f, 0.493f, 1};
+constexpr engine::Color kProgressGreen2{0.531f, 1, 0.42f, 1};
+constexpr engine::Color kProgressGreen3{0.2f, 1, 0, 1};
+
+engine::Node* Find(MenuState& ms, const std::string& name) {
+    return ms.screenRoot ? ms.screenRoot->Find(name) : nullptr;
+}
+
+void SetText(engine::Node* n, const std::string& text) {
+    if (auto* t = n ? n->Get<engine::Text>() : nullptr) t->text = text;
+}
+
+void SetActive(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+std::string Percent(float fraction) {
+    return std::to_string(static_cast<int>(std::lround(fraction * 100))) + "%";
+}
+
+} // namespace
+
+// --- Menu 2 ------------------------------------------------------------------------
+
+void MenuState::UpdateHighScoreString_Menu2() {
+    auto& gc = static_cast<GameController&>(*this);
+    const TopicRef q = gc.PageNumToParamaterType(PagerPage(Pager::m2_Questions));
+    const TopicRef a = gc.PageNumToParamaterType(PagerPage(Pager::m2_Answers));
+    float sum = 0;
+    for (Region* r : gc.regions) {
+        const bool countryPart = r->regionType && r->regionType->isCountryPart;
+        sum += std::max(gc.GetPreviousAnswersPercent(
+                            gc.GetPreviousAnsKey(*r, q->topicName, a->topicName), countryPart),
+                        0.f);
+    }
+    const float p = gc.regions.empty() ? 0.f : sum / static_cast<float>(gc.regions.size());
+    if (auto* circle = Find(*this, "m2_Progress_Circle_Green"))
+        if (auto* image = circle->Get<engine::Image>()) image->fillAmount = p;
+    SetText(Find(*this, "m2_Progress_Percent_Text"), Percent(p));
+}
+
+// --- Menu 3 ------------------------------------------------------------------------
+
+void MenuState::UpdateMenu3() {
+    auto& gc = static_cast<GameController&>(*this);
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    const bool several = rg->regionGroups.size() > 1;
+    gc.UpdateFractionsCorrect();
+    const engine::Color active = DesignColor("activeColor");
+    const engine::Color inactive = DesignColor("inactiveColor");
+    auto badge = [&](engine::Node* block, float f) {
+        engine::Node* body = block ? block->Child(0) : nullptr;
+        if (!body) return;
+        auto images = body->GetInChildren<engine::Image>(engine::Hidden::Include);
+        auto texts = body->GetInChildren<engine::Text>(engine::Hidden::Include);
+        if (images.size() < 3 || texts.size() < 2) return;
+        engine::Node* group = images[2]->node->Parent();
+        if (f < 0) {
+            images[1]->color = inactive;
+            if (group) group->localPosition = {0, -20, 0};
+            texts[1]->text.clear();
+        } else {
+            images[1]->color = gc.ColorDependingOnPercent(f, active);
+            if (group) group->localPosition = {0, 0, 0};
+            texts[1]->text = gc.PercentBadgeText(f);
+        }
+    };
+    for (Region* r : gc.regions) {
+        badge(r->button, r->fractionCorrect);
+        if (several) badge(r->pageOneButton, r->fractionCorrect);
+    }
+    // Best-known regions first: moving each to the front in ascending order leaves the
+    // page in descending order. Equal fractions are walked in reverse table order so
+    // that they keep the table's order on the page.
+    std::vector<Region*> sorted(gc.regions.rbegin(), gc.regions.rend());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](Region* x, Region* y) { return x->fractionCorrect < y->fractionCorrect; });
+    for (Region* r : sorted) {
+        if (r->button) r->button->SetAsFirstSibling();
+        if (several && r->pageOneButton) r->pageOneButton->SetAsFirstSibling();
+    }
+    for (Region* r : gc.regions) {
+        if (several && r->pageOneButton)
+            InterfaceBuild::DrawBlockActivity(r->pageOneButton->Child(0), r->isToBeTestedPageOne,
+                                              gc);
+        if (r->button) InterfaceBuild::DrawBlockActivity(r->button->Child(0), r->isToBeTested, gc);
+    }
+    SetText(Find(*this, "m3_QuestionNum_Text"),
+            gc.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
+}
+
+// --- Menu 7 ------------------------------------------------------------------------
+
+void MenuState::UpdateMenu7() {
+    auto& gc = static_cast<GameController&>(*this);
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    auto T = [&](const std::string& key) {
+        return gameTranslations ? gameTranslations->T(key) : std::string();
+    };
+    gc.LoadCurrentLevelLimit();
+    std::array<int, 6> questions{25, 25, 25, 25, 25, 25};
+    int levels = 0;
+    const bool random = gc.gameType == "MC" && gc.currentStandardQuestionTopicString == "Random";
+    const RegionType* type = rg->gameRegionType.get();
+    auto label = [&](int level, const std::string& text) {
+        if (level >= 1 && level <= 6)
+            SetText(Find(*this, std::string("m7_") + kLevels[level - 1] + "_Button_Text"), text);
+    };
+    // The captions that the last showing may have replaced go back to their own words.
+    for (int level = 1; level <= 5; ++level)
+        label(level, T("level" + std::to_string(level)));
+    if (!rg->areLevelsAdditive && type) label(6, rg->TextOf(type->allRegionsStrings));
+    if (random) {
+        if (gc.regions.size() <= 12) questions.fill(15);
+        levels = rg->numOfLevelsStandardRandom;
+        label(rg->numOfLevelsStandard, T("level") + " " + std::to_string(rg->numOfLevelsStandard));
+    } else {
+        levels = rg->numOfLevelsStandard;
+        const int L = static_cast<int>(rg->regionsByDifficulty.size());
+        int running = 0;
+        for (int k = 0; k < L && k < 6; ++k) {
+            const int s =
+                static_cast<int>(rg->regionsByDifficulty[static_cast<std::size_t>(k)].size());
+            const bool last = k == L - 1;
+            if (rg->areLevelsAdditive) {
+                running += s;
+                questions[static_cast<std::size_t>(k)] = running;
+                if (last && type && rg->gameRegionType == rg->country)
+                    label(k + 1, rg->TextOf(type->allRegionsStrings));
+            } else if (k == 0) {
+                questions[0] = s;
+            } else if (last) {
+                questions[static_cast<std::size_t>(k)] = s;
+                if (type) label(k + 1, rg->TextOf(type->allRegionsStrings));
+            } else {
+                questions[static_cast<std::size_t>(k)] = s + gc.additionalQuestionsStandardQuiz;
+            }
+        }
+    }
+    levels = std::min(levels, 6);
+    if (auto* s = Scroller(Pager::m7_Difficulty)) s->SetPageCount(levels);
+    for (int i = 0; i < 6; ++i) {
+        const std::string p = std::string("m7_") + kLevels[i];
+        SetActive(i < static_cast<int>(difficultyMenuOptions.size())
+                      ? difficultyMenuOptions[static_cast<std::size_t>(i)]
+                      : Find(*this, p),
+                  i < levels);
+        SetText(Find(*this, p + "_Button_NumOfQuestions_Text"),
+                std::to_string(questions[static_cast<std::size_t>(i)]) + " " + T("questions"));
+        // The top three of the level.
+        for (int rank = 1; rank <= 3; ++rank) {
+            const std::string row = p + "_HighScore_" + std::to_string(rank);
+            const HighScoreRecord rec = gc.ParseHighScoreString(gc.GetHighScoreString(
+                gc.GetPreviousHighScoreKey("Standard", rank, "Lvl" + std::to_string(i + 1))));
+            const bool shown = i < levels && rec.time != 0;
+            SetActive(Find(*this, row), shown);
+            if (shown) {
+                SetText(Find(*this, row + "_Text"), "<sprite=0>" + std::to_string(rec.correct));
+                SetText(Find(*this, row + "_Time_Text"),
+                        "<sprite=1>" + gc.ConvertSecToMinSec(rec.time));
+            }
+            if (rank == 1) SetActive(Find(*this, p + "_HighScore_NoScore_Text"), !shown);
+        }
+        SetActive(Find(*this, p + "_Details_MC"), random);
+        SetActive(Find(*this, p + "_Details_Locations"), !random);
+        if (auto* page = Find(*this, p)) page->size = {925, random ? 1050.f : 1200.f};
+    }
+    // Locks on the levels above the limit, in the lock's own colour.
+    engine::Color lockColor{0.122f, 0.184f, 0.251f, 1};
+    if (auto* first = Find(*this, "m7_Medium_Unlock_Image"))
+        if (auto* image = first->Get<engine::Image>()) lockColor = image->color;
+    for (int level = 2; level <= levels; ++level) {
+        auto* lock = Find(*this, std::string("m7_") + kLevels[level - 1] + "_Unlock_Image");
+        if (!lock) continue;
+        const bool locked = level > gc.currentLevelLimit;
+        lock->SetActive(locked);
+        if (auto* image = lock->Get<engine::Image>(); image && locked)
+            image->color = {lockColor.r, lockColor.g, lockColor.b, 0.586f};
+    }
+    if (previousMenu == 0) {
+        ChangeDifficultyScrollerPage(gc.currentDifficultyIndex);
+    } else if (previousMenu == 4 && gc.isLevelUp && gc.currentLevelLimit >= 2 &&
+               gc.currentLevelLimit <= 6) {
+        gc.isLevelUp = false;
+        auto* lock =
+            Find(*this, std::string("m7_") + kLevels[gc.currentLevelLimit - 1] + "_Unlock_Image");
+        if (auto* runner = gc.platform.sequences; runner && lock)
+            runner->Start(ShowLevelUpMenuSeven(lock), "ShowLevelUpMenuSevenIE");
+    } else {
+        ChangeDifficultyScrollerPage(std::max(0, gc.currentLevelLimit - 1));
+    }
+}
+
+engine::Sequence MenuState::ShowLevelUpMenuSeven(engine::Node* lock) {
+    auto& gc = static_cast<GameController&>(*this);
+    if (!lock) co_return;
+    lock->SetActive(true);
+    engine::Node* text = lock->Child(0);
+    co_await engine::WaitSeconds{0.35f};
+    if (auto* s = Scroller(Pager::m7_Difficulty))
+        s->MoveToPage(s->currentPage + (gc.currentLevelLimit - 1 - s->currentPage));
+    co_await engine::WaitSeconds{0.6f};
+    if (auto* runner = gc.platform.sequences; runner && text)
+        runner->Start(Transitions::ScaleLerp(text, 0.5f, 0, 5), "ScaleLerpIE");
+    co_await Transitions::FadeImageLerp(lock, 0.586f, 0, 4, false, false);
+    lock->SetActive(false);
+    if (text) text->localScale = {1, 1};
+}
+
+// --- Menu 10 -----------------------------------------------------------------------
+
+void MenuState::UpdateProgressMenuTen() {
+    auto& gc = static_cast<GameController&>(*this);
+    auto* rg = gc.regionsGenerator;
+    if (!rg || !gc.platform.prefs) return;
+    const std::size_t topics = rg->questionTopics.size();
+    for (std::size_t i = 0; i < rg->questionTypeOptions.size() && i <= topics; ++i) {
+        engine::Node* option = rg->questionTypeOptions[i];
+        engine::Node* row = option ? option->Child(option->ChildCount() - 1) : nullptr;
+        if (!row || row->ChildCount() == 0) continue;
+        const bool isRandom = i == topics;
+        const std::string q = isRandom ? "Random" : rg->questionTopics[i]->topicName;
+        const int n = isRandom ? rg->numOfLevelsStandardRandom : rg->numOfLevelsStandard;
+        const int b = gc.platform.prefs->GetInt(gc.GetCurrentLevelLimitKey("MC", q), 1);
+        const int regular = row->ChildCount() - 1;
+        for (int j = 0; j < regular; ++j) {
+            engine::Node* marker = row->Child(j);
+            if (j >= n - 1) {
+                marker->SetActive(false);
+                continue;
+            }
+            marker->SetActive(true);
+            auto* image = marker->Get<engine::Image>();
+            engine::Node* number = marker->Child(0);
+            engine::Node* tick = marker->Child(1);
+            auto* text = number ? number->Get<engine::Text>() : nullptr;
+            if (j == b - 1) {
+                if (image) image->color = kQuarterFadedBlack;
+                if (text) {
+                    text->color = {1, 1, 1, 1};
+                    text->material = "Barlow Bold TMP - Outline";
+                }
+                SetActive(number, true);
+                SetActive(tick, false);
+            } else if (j > b - 1) {
+                if (image) image->color = kTenthFadedBlack;
+                if (text) text->color = kFadedBlack;
+                SetActive(number, true);
+                SetActive(tick, false);
+            } else {
+                if (image) image->color = j == 0 ? kProgressGreen1 : kProgressGreen2;
+                if (text) text->material.clear();
+                SetActive(number, false);
+                SetActive(tick, true);
+            }
+        }
+        engine::Node* last = row->Child(row->ChildCount() - 1);
+        last->SetActive(true);
+        auto* image = last->Get<engine::Image>();
+        int shownSub = 0;
+        if (n == b) {
+            if (image) image->color = kQuarterFadedBlack;
+            shownSub = 1;
+        } else if (n < b) {
+            if (image) image->color = kProgressGreen3;
+            shownSub = 2;
+        } else if (image) {
+            image->color = kTenthFadedBlack;
+        }
+        for (int s = 0; s < last->ChildCount(); ++s)
+            last->Child(s)->SetActive(s == shownSub);
+    }
+}
