@@ -147,6 +147,10 @@ sym("levels", [[(4, 4), (30, 4), (30, 34), (4, 34)], [(37, 4), (63, 4), (63, 62)
 sym("custom", [[(4, 72), (96, 72), (96, 80), (4, 80)], ring_circle(30, 76, 12, 32),
                [(4, 22), (96, 22), (96, 30), (4, 30)], ring_circle(68, 26, 12, 32)])
 sym("play", [[(20, 4), (92, 50), (20, 96)]])
+# Select all: a ticked box; deselect all: an empty box.
+sym("checkAll", [ring_rrect(2, 2, 98, 98, 18), ring_rrect(12, 12, 88, 88, 10),
+                 [(22, 50), (32, 60), (44, 48), (74, 78), (84, 68), (44, 28)]])
+sym("uncheckAll", [ring_rrect(2, 2, 98, 98, 18), ring_rrect(12, 12, 88, 88, 10)])
 sym("star", [star(50, 50, 50, 22)])
 sym("questionMark", [arc_band(50, 68, 16, 30, -90, 190), [(43, 22), (57, 22), (57, 38), (43, 38)],
                      ring_circle(50, 9, 8, 24)])
@@ -421,13 +425,13 @@ def menu2():
     qpages = [m2_page("Questions", k, s) for k, s in M2_TOPICS]
     apages = [m2_page("Answers", k, s) for k, s in M2_TOPICS]
     return layer("menu2", [content("m2", [
-        N("m2_Progress", (-250, 655), (180, 180), children=[
-            N("m2_Progress_Circle", (0, 0), (180, 180), image=img("#FFFFFF59", "shape:ring_progress")),
-            N("m2_Progress_Circle_Green", (0, 0), (180, 180),
+        N("m2_Progress", (-250, 695), (170, 170), children=[
+            N("m2_Progress_Circle", (0, 0), (170, 170), image=img("#FFFFFF59", "shape:ring_progress")),
+            N("m2_Progress_Circle_Green", (0, 0), (170, 170),
               image=img("#8CEB7DFF", "shape:ring_progress", fill="radial", fillAmount=0)),
             label("m2_Progress_Percent_Text", "0%", (0, 0), (130, 70), 48, WHITE)]),
-        label("m2_Progress_Complete_Text", "complete", (-40, 655), (200, 60), 42, WHITE, align="left"),
-        card("m2_highScore", (260, 655), (380, 150), "#FFFFFFD0", 40, active=False, children=[
+        label("m2_Progress_Complete_Text", "complete", (-250, 568), (360, 56), 40, WHITE, wrap=False),
+        card("m2_highScore", (260, 650), (380, 150), "#FFFFFFD0", 40, active=False, children=[
             symbol("m2_highScore_Symbol", "trophy", (-135, 0), 80, "@inactiveColor"),
             label("m2_highScoreText", "", (40, 28), (260, 64), 50),
             label("m2_highScoreTimeText", "", (40, -34), (260, 56), 42, "#1F2F40B0")]),
@@ -480,18 +484,20 @@ def page_template():
 
 
 def menu3():
-    small = lambda name, text, x: card(name, (x, -640), (320, 130), WHITE, 40, button=True, children=[
-        label(name + "_Text", text, (0, 0), (290, 100), 44)])
+    # Language-free: a ticked box selects the page's regions, an empty box clears them.
+    small = lambda name, s, x: card(name, (x, -640), (200, 130), WHITE, 40, button=True, children=[
+        symbol(name + "_Icon", s, (0, 0), 80, "@inactiveColor")])
     return layer("menu3", [content("m3", [
         title("m3_SelectRegions", "Select regions", 720),
         card("m3_HighScore", (0, 600), (460, 100), "#FFFFFFD0", 40, active=False, children=[
-            label("m3_HighScore_Text", "", (-100, 0), (200, 80), 48, symbols="MenuSymbols"),
-            label("m3_HighScore_Time_Text", "", (110, 0), (200, 80), 48, symbols="MenuSymbols")]),
+            symbol("m3_HighScore_Symbol", "trophy", (-195, 0), 60, "@inactiveColor"),
+            label("m3_HighScore_Text", "", (-60, 0), (200, 80), 48, symbols="MenuSymbols"),
+            label("m3_HighScore_Time_Text", "", (120, 0), (180, 80), 48, symbols="MenuSymbols")]),
         pager("m3_Scroller_SelectRegions", (0, -10), (1000, 1120), [], prev="m3_Scroller_Prev", nxt="m3_Scroller_Next"),
         arrow("m3_Scroller_Prev", (-478, -10), "prev"), arrow("m3_Scroller_Next", (478, -10), "next"),
-        small("m3_SelectAll_Button", "Select all", -350),
-        label("m3_QuestionNum_Text", "", (0, -640), (320, 100), 50, WHITE),
-        small("m3_DeselectAll_Button", "Deselect all", 350),
+        small("m3_SelectAll_Button", "checkAll", -380),
+        label("m3_QuestionNum_Text", "", (0, -640), (500, 100), 50, WHITE),
+        small("m3_DeselectAll_Button", "uncheckAll", 380),
         main_button("m3_StartQuiz_Button", "m3_Start_Button_Text", "Start quiz", (0, -800), (600, 150)),
     ])])
 

@@ -58,6 +58,29 @@ void MenuState::UpdateHighScoreString_Menu2() {
     if (auto* circle = Find(*this, "m2_Progress_Circle_Green"))
         if (auto* image = circle->Get<engine::Image>()) image->fillAmount = p;
     SetText(Find(*this, "m2_Progress_Percent_Text"), Percent(p));
+    // With per-group records on menu 3 the pair's record is shown there instead.
+    auto* rg = gc.regionsGenerator;
+    if (rg && !rg->m3_RegionScoreObjects.empty()) return;
+    auto* best = Find(*this, "m2_highScore");
+    if (!best) return;
+    // The record key reads the configured pair; the pagers' pair is set for the lookup.
+    const TopicRef savedQ = gc.currentQuestionTopic, savedA = gc.currentAnswerTopic;
+    const int savedGroup = gc.currentRegionGroup;
+    gc.currentQuestionTopic = q;
+    gc.currentAnswerTopic = a;
+    gc.currentRegionGroup = 0;
+    const HighScoreRecord rec =
+        gc.ParseHighScoreString(gc.GetHighScoreString(gc.GetPreviousHighScoreKey("Custom", 1, "")));
+    gc.currentQuestionTopic = savedQ;
+    gc.currentAnswerTopic = savedA;
+    gc.currentRegionGroup = savedGroup;
+    best->SetActive(rec.time != 0);
+    SetText(Find(*this, "m2_highScoreText"),
+            rec.time != 0
+                ? std::to_string(rec.correct) + "/" + std::to_string(rec.correct + rec.incorrect)
+                : std::string());
+    SetText(Find(*this, "m2_highScoreTimeText"),
+            rec.time != 0 ? gc.ConvertSecToMinSec(rec.time) : std::string());
 }
 
 // --- Menu 3 ------------------------------------------------------------------------
@@ -109,6 +132,42 @@ void MenuState::UpdateMenu3() {
     }
     SetText(Find(*this, "m3_QuestionNum_Text"),
             gc.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
+    UpdateAllHighScoreStrings_Menu3();
+}
+
+void MenuState::UpdateAllHighScoreStrings_Menu3() {
+    auto& gc = static_cast<GameController&>(*this);
+    auto* rg = gc.regionsGenerator;
+    if (!rg) return;
+    const bool only = rg->regionGroups.size() == 1;
+    const int saved = gc.currentRegionGroup;
+    const int pages = only ? 1 : static_cast<int>(rg->m3_RegionScoreObjects.size());
+    for (int i = 0; i < pages; ++i) {
+        engine::Node* page = i < static_cast<int>(rg->m3_RegionScoreObjects.size())
+                                 ? rg->m3_RegionScoreObjects[static_cast<std::size_t>(i)]
+                                 : nullptr;
+        engine::Node* target = only ? Find(*this, "m3_HighScore") : page;
+        if (only) SetActive(page, false);
+        if (!target) continue;
+        // The record key of group i carries its number; the key reader takes it from
+        // the group field, so it is set for the lookup only.
+        gc.currentRegionGroup = i;
+        const HighScoreRecord rec = gc.ParseHighScoreString(
+            gc.GetHighScoreString(gc.GetPreviousHighScoreKey("Custom", 1, "")));
+        engine::Node* score = target->Child(only ? 1 : 3);
+        engine::Node* time = target->Child(only ? 2 : 4);
+        if (rec.time != 0) {
+            target->SetActive(true);
+            SetText(score, "<sprite=0>" + std::to_string(rec.correct) + "/" +
+                               std::to_string(rec.correct + rec.incorrect));
+            SetText(time, "<sprite=1>" + gc.ConvertSecToMinSec(rec.time));
+        } else {
+            target->SetActive(false);
+            SetText(score, "");
+            SetText(time, "");
+        }
+    }
+    gc.currentRegionGroup = saved;
 }
 
 // --- Menu 7 ------------------------------------------------------------------------

@@ -53,7 +53,7 @@ engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
     auto& gc = static_cast<GameController&>(*this);
     previousMenu = currentMenu;
     if (previousMenu == 0) {
-        if (menuHooks.switchMapsBetweenMenuSevenAndQuiz && gc.gameType == "MC")
+        if (menuHooks.switchMapsBetweenMenuSevenAndQuiz)
             menuHooks.switchMapsBetweenMenuSevenAndQuiz(false);
         gc.currentRegionGroup = 0;
         if (menuHooks.setLocationsPinchZoom) menuHooks.setLocationsPinchZoom(false);

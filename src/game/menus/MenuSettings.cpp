@@ -278,7 +278,16 @@ void MenuState::RateUs() {
 
 void MenuState::MoreApps() {
     auto& gc = static_cast<GameController&>(*this);
-    if (gc.platform.urls) gc.platform.urls->Open(moreAppsUrl);
+    std::string url;
+    if (auto* rg = gc.regionsGenerator) {
+        auto it = rg->gameData.find("moreAppsUrl");
+        if (it != rg->gameData.end() && !it->second.empty()) url = Trim(it->second[0]);
+    }
+    if (!engine::IsOpenableUrl(url)) {
+        engine::Log("more apps: no usable moreAppsUrl in GameData");
+        return;
+    }
+    if (gc.platform.urls) gc.platform.urls->Open(url);
 }
 
 // --- Counters and usage events -----------------------------------------------------

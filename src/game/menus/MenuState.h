@@ -126,8 +126,8 @@ struct MenuState {
     std::unique_ptr<engine::AudioPlayer> changeMenuAudio, buttonActivityAudio, backButtonAudio,
         correctAnswerAudio, incorrectAnswerAudio, endOfLevelAudio, endOfLevelHighScoreAudio,
         clickLocationAudio, cancelButtonAudio;
-    // The maker's other apps; the store page comes from the edition's "googlePlay_AppID".
-    std::string moreAppsUrl = "https://play.google.com/store/apps/developer?id=Geography+Quiz";
+    // The maker's other apps come from the edition setting "moreAppsUrl"; without it the
+    // link opens nothing. The store page comes from "googlePlay_AppID".
 
     // --- Nodes -----------------------------------------------------------------------
     engine::Node* screenRoot = nullptr;
@@ -190,6 +190,7 @@ struct MenuState {
     // --- What the menus show from the records (the defaults of the update hooks) ----
     void UpdateHighScoreString_Menu2();
     void UpdateMenu3();
+    void UpdateAllHighScoreStrings_Menu3();
     void UpdateMenu7();
     // The lock of a newly unlocked level fades away while the pager moves onto it.
     engine::Sequence ShowLevelUpMenuSeven(engine::Node* lock);

@@ -145,16 +145,16 @@ SdlAudioDevice::MakePlayer(std::shared_ptr<const engine::AudioClip> c) {
 
 std::shared_ptr<engine::AudioClip> LoadWavClip(const std::string& path, const std::string& name,
                                                std::string* error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buf, &len)) {
         if (error) *error = "cannot read sound " + path + ": " + SDL_GetError();
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) <
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                          1, kRate) < 0) {
         if (error) *error = "cannot convert sound " + path + ": " + SDL_GetError();
         SDL_FreeWAV(buf);
         return nullptr;

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace {
 std::shared_ptr<const engine::SymbolSheet> Sheet(const std::string& name) {
     auto sheet = std::make_shared<engine::SymbolSheet>();
@@ -67,7 +69,9 @@ std::string MergedStringsTable(const std::string& edition, const std::string& ed
             out << "," << (pc < row.size() ? row[pc] : row.back());
         }
     }
-    const std::string path = ::testing::TempDir() + "/menus_strings_" + edition + ".csv";
+    // One file per process: ctest runs the tests of this program side by side.
+    const std::string path = ::testing::TempDir() + "/menus_strings_" + edition + "_" +
+                             std::to_string(::getpid()) + ".csv";
     std::ofstream(path) << out.str();
     return path;
 }

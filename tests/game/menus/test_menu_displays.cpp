@@ -5,6 +5,8 @@
 #include "engine/Components.h"
 #include "engine/Scroll.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,58 @@ TEST(Menu3, BlocksShowBadgesAndPutTheBestKnownFirst) {
     EXPECT_EQ(texts[1]->text, w.gc->PercentBadgeText(1.f));
     auto untried = regions[0]->button->GetInChildren<engine::Text>(engine::Hidden::Include);
     EXPECT_TRUE(untried[1]->text.empty());
+}
+
+TEST(Menu2, ProgressIsTheMeanFractionOverAllRegions) {
+    MenuWorld w("noshields", 1.f);
+    w.ChooseOnMenu9(1, 1);
+    ASSERT_EQ(w.gc->currentMenu, 2);
+    const auto& regions = w.gc->regions;
+    ASSERT_GE(regions.size(), 2u);
+    // Map -> name: one region fully known, the others never answered (they count as 0).
+    const std::string key = w.gc->GetPreviousAnsKey(*regions[0], "mapImg", "name");
+    w.gc->UpdatePreviousAnswersPercent(key, 1.f, true);
+    w.gc->UpdatePreviousAnswersPercent(key, 1.f, false);
+    w.gc->UpdateHighScoreString_Menu2();
+    const float expected = 1.f / static_cast<float>(regions.size());
+    EXPECT_NEAR(w.Find("m2_Progress_Circle_Green")->Get<engine::Image>()->fillAmount, expected,
+                1e-5);
+    EXPECT_EQ(w.TextOf("m2_Progress_Percent_Text"),
+              std::to_string(static_cast<int>(std::lround(expected * 100))) + "%");
+    // Turning a selector refreshes the figure: name -> map has no answers.
+    w.JumpPager(Pager::m2_Answers, 1);
+    w.JumpPager(Pager::m2_Questions, 0);
+    w.gc->UpdateHighScoreString_Menu2();
+    EXPECT_EQ(w.TextOf("m2_Progress_Percent_Text"), "0%");
+}
+
+TEST(Menu3, BestRecordOfTheOnlyGroup) {
+    MenuWorld w("noshields", 1.f);
+    w.ChooseOnMenu9(1, 0);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+    EXPECT_FALSE(w.Find("m3_HighScore")->ActiveSelf()) << "no record yet";
+    w.hp.Prefs().SetString(w.gc->GetPreviousHighScoreKey("Custom", 1, ""), "7:3:143");
+    w.gc->UpdateMenu3();
+    EXPECT_TRUE(w.Find("m3_HighScore")->ActiveSelf());
+    EXPECT_EQ(w.TextOf("m3_HighScore_Text"), "<sprite=0>7/10");
+    EXPECT_EQ(w.TextOf("m3_HighScore_Time_Text"), "<sprite=1>2:23");
+}
+
+TEST(Menu3, BestRecordPerGroupPage) {
+    MenuWorld w("states", 1.f);
+    w.ChooseOnMenu9(1, 0);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+    w.gc->currentRegionGroup = 1;
+    w.hp.Prefs().SetString(w.gc->GetPreviousHighScoreKey("Custom", 1, ""), "4:0:59");
+    w.gc->currentRegionGroup = 0;
+    w.gc->UpdateMenu3();
+    auto& scores = w.content->m3_RegionScoreObjects;
+    ASSERT_GE(scores.size(), 2u);
+    EXPECT_FALSE(scores[0]->ActiveSelf());
+    EXPECT_TRUE(scores[1]->ActiveSelf());
+    EXPECT_EQ(scores[1]->Child(3)->Get<engine::Text>()->text, "<sprite=0>4/4");
+    EXPECT_EQ(scores[1]->Child(4)->Get<engine::Text>()->text, "<sprite=1>0:59");
+    EXPECT_EQ(w.gc->currentRegionGroup, 0);
 }
 
 } // namespace

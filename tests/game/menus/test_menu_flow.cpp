@@ -36,6 +36,21 @@ TEST(MenuFlow, OpensOnMenu9WithTheFreshConfiguration) {
     EXPECT_EQ(w.gc->currentMenu, 9);
 }
 
+TEST(MenuFlow, TheOpeningAppliesTheStandardLayoutOnce) {
+    MenuWorld w;
+    EXPECT_FLOAT_EQ(w.Find("m7_Content")->size.y, 1920 - 200);
+    EXPECT_FLOAT_EQ(w.Find("m9_Content")->size.y, 1920 - 200);
+    EXPECT_FLOAT_EQ(w.Find("StandardButtons")->size.y, 1920 + 185);
+    EXPECT_FLOAT_EQ(w.Find("q_Locations_Submit")->localPosition.y, -752.7f);
+    EXPECT_EQ(w.Find("q_Locations_MapBox")->size, (engine::Vec2{1125, 1280}));
+    EXPECT_FLOAT_EQ(w.Find("m4_EndScore_Text")->localPosition.x, -5);
+    const float questionY = w.Find("q_MC_Question")->localPosition.y;
+    w.gc->ApplyStandardLayout();
+    EXPECT_FLOAT_EQ(w.Find("q_MC_Question")->localPosition.y, questionY) << "once only";
+    // Content areas hang from their top edge: their children did not move.
+    EXPECT_FLOAT_EQ(w.Find("m9_Content")->localPosition.y, 960);
+}
+
 TEST(MenuFlow, RestoresTheStoredSelectorPages) {
     MenuWorld w("noshields", 2.0f, [](engine::PreferenceStore& prefs) {
         prefs.SetString("currentQuestionType", "twoLetterCode");
@@ -186,6 +201,43 @@ TEST(MenuFlow, Menu2KeepsTheTwoTopicsApart) {
         EXPECT_EQ(w.gc->currentAnswerTopic, w.gc->PageNumToParamaterType(expected));
         EXPECT_EQ(w.hp.Prefs().GetString("currentAnswerType"),
                   w.gc->PageNumToParamaterType(expected)->topicName);
+    }
+}
+
+TEST(MenuFlow, SettingsFromMenu2DoesNotSettleTheTopics) {
+    MenuWorld w;
+    w.ChooseOnMenu9(1, 1);
+    ASSERT_EQ(w.gc->currentMenu, 2);
+    w.JumpPager(Pager::m2_Questions, 2);
+    w.JumpPager(Pager::m2_Answers, 2);
+    w.Tap("SettingsButton");
+    w.Wait(1.5f);
+    EXPECT_EQ(w.gc->currentMenu, 11);
+    EXPECT_EQ(w.Page(Pager::m2_Answers), 2);
+    w.Tap("BackButton");
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 2);
+}
+
+TEST(MenuFlow, EndScreenOffersTheNextLevelFirstAfterALevelUp) {
+    for (bool levelUp : {true, false}) {
+        MenuWorld w;
+        w.ChooseOnMenu9(0, 0);
+        w.gc->isLevelUp = levelUp;
+        w.gc->StartShowMenu(4, false, false);
+        w.hp.RunFrames(3);
+        auto* next = w.Find("m4_Button_NextLevel");
+        auto* restart = w.Find("m4_Button_Restart");
+        EXPECT_EQ(next->ActiveSelf(), levelUp);
+        EXPECT_TRUE(restart->ActiveSelf());
+        if (levelUp) {
+            EXPECT_FLOAT_EQ(restart->localScale.x, 0.f) << "restart comes 0.15 s later";
+            EXPECT_GT(next->localScale.x, 0.4f);
+        }
+        w.Wait(1);
+        EXPECT_FLOAT_EQ(restart->localScale.x, 1.f);
+        EXPECT_TRUE(restart->Get<engine::Button>()->interactable);
+        EXPECT_FLOAT_EQ(w.Find("m4_Buttons")->localPosition.y, -695);
     }
 }
 

@@ -105,6 +105,25 @@ TEST(Settings, SoundSwitch) {
     EXPECT_EQ(plays[0].clip, "changeMenuPageButtonSound");
 }
 
+TEST(Settings, EndOfLevelSoundHonoursTheSwitchAndTheRecord) {
+    MenuWorld w("states", 0.5f);
+    auto& plays = *w.hp.Audio().plays;
+    plays.clear();
+    w.gc->isHighScore = true;
+    w.hp.Sequences().Start(w.gc->PlayEndOfLevelAudio(0.1f), "end");
+    EXPECT_TRUE(plays.empty()) << "waits its delay";
+    w.Wait(0.2f);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].clip, "endOfLevelHighScoreSound");
+    w.gc->isHighScore = false;
+    w.gc->SoundOnOffSwitch(false);
+    w.hp.Sequences().Start(w.gc->PlayEndOfLevelAudio(0.1f), "end");
+    w.gc->PlayAnswerSound(false);
+    w.gc->PlayClickLocationAudio();
+    w.Wait(0.2f);
+    EXPECT_EQ(plays.size(), 1u);
+}
+
 TEST(Settings, SoundOffIsRestoredAtStartUp) {
     MenuWorld w("states", 1.f, [](engine::PreferenceStore& p) { p.SetInt("isSoundEnabled", 0); });
     EXPECT_FALSE(w.gc->isSoundOn);
