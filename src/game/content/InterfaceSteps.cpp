@@ -4,6 +4,8 @@
 // controller steps that the start sequence calls in their place.
 #include "game/content/InterfaceSteps.h"
 
+#include "game/content/EditionPictures.h"
+
 #include "engine/Components.h"
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
@@ -116,34 +118,6 @@ engine::Sequence ToggleRegion(GameController& gc, engine::Node* toggle) {
     if (auto* count = Find(gc, "m3_QuestionNum_Text")) SetText(count, gc.QuestionNumString(page));
 }
 
-// Edition pictures by asset name ("<prefix>_<kind>_<KEY>"), for the map template and the
-// menu-9 thumbnail object.
-class EditionPictures : public engine::PictureLibrary {
-public:
-    explicit EditionPictures(const RegionsGenerator& rg) : rg_(rg) {}
-    engine::PictureRef FindPicture(const std::string& name) override {
-        const std::string prefix = rg_.editionPrefix + "_";
-        if (name.rfind(prefix, 0) != 0) return nullptr;
-        const std::string rest = name.substr(prefix.size());
-        if (rest.rfind("Thumbnail", 0) == 0) return rg_.mapThumbnailImage;
-        if (rest.rfind("Symbol", 0) == 0) return rg_.nameSymbol;
-        const auto cut = rest.find('_');
-        if (cut == std::string::npos) return nullptr;
-        const std::string kind = rest.substr(0, cut), key = rest.substr(cut + 1);
-        const std::map<std::string, engine::PictureRef>* table = nullptr;
-        if (kind == "outlines") table = &rg_.outlineImages;
-        if (kind == "flags") table = key.rfind("overlay_", 0) == 0 ? nullptr : &rg_.flagImages;
-        if (kind == "regionGroups") table = &rg_.regionGroupImages;
-        if (kind == "languageFlags") table = &rg_.languageFlagImages;
-        if (!table) return nullptr;
-        auto it = table->find(key);
-        return it == table->end() ? nullptr : it->second;
-    }
-
-private:
-    const RegionsGenerator& rg_;
-};
-
 // Does nothing: stands in for a behaviour of a subsystem that is not linked in, so the
 // rest of the map template still loads.
 class InertBehaviour : public engine::ComponentOf<InertBehaviour> {};
@@ -177,7 +151,7 @@ std::unique_ptr<engine::Scene> LoadEditionScene(GameController& gc, const std::s
     CollectBehaviourNames(nlohmann::json::parse(text.str(), nullptr, false), names);
     for (const auto& name : names)
         if (!behaviours.Has(name)) behaviours.Register<InertBehaviour>(name);
-    EditionPictures pictures(*rg);
+    EditionPictureLibrary pictures(*rg);
     auto loaded = engine::ParseScene(text.str(), path, {&pictures, &behaviours});
     for (const auto& e : loaded.errors)
         engine::Log(e);
