@@ -8,5 +8,11 @@ jobs=$(nproc)
 for preset in dev asan; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = asan ]; then
+    # Tests labelled gl draw through Mesa, whose driver leaks past exit.
+    ctest --preset "$preset" -j "$jobs" -LE gl
+    ASAN_OPTIONS=detect_leaks=0 ctest --preset "$preset" -j "$jobs" -L gl
+  else
+    ctest --preset "$preset" -j "$jobs"
+  fi
 done
