@@ -265,7 +265,7 @@ def menu9():
     options = []
     for i in range(4):
         x = -150 + 300 * (i % 2)
-        y = -60 - 95 * (i // 2)
+        y = 0 - 90 * (i // 2)
         options.append(card("m9_MC_Example_Option_%d" % (i + 1), (x, y), (270, 75), "@lightBlue", 24))
     type_pages = [
         card("m9_Locations_Button", (0, 0), (700, 560), children=[
@@ -273,7 +273,7 @@ def menu9():
             symbol("m9_Locations_Pin", "magnifier", (230, 150), 110, "@inactiveColor"),
             label("m9_Locations_Text", "Find on the map", (0, -215), (640, 100), 64)]),
         card("m9_MC_Button", (0, 0), (700, 560), children=[
-            card("m9_Question_Box", (0, 130), (420, 200), WHITE, 30, children=[
+            card("m9_Question_Box", (0, 150), (420, 190), WHITE, 30, children=[
                 N("m9_Question_Image_MapThumbnail", (0, 0), (380, 170), active=False,
                   image=img(WHITE, preserveAspect=True)),
                 label("m9_Question_Image_QuestionMark", "?", (0, 0), (200, 170), 130, "@inactiveColor")]),
@@ -293,6 +293,7 @@ def menu9():
 def option_template():
     markers = []
     for j in range(5):
+        # Spacing 104: the menus close the row up by the same step when levels are fewer.
         markers.append(N("m10_Marker_%d" % (j + 1), (-260 + 104 * j, 0), (88, 88),
                          image=img("#00000040", "shape:dot"), children=[
                              label("m10_Marker_%d_Number" % (j + 1), str(j + 1), (0, 2), (80, 80), 48, WHITE,
@@ -350,7 +351,8 @@ def level_page(i, L):
              mask={"showGraphic": True})]
     if L in ("Medium", "Hard", "Hardest", "Lvl5"):
         # The note carries its own backing so hiding the text hides the whole note.
-        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-270, -215), (300, 70),
+        # Top left of the map, clear of the lock and its note when the level is locked.
+        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-270, 215), (300, 70),
                      image=img("#FFFFFFD0", rrect_shape(300, 70, 30)), text=txt("", 40)))
     kids.append(N(p + "_Details_Locations", (0, 40), (860, 520), children=loc))
     mc = []
@@ -373,9 +375,9 @@ def level_page(i, L):
     if i > 0:
         kids.append(N(p + "_Unlock_Image", (0, 0), (925, 1200), active=False,
                       image=img("#1F2F4096", rrect_shape(925, 1200, 48)), children=[
-                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (0, -170), (780, 200), 64,
+                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (0, -60), (780, 180), 64,
                                 WHITE),
-                          symbol(p + "_Unlock_Symbol", "lock", (0, 80), 220, WHITE)]))
+                          symbol(p + "_Unlock_Symbol", "lock", (0, 130), 180, WHITE)]))
     return card(p, (0, 0), (925, 1200), children=kids)
 
 
@@ -455,9 +457,10 @@ def region_block_template():
             N("m3_RegionBlock_Badge", (0, 60), (170, 50), image=img("@inactiveColor", rrect_shape(170, 50, 25))),
             N("m3_RegionBlock_Badge_Shine", (0, 70), (140, 10), image=img("#FFFFFF40", rrect_shape(140, 10, 5))),
             label("m3_RegionBlock_Percent", "", (0, 60), (160, 46), 40, symbols="MenuSymbols")]),
-        N("m3_RegionBlock_Silhouette", (0, -50), (200, 130), children=[
-            N("m3_RegionBlock_Silhouette_Image", (0, 0), (180, 120), image=img("#1F2F40FF", preserveAspect=True))]),
-        N("m3_RegionBlock_Toggle", (92, -100), (130, 130), image=img(BLACK, "shape:sym_tick", preserveAspect=True),
+        # The silhouette leans left so the tick in the corner leaves it readable.
+        N("m3_RegionBlock_Silhouette", (-35, -45), (180, 130), children=[
+            N("m3_RegionBlock_Silhouette_Image", (0, 0), (160, 120), image=img("#1F2F40FF", preserveAspect=True))]),
+        N("m3_RegionBlock_Toggle", (75, -80), (130, 130), image=img(BLACK, "shape:sym_tick", preserveAspect=True),
           button={"transition": "none"})])
     return N("m3_RegionBlock_Template", (0, 0), (280, 290), children=[body])
 
@@ -688,7 +691,8 @@ def details_panel():
           mask={"showGraphic": True}),
         N("m3_AminoAcidInfo_Magnify", (380, 320), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Magnify_Icon", "magnifier", (0, 0), 64, "@inactiveColor")]),
-        N("m3_AminoAcidInfo_Body", (0, -110), (960, 900), children=[adjust]),
+        # Low enough that the flag and shield row clears the bottom of the map.
+        N("m3_AminoAcidInfo_Body", (0, -150), (960, 900), children=[adjust]),
         score,
         N("m3_AminoAcidInfo_Cancel", (420, 700), (130, 130), image=img("#00000026", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Cancel_Icon", "cross", (0, 0), 56, WHITE)]),

@@ -199,8 +199,13 @@ void GameTranslations::ChangeTexts() {
                 static_cast<std::size_t>(k) < rg->regionsByDifficulty.size()
                     ? rg->regionsByDifficulty[static_cast<std::size_t>(k)].size()
                     : 0;
-            return "+" + std::to_string(count) + " " +
-                   (type ? rg->TextOf(type->regionPlural) : std::string());
+            // Built by appending: g++ 12 at -O3 misreads `"+" + std::string` as an
+            // overlapping copy (-Wrestrict) and the build treats that as an error.
+            std::string text = "+";
+            text += std::to_string(count);
+            text += ' ';
+            if (type) text += rg->TextOf(type->regionPlural);
+            return text;
         };
         const char* notes[] = {"m7_Medium_AdditionalRegionsNum_Text_1",
                                "m7_Hard_AdditionalRegionsNum_Text_1",

@@ -245,7 +245,11 @@ void MenuState::UpdateMenu7() {
         }
         SetActive(Find(*this, p + "_Details_MC"), random);
         SetActive(Find(*this, p + "_Details_Locations"), !random);
-        if (auto* page = Find(*this, p)) page->size = {925, random ? 1050.f : 1200.f};
+        if (auto* page = Find(*this, p)) {
+            page->size = {925, random ? 1050.f : 1200.f};
+            // The lock covers exactly its page, whichever height the page has now.
+            if (auto* lock = Find(*this, p + "_Unlock_Image")) lock->size = page->size;
+        }
     }
     // Locks on the levels above the limit, in the lock's own colour.
     engine::Color lockColor{0.122f, 0.184f, 0.251f, 1};
@@ -351,5 +355,18 @@ void MenuState::UpdateProgressMenuTen() {
         }
         for (int s = 0; s < last->ChildCount(); ++s)
             last->Child(s)->SetActive(s == shownSub);
+        CentreShownMarkers(*row);
     }
+}
+
+void MenuState::CentreShownMarkers(engine::Node& row) {
+    // A topic with fewer levels hides some markers; the rest close up around the middle
+    // of the row instead of leaving a gap before the last marker.
+    constexpr float step = 104; // the markers' spacing in the screen design
+    std::vector<engine::Node*> shown;
+    for (int j = 0; j < row.ChildCount(); ++j)
+        if (row.Child(j)->ActiveSelf()) shown.push_back(row.Child(j));
+    const float first = -0.5f * step * static_cast<float>(shown.size() - 1);
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        shown[k]->localPosition.x = first + step * static_cast<float>(k);
 }

@@ -65,8 +65,23 @@ engine::Sequence MenuState::ClickLanguageButtonIE() {
     PlayChangeMenuAudio();
     SetInteractable(button, false);
     co_await ClickSmallButtonLerp(button, 0.9f, 8);
+    // A pick left with the back button was cancelled: the page opens on the language in
+    // force again, so confirming without a new pick keeps it.
+    MarkCurrentLanguage();
     StartShowMenu(5, false, false);
     SetInteractable(button, true);
+}
+
+void MenuState::MarkCurrentLanguage() {
+    auto it = languageButtons.find(currentLanguage);
+    engine::Node* button =
+        it != languageButtons.end() && it->second ? it->second->Child(0) : nullptr;
+    if (button && button != currentSelectedLanguageSquare) {
+        ShowMarker(currentSelectedLanguageSquare, true);
+        ShowMarker(button, false);
+        currentSelectedLanguageSquare = button;
+    }
+    pendingCurrentLanguage = currentLanguage;
 }
 
 void MenuState::ClickLanguageOption(engine::Node* clicked) {
@@ -172,8 +187,9 @@ void MenuState::ChangeSoundSwitchButtonColor(engine::Node* release, engine::Node
         SetInteractable(release, true);
     }
     if (hold) {
-        if (auto* image = hold->Get<engine::Image>())
-            image->color = {inactive.r, inactive.g, inactive.b, image->color.a};
+        // The held side takes the design colour whole, its alpha included: keeping the
+        // faded alpha of its released turn would draw both sides alike after one toggle.
+        if (auto* image = hold->Get<engine::Image>()) image->color = inactive;
         if (auto* image = inner(hold)) image->color = {1, 1, 1, 1};
         SetInteractable(hold, false);
     }

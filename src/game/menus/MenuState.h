@@ -195,6 +195,8 @@ struct MenuState {
     // The lock of a newly unlocked level fades away while the pager moves onto it.
     engine::Sequence ShowLevelUpMenuSeven(engine::Node* lock);
     void UpdateProgressMenuTen();
+    // Spaces the shown markers of one menu-10 marker row evenly about its middle.
+    static void CentreShownMarkers(engine::Node& row);
     // Points every unset update hook at the steps above.
     void InstallDefaultMenuHooks();
 
@@ -213,6 +215,8 @@ struct MenuState {
     void ClickLanguageOption(engine::Node* clickedButton);
     void ClickConfirmLanguage();
     engine::Sequence ClickConfirmLanguageIE();
+    // Marks the language in force on the language page and makes it the pending pick.
+    void MarkCurrentLanguage();
     void InitializeLanguage();
     void ClickSoundOnButton();
     engine::Sequence ClickSoundOnButtonIE();

@@ -79,6 +79,35 @@ TEST(Menu7, RecordsLocksAndPage) {
     EXPECT_EQ(w.Page(Pager::m7_Difficulty), 1);
 }
 
+TEST(Menu7, LocksCoverTheirPageAtEitherHeight) {
+    MenuWorld w("regions28");
+    const char* levels[] = {"Medium", "Hard", "Hardest"};
+    // Find on the map: full-height pages; multiple choice, random topic: shorter pages.
+    w.ChooseOnMenu9(0, 0);
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    for (const char* level : levels) {
+        const std::string p = std::string("m7_") + level;
+        EXPECT_EQ(w.Find(p + "_Unlock_Image")->size, w.Find(p)->size) << p;
+        EXPECT_FLOAT_EQ(w.Find(p)->size.y, 1200.f);
+    }
+    w.Tap("BackButton");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 9);
+    w.ChooseOnMenu9(0, 1);
+    ASSERT_EQ(w.gc->currentMenu, 10);
+    auto& rg = *w.content;
+    w.JumpPager(Pager::m10_QuestionType, static_cast<int>(rg.questionTopics.size()));
+    w.Tap("m10_Continue_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    ASSERT_EQ(w.gc->currentStandardQuestionTopicString, "Random");
+    for (const char* level : levels) {
+        const std::string p = std::string("m7_") + level;
+        EXPECT_FLOAT_EQ(w.Find(p)->size.y, 1050.f) << p;
+        EXPECT_EQ(w.Find(p + "_Unlock_Image")->size, w.Find(p)->size) << p;
+    }
+}
+
 TEST(Menu7, ALevelUpUnlocksTheNextLevelInView) {
     MenuWorld w("regions28", 2.f, [](engine::PreferenceStore& p) {
         p.SetInt("LevelLimit:Standard:Locations:name", 3);
@@ -122,6 +151,25 @@ TEST(Menu10, MarkersShowThePassedNextAndLockedLevels) {
     EXPECT_TRUE(flags->Child(0)->Child(1)->ActiveSelf());
     EXPECT_FALSE(flags->Child(0)->Child(0)->ActiveSelf());
     EXPECT_EQ(flags->Child(1)->Get<engine::Image>()->color, (engine::Color{0, 0, 0, 0.25f}));
+}
+
+TEST(Menu10, ShownMarkersSitEvenlyAboutTheMiddleOfTheirRow) {
+    MenuWorld w("states", 1.f);
+    auto& rg = *w.content;
+    ASSERT_LT(rg.numOfLevelsStandard, 6) << "the fixture's point: rows with hidden markers";
+    const std::size_t topics = rg.questionTopics.size();
+    for (std::size_t i = 0; i <= topics && i < rg.questionTypeOptions.size(); ++i) {
+        auto* o = rg.questionTypeOptions[i];
+        auto* row = o->Child(o->ChildCount() - 1);
+        std::vector<float> xs;
+        for (int j = 0; j < row->ChildCount(); ++j)
+            if (row->Child(j)->ActiveSelf()) xs.push_back(row->Child(j)->localPosition.x);
+        const int levels = i == topics ? rg.numOfLevelsStandardRandom : rg.numOfLevelsStandard;
+        ASSERT_EQ(xs.size(), static_cast<std::size_t>(std::min(levels, 6))) << i;
+        EXPECT_NEAR(xs.front(), -xs.back(), 1e-3) << i;
+        for (std::size_t k = 1; k < xs.size(); ++k)
+            EXPECT_NEAR(xs[k] - xs[k - 1], 104.f, 1e-3) << i;
+    }
 }
 
 TEST(Menu3, BlocksShowBadgesAndPutTheBestKnownFirst) {

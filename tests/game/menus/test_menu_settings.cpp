@@ -49,6 +49,29 @@ TEST(Settings, PickingALanguageAndGoingBackChangesNothing) {
     EXPECT_EQ(w.TextOf("m9_Button_Continue_Text"), before);
 }
 
+TEST(Settings, AFreshVisitToTheLanguagePageForgetsACancelledPick) {
+    MenuWorld w;
+    OpenLanguagePage(w);
+    ASSERT_TRUE(w.hp.Tap(LanguageButton(w, "French")));
+    w.Wait(0.5f);
+    w.Tap("BackButton");
+    w.Wait(1);
+    ASSERT_EQ(w.gc->currentMenu, 11);
+    w.Tap("m11_Button_ChangeLanguage");
+    w.Wait(1);
+    ASSERT_EQ(w.gc->currentMenu, 5);
+    // The page shows the language in force again, not the pick that was backed out of.
+    EXPECT_FALSE(LanguageButton(w, "English")->Child(2)->ActiveSelf());
+    EXPECT_TRUE(LanguageButton(w, "French")->Child(2)->ActiveSelf());
+    EXPECT_EQ(w.gc->pendingCurrentLanguage, "English");
+    ASSERT_TRUE(w.Tap("m5_Confirm_Button"));
+    w.Wait(1.5f);
+    EXPECT_EQ(w.gc->currentMenu, 9);
+    EXPECT_EQ(w.gc->currentLanguage, "English");
+    EXPECT_EQ(w.hp.Prefs().GetString("currentLanguage"), "English");
+    EXPECT_EQ(w.TextOf("m9_Button_Continue_Text"), w.content->gameStrings["continue"][0]);
+}
+
 TEST(Settings, ConfirmingALanguageStoresItAndOpensMenu9InIt) {
     MenuWorld w;
     OpenLanguagePage(w);
@@ -103,6 +126,25 @@ TEST(Settings, SoundSwitch) {
     EXPECT_EQ(w.hp.Prefs().GetInt("isSoundEnabled", -1), 1);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].clip, "changeMenuPageButtonSound");
+}
+
+TEST(Settings, TheSoundSwitchDrawsTheHeldSideFullAfterEveryToggle) {
+    MenuWorld w;
+    auto* on = w.Find("m11_Button_Sound_On");
+    auto* off = w.Find("m11_Button_Sound_Off");
+    const engine::Color inactive = w.gc->DesignColor("inactiveColor");
+    w.Tap("SettingsButton");
+    w.Wait(1);
+    for (bool soundOn : {false, true, false}) {
+        ASSERT_TRUE(w.Tap(soundOn ? "m11_Button_Sound_On" : "m11_Button_Sound_Off"));
+        w.Wait(1);
+        auto* held = soundOn ? on : off;
+        auto* released = soundOn ? off : on;
+        EXPECT_EQ(held->Get<engine::Image>()->color, inactive) << soundOn;
+        EXPECT_EQ(held->Child(0)->Get<engine::Image>()->color, (engine::Color{1, 1, 1, 1}));
+        EXPECT_NEAR(released->Get<engine::Image>()->color.a, 0.35f, 1e-4) << soundOn;
+        EXPECT_NEAR(released->Child(0)->Get<engine::Image>()->color.a, 0.35f, 1e-4);
+    }
 }
 
 TEST(Settings, EndOfLevelSoundHonoursTheSwitchAndTheRecord) {
