@@ -1,6 +1,7 @@
 // Game queries for the driver, read straight from the controller's fields.
 #include "app/GameControllerHooks.h"
 
+#include "engine/Node.h"
 #include "game/GameController.h"
 
 #include <algorithm>
@@ -35,8 +36,14 @@ std::vector<std::string> GameControllerHooks::ShownOptions() const {
     auto slots = gc_.MCOptions();
     int shown = std::clamp(gc_.numOfMCOptions, 0, static_cast<int>(slots.size()));
     // A slot left empty when the supply of options ran out is hidden, so it is skipped.
-    for (int k = 0; k < shown; ++k)
-        if (slots[static_cast<size_t>(k)]) out.push_back(CodeOf(slots[static_cast<size_t>(k)]));
+    for (int k = 0; k < shown; ++k) {
+        const Region* region = slots[static_cast<size_t>(k)];
+        if (!region) continue;
+        const engine::Node* slot =
+            gc_.screenRoot ? gc_.screenRoot->Find("q_MC_Option_" + std::to_string(k + 1)) : nullptr;
+        if (slot && !slot->ActiveInHierarchy()) continue;
+        out.push_back(CodeOf(region));
+    }
     return out;
 }
 

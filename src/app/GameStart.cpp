@@ -101,6 +101,14 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     gc.designColors = game->scene.colors;
     gc.menuHooks.startStandardQuiz = [&gc] { gc.StartQuizRun(false); };
     gc.menuHooks.startCustomQuiz = [&gc] { gc.StartQuizRun(true); };
+    if (paths.loadClip) {
+        // The game's clips are assets/sounds/<name>.wav.
+        std::string soundDir = (fs::path(paths.assetsDir) / "sounds").string();
+        auto load = paths.loadClip;
+        gc.menuHooks.loadClip = [soundDir, load](const std::string& name) {
+            return load(soundDir + "/" + name + ".wav", name);
+        };
+    }
     gc.InitializeMenuNodes(screen);
     gc.ConnectMenuButtons();
     gc.ControllerStart();

@@ -9,6 +9,7 @@
 #include "game/GameController.h"
 #include "game/content/RegionsGenerator.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,11 @@ struct GamePaths {
     std::string assetsDir;    // holds screen/GameScreen.json and the symbol sheets
     std::string editionDir;   // the edition folder
     std::string stringsTable; // assets/strings/GameStrings.csv
+    // Decodes one sound file (the window run's audio backend); without it the players
+    // hold named, silent clips, which is all the recording audio of a headless run needs.
+    std::function<std::shared_ptr<const engine::AudioClip>(const std::string& path,
+                                                           const std::string& name)>
+        loadClip;
 };
 
 // A started game. Its sequences run on the platform's runner; they are stopped when

@@ -123,9 +123,15 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
     services.device.systemMemoryMB = platform::SystemMemoryMB();
 #endif
 
+    app::GamePaths paths = GamePathsFor(edition);
+    paths.loadClip = [](const std::string& path, const std::string& name) {
+        std::string why;
+        std::shared_ptr<const engine::AudioClip> clip = sdlplat::LoadWavClip(path, name, &why);
+        if (!clip) std::cerr << "geoquiz: " << why << "\n";
+        return clip;
+    };
     std::string error;
-    std::unique_ptr<app::Game> game =
-        app::StartGame(services, *session.Root(), GamePathsFor(edition), error);
+    std::unique_ptr<app::Game> game = app::StartGame(services, *session.Root(), paths, error);
     if (!game) {
         std::cerr << "geoquiz: " << error << "\n";
         return 2;

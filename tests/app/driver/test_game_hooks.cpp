@@ -59,6 +59,15 @@ TEST(GameControllerHooks, AnswersFromTheControllerFields) {
 
     f.gc.mcOption3 = nullptr; // a slot left empty when options ran out
     EXPECT_EQ(Print(hooks, "print options\n"), "options DE - FR\n");
+    // Slots of the quiz screen that are hidden are not listed.
+    engine::Node screen("Screen");
+    for (int k = 1; k <= 4; ++k)
+        screen.NewChild("q_MC_Option_" + std::to_string(k));
+    screen.Find("q_MC_Option_4")->SetActive(false);
+    f.gc.screenRoot = &screen;
+    EXPECT_EQ(Print(hooks, "print options\n"), "options DE -\n");
+    f.gc.screenRoot = nullptr;
+
     f.gc.gameType = "Locations";
     EXPECT_EQ(Print(hooks, "print question\nprint options\n"), "question IT(2A)\noptions\n");
 }
