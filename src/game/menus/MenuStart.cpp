@@ -208,12 +208,41 @@ void MenuState::ControllerStartPagerHandlers() {
         };
 }
 
+void MenuState::BuildQuizNodeArrays() {
+    auto find = [this](const std::string& name) {
+        return screenRoot ? screenRoot->Find(name) : nullptr;
+    };
+    q_MC_Options_Correct_Images.clear();
+    subtitleObjs.clear();
+    answerObjs.clear();
+    mcOptsTxts.clear();
+    mcOptionObjs.clear();
+    mcOptionImageOverlays.clear();
+    multipleChoiceOptionRotations.clear();
+    for (int k = 1; k <= 6; ++k) {
+        const std::string option = "q_MC_Option_" + std::to_string(k);
+        q_MC_Options_Correct_Images.push_back(find(option + "_Correct_Image"));
+        subtitleObjs.push_back(find(option + "_Answer_Subtitle"));
+        answerObjs.push_back(find(option + "_Button_Text"));
+        mcOptsTxts.push_back(answerObjs.back());
+        engine::Node* node = find(option);
+        mcOptionObjs.push_back(node);
+        mcOptionImageOverlays.push_back(find(option + "_Button_Image_Overlay"));
+        multipleChoiceOptionRotations.push_back(node ? node->localRotation : 0.f);
+    }
+    progressBarBoxes.clear();
+    if (engine::Node* boxes = find("m3_ProgressBar_Boxes"))
+        for (int i = boxes->ChildCount() - 1; i >= 0; --i)
+            progressBarBoxes.push_back(boxes->Child(i));
+}
+
 void MenuState::ControllerStart() {
     auto& gc = static_cast<GameController&>(*this);
     InstallDefaultMenuHooks();
     ControllerStartPagerHandlers();
     if (gc.platform.prefs)
         gc.currentDifficulty = gc.platform.prefs->GetString("currentDifficulty", "Lvl1");
+    BuildQuizNodeArrays();
     SetActive(menuNodes.m4_RateApp_Image, false);
     SetActive(menuNodes.detailsPanel, false);
     SetActive(menuNodes.imageEnlargeOverlay, false);

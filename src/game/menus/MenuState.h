@@ -141,6 +141,15 @@ struct MenuState {
     MenuNodes menuNodes;
     std::vector<engine::Node*> scrollRects;           // the seven selectors' nodes
     std::vector<engine::Node*> difficultyMenuOptions; // the six level pages of menu 7
+    // The quiz screen's fixed node arrays, in option order (built once at start-up).
+    std::vector<engine::Node*> q_MC_Options_Correct_Images; // tick/cross mark per option
+    std::vector<engine::Node*> subtitleObjs;                // per-option subtitle boxes
+    std::vector<engine::Node*> answerObjs;                  // option texts
+    std::vector<engine::Node*> mcOptsTxts;                  // the same option texts
+    std::vector<engine::Node*> mcOptionObjs;                // the six options
+    std::vector<engine::Node*> mcOptionImageOverlays;       // option picture overlays
+    std::vector<engine::Node*> progressBarBoxes;            // details-panel history, box 10 first
+    std::vector<float> multipleChoiceOptionRotations;       // resting rotation of each option
     std::vector<engine::Node*> backgroundImages;
     engine::Node* background = nullptr;
     engine::Vec2 size_m3_AminoAcidInfo;
@@ -153,6 +162,7 @@ struct MenuState {
     void ConnectMenuButtons();
     // The controller's start step (its menu and background part).
     void ControllerStart();
+    void BuildQuizNodeArrays(); // start step: option marks, texts, subtitles, history boxes
     void ControllerStartPagerHandlers();
     // The opening: restores the selectors, applies the standard layout, fades the first
     // buttons in. Started by the content start sequence.

@@ -36,6 +36,26 @@ TEST(MenuFlow, OpensOnMenu9WithTheFreshConfiguration) {
     EXPECT_EQ(w.gc->currentMenu, 9);
 }
 
+TEST(MenuFlow, StartUpKeepsTheQuizNodeArraysInOptionOrder) {
+    MenuWorld w;
+    auto& gc = *w.gc;
+    ASSERT_EQ(gc.mcOptionObjs.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        const std::string option = "q_MC_Option_" + std::to_string(k + 1);
+        EXPECT_EQ(gc.mcOptionObjs[k], w.Find(option));
+        EXPECT_EQ(gc.answerObjs[k], w.Find(option + "_Button_Text"));
+        EXPECT_EQ(gc.mcOptsTxts[k], gc.answerObjs[k]);
+        EXPECT_EQ(gc.q_MC_Options_Correct_Images[k], w.Find(option + "_Correct_Image"));
+        EXPECT_EQ(gc.subtitleObjs[k], w.Find(option + "_Answer_Subtitle"));
+        EXPECT_EQ(gc.mcOptionImageOverlays[k], w.Find(option + "_Button_Image_Overlay"));
+        EXPECT_FLOAT_EQ(gc.multipleChoiceOptionRotations[k], w.Find(option)->localRotation);
+    }
+    // The history boxes run from box 10 down to box 1.
+    ASSERT_EQ(gc.progressBarBoxes.size(), 10u);
+    EXPECT_EQ(gc.progressBarBoxes.front()->name, "Box10");
+    EXPECT_EQ(gc.progressBarBoxes.back()->name, "Box1");
+}
+
 TEST(MenuFlow, TheOpeningAppliesTheStandardLayoutOnce) {
     MenuWorld w;
     EXPECT_FLOAT_EQ(w.Find("m7_Content")->size.y, 1920 - 200);
