@@ -10,15 +10,17 @@ build="${GEOQUIZ_SCREENS_BUILD:-$root/build/screens}"
 out="$root/docs/screens"
 do_build=1
 verbose=0
+keep=""
 # lang-code:device-language pairs; the first is the comparison base of the language check.
 languages="en:English de:German"
 
 usage() {
     cat <<EOF
-usage: tools/make-screens.sh [--no-build] [--out DIR] [--languages "en:English de:German"] [-v]
+usage: tools/make-screens.sh [--no-build] [--out DIR] [--keep DIR] [--languages "en:English de:German"] [-v]
   --no-build    use the game already built in $build
   --out DIR     write the screenshots to DIR (default docs/screens)
   --languages   code:language pairs to shoot (device language given to --language)
+  --keep DIR    also keep the full-size (1080 x 1920) screenshots in DIR
   -v            show every answer line of the driver
 EOF
 }
@@ -28,6 +30,7 @@ while (($#)); do
     --no-build) do_build=0 ;;
     --out) out="$2"; shift ;;
     --languages) languages="$2"; shift ;;
+    --keep) keep="$2"; shift ;;
     -v) verbose=1 ;;
     -h | --help) usage; exit 0 ;;
     *) echo "make-screens: unknown option $1" >&2; usage >&2; exit 2 ;;
@@ -103,6 +106,7 @@ for pair in $languages; do
             got=${menus[$i]:-none}
             if [[ "$got" == "$want" && -s "$shot" ]]; then
                 convert "$shot" -resize 50% -strip -define png:compression-level=9 "$out/$base"
+                [[ -n "$keep" ]] && mkdir -p "$keep" && cp "$shot" "$keep/$base"
                 written+=("$base")
             else
                 rm -f "$out/$base" # no stale picture of a menu the flow no longer reaches
