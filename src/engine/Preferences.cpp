@@ -1,6 +1,7 @@
 // Preference stores: typed values, the recording memory store, and the file store with
 // its durable replace-by-rename writes and its handling of damaged files.
 #include "engine/Preferences.h"
+#include "engine/StandardServices.h"
 
 #include "engine/Log.h"
 
@@ -184,16 +185,7 @@ private:
 };
 
 std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-#if defined(_WIN32)
-    gmtime_s(&tm, &t);
-#else
-    gmtime_r(&t, &tm);
-#endif
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
+    return UtcNow("%Y%m%dT%H%M%SZ");
 }
 
 } // namespace

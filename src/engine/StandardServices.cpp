@@ -16,7 +16,7 @@ namespace engine {
 
 // ---- usage events --------------------------------------------------------------------
 
-std::string IsoUtcNow() {
+std::string UtcNow(const char* format) {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
 #if defined(_WIN32)
@@ -24,9 +24,13 @@ std::string IsoUtcNow() {
 #else
     gmtime_r(&t, &tm);
 #endif
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
+}
+
+std::string IsoUtcNow() {
+    return UtcNow("%Y-%m-%dT%H:%M:%SZ");
 }
 
 FileUsageEventSink::FileUsageEventSink(std::string path, std::function<std::string()> clock)

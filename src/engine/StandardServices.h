@@ -47,6 +47,8 @@ private:
 
 // The current UTC time as "YYYY-MM-DDTHH:MM:SSZ".
 std::string IsoUtcNow();
+// The current UTC time in a strftime format.
+std::string UtcNow(const char* format);
 
 // Records the addresses it accepts (IsOpenableUrl) and the ones it refuses.
 class RecordingUrlOpener : public UrlOpener {

@@ -8,12 +8,16 @@
 #include "game/anim/Transitions.h"
 #include "game/content/InterfaceSteps.h"
 #include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+using menus_detail::SetActive;
+using menus_detail::SetText;
 
 constexpr const char* kLevels[] = {"Easy", "Medium", "Hard", "Hardest", "Lvl5", "Lvl6"};
 constexpr engine::Color kQuarterFadedBlack{0, 0, 0, 0.25f};
@@ -25,14 +29,6 @@ constexpr engine::Color kProgressGreen3{0.2f, 1, 0, 1};
 
 engine::Node* Find(MenuState& ms, const std::string& name) {
     return ms.screenRoot ? ms.screenRoot->Find(name) : nullptr;
-}
-
-void SetText(engine::Node* n, const std::string& text) {
-    if (auto* t = n ? n->Get<engine::Text>() : nullptr) t->text = text;
-}
-
-void SetActive(engine::Node* n, bool on) {
-    if (n) n->SetActive(on);
 }
 
 std::string Percent(float fraction) {

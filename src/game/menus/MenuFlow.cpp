@@ -7,22 +7,14 @@
 #include "engine/Scroll.h"
 #include "game/GameController.h"
 #include "game/anim/Transitions.h"
+#include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 
 namespace {
 
-engine::SequenceRunner* Runner(MenuState& ms) {
-    return static_cast<GameController&>(ms).platform.sequences;
-}
-
-void SetInteractable(engine::Node* n, bool on) {
-    if (!n) return;
-    if (auto* b = n->Get<engine::Button>()) b->interactable = on;
-}
-
-void SetActive(engine::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
+using menus_detail::Runner;
+using menus_detail::SetActive;
+using menus_detail::SetInteractable;
 
 bool ShowsSettingsButton(int menu) {
     return menu == 2 || menu == 3 || menu == 4 || menu == 7 || menu == 8 || menu == 9 || menu == 10;

@@ -6,6 +6,7 @@
 #include "game/GameController.h"
 #include "game/content/InterfaceSteps.h"
 #include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 
 #include <algorithm>
@@ -13,14 +14,8 @@
 
 namespace {
 
-engine::SequenceRunner* Runner(MenuState& ms) {
-    return static_cast<GameController&>(ms).platform.sequences;
-}
-
-void SetInteractable(engine::Node* n, bool on) {
-    if (!n) return;
-    if (auto* b = n->Get<engine::Button>()) b->interactable = on;
-}
+using menus_detail::Runner;
+using menus_detail::SetInteractable;
 
 // The marker of a language button: the third image of the button's subtree.
 engine::Image* LanguageMarker(engine::Node* button) {

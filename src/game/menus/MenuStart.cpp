@@ -9,10 +9,13 @@
 #include "game/anim/Transitions.h"
 #include "game/content/InterfaceSteps.h"
 #include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 #include "game/ui/InterfaceHelpers.h"
 
 namespace {
+
+using menus_detail::SetActive;
 
 constexpr int kMenuNumbers[] = {0, 2, 3, 4, 5, 7, 8, 9, 10, 11};
 
@@ -34,10 +37,6 @@ constexpr PagerParts kPagerParts[] = {
 
 constexpr const char* kContentAreas[] = {"m2_Content", "m3_Content", "m5_Content",  "m7_Content",
                                          "m8_Content", "m9_Content", "m10_Content", "m11_Content"};
-
-void SetActive(engine::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 // The scene loader attaches the scrollers; a design loaded without them gets them here.
 void EnsurePager(engine::Node* root, const PagerParts& parts) {
