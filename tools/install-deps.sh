@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libstb-dev
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
 )
 missing=()
 for p in "${packages[@]}"; do
