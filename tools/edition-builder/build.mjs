@@ -23,7 +23,7 @@ const STRINGS_FILE = path.join(ROOT, 'assets/strings/GameStrings.csv');
 const CONTACT_SHEET = path.join(ROOT, 'docs/europe-contact-sheet.png');
 const PREFIX = 'eu';
 const LOCALES = ['en', 'fr', 'de', 'es', 'pt', 'it']; // the CLDR locales of LANGUAGES, in order
-const FLAG_WIDTH = 640;
+const FLAG_WIDTH = 840; // the enlarged-image box is 840 units wide: one pixel per unit
 
 const pkgVersion = (name) => JSON.parse(readFileSync(require.resolve(`${name}/package.json`), 'utf8')).version;
 const LICENCES = {

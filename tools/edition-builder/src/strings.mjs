@@ -75,8 +75,8 @@ export const STRINGS = {
   country: ['Country', 'Pays', 'Land', 'País', 'País', 'Paese'],
   countries: ['Countries', 'Pays', 'Länder', 'Países', 'Países', 'Paesi'],
   allCountries: ['All Countries', 'Tous les pays', 'Alle Länder', 'Todos los países', 'Todos os países', 'Tutti i paesi'],
-  countryName: ['Country Name', 'Nom du pays', 'Ländername', 'Nombre del país', 'Nome do país', 'Nome del paese'],
-  countryMap: ['Country Map', 'Carte du pays', 'Landkarte', 'Mapa del país', 'Mapa do país', 'Mappa del paese'],
+  countryName: ['Country Name', 'Nom du pays', 'Name des Landes', 'Nombre del país', 'Nome do país', 'Nome del paese'],
+  countryMap: ['Country Map', 'Carte du pays', 'Karte des Landes', 'Mapa del país', 'Mapa do país', 'Mappa del paese'],
   countryFlag: ['Country Flag', 'Drapeau du pays', 'Landesflagge', 'Bandera del país', 'Bandeira do país', 'Bandiera del paese'],
   countryAbbreviation: ['Country Code', 'Code du pays', 'Länderkürzel', 'Código del país', 'Código do país', 'Sigla del paese'],
   ofTheCountries: ['of the Countries', 'des pays', 'der Länder', 'de los países', 'dos países', 'dei paesi'],
@@ -105,7 +105,7 @@ export const STRINGS = {
   deStateFlag: ['State Flag', 'Drapeau du Land', 'Landesflagge', 'Bandera del estado', 'Bandeira do estado', 'Bandiera del Land'],
   deStateCoatOfArms: ['State Coat of Arms', 'Armoiries du Land', 'Landeswappen', 'Escudo del estado', 'Brasão do estado', 'Stemma del Land'],
   deStateShield: ['State Shield', 'Écu du Land', 'Landesschild', 'Escudo del estado', 'Escudo do estado', 'Scudo del Land'],
-  deStateAbbreviation: ['State Code', 'Code du Land', 'Länderkürzel', 'Código del estado', 'Sigla do estado', 'Sigla del Land'],
+  deStateAbbreviation: ['State Code', 'Code du Land', 'Kürzel des Bundeslands', 'Código del estado', 'Sigla do estado', 'Sigla del Land'],
   ofTheDEStates: ['of the States', 'des Länder', 'der Bundesländer', 'de los estados', 'dos estados', 'dei Länder'],
   selectDEStates: ['Select States', 'Choisir les Länder', 'Bundesländer wählen', 'Elegir estados', 'Escolher estados', 'Scegli i Länder'],
 
@@ -138,7 +138,7 @@ export const STRINGS = {
   selectProvincesAndTerritories: ['Select Provinces and Territories', 'Choisir provinces et territoires', 'Provinzen und Territorien wählen', 'Elegir provincias y territorios', 'Escolher províncias e territórios', 'Scegli province e territori'],
 
   // Autonomous communities
-  autonomousCommunity: ['Autonomous Community', 'Communauté autonome', 'Autonome Gemeinschaft', 'Comunidad autónoma', 'Comunidade autónoma', 'Comunità autonoma'],
-  ofTheAutonomousCommunities: ['of the Autonomous Communities', 'des communautés autonomes', 'der autonomen Gemeinschaften', 'de las comunidades autónomas', 'das comunidades autónomas', 'delle comunità autonome'],
-  selectAutonomousCommunities: ['Select Autonomous Communities', 'Choisir les communautés autonomes', 'Autonome Gemeinschaften wählen', 'Elegir comunidades autónomas', 'Escolher comunidades autónomas', 'Scegli le comunità autonome'],
+  autonomousCommunity: ['Autonomous Community', 'Communauté autonome', 'Autonome Gemeinschaft', 'Comunidad autónoma', 'Comunidade autônoma', 'Comunità autonoma'],
+  ofTheAutonomousCommunities: ['of the Autonomous Communities', 'des communautés autonomes', 'der autonomen Gemeinschaften', 'de las comunidades autónomas', 'das comunidades autônomas', 'delle comunità autonome'],
+  selectAutonomousCommunities: ['Select Autonomous Communities', 'Choisir les communautés autonomes', 'Autonome Gemeinschaften wählen', 'Elegir comunidades autónomas', 'Escolher comunidades autônomas', 'Scegli le comunità autonome'],
 };
