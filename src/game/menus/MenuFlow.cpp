@@ -370,7 +370,9 @@ void MenuState::StartQuizRun(bool isCustom) {
     if (isCustom) gc.currentRegionGroup = PagerPage(Pager::m3_SelectRegions);
     gc.InitializeQuestionParameters();
     if (!gc.GenerateQuestionList()) {
-        // Nothing to ask (no region selected): stay on the menu and offer start again.
+        // Nothing to ask (no region selected): stop the clock the reset started, stay on
+        // the menu and offer start again.
+        gc.StopTimer();
         engine::Log("quiz start: the configuration has no question");
         if (auto* runner = Runner(*this))
             runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");

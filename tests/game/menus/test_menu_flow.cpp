@@ -196,6 +196,22 @@ TEST(MenuFlow, StartingACustomQuizFromMenu3ReachesTheQuizScreen) {
     EXPECT_EQ(w.gc->currentMenu, 3);
 }
 
+// A custom start with nothing selected stays on menu 3, with no clock left running.
+TEST(MenuFlow, ACustomStartWithNoRegionSelectedStaysOnMenu3) {
+    MenuWorld w;
+    w.ChooseOnMenu9(1, 1);
+    w.Tap("m2_Continue_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+    w.Tap("m3_DeselectAll_Button");
+    w.Wait(0.5f);
+    w.Tap("m3_StartQuiz_Button");
+    w.Wait(1.5f);
+    EXPECT_EQ(w.gc->currentMenu, 3);
+    EXPECT_FALSE(w.gc->timerIE.IsRunning());
+    EXPECT_TRUE(w.Find("m3_StartQuiz_Button")->Get<engine::Button>()->interactable);
+}
+
 // Leaving menu 2 with both selectors on one topic moves the answer selector first.
 TEST(MenuFlow, Menu2KeepsTheTwoTopicsApart) {
     struct Case {
