@@ -131,9 +131,35 @@ sym("speaker", [[(4, 34), (26, 34), (54, 8), (54, 92), (26, 66), (4, 66)],
                 arc_band(54, 50, 14, 22, -50, 50), arc_band(54, 50, 32, 40, -50, 50)])
 sym("mute", [[(4, 34), (26, 34), (54, 8), (54, 92), (26, 66), (4, 66)],
              [(62, 30), (69, 23), (80, 34), (91, 23), (98, 30), (87, 41), (98, 52), (91, 59), (80, 48), (69, 59), (62, 52), (73, 41)]])
-globe = [ring_circle(50, 50, 48), ring_circle(50, 50, 42)]
-globe += [arc_band(50, 50, 0.0001, 0.0002, 0, 1)] if False else []
-globe += [[(47, 8), (53, 8), (53, 92), (47, 92)], [(8, 47), (47, 47), (47, 53), (8, 53)], [(53, 47), (92, 47), (92, 53), (53, 53)]]
+def globe_rings():
+    """A disc with the cells of a graticule cut out (even-odd), so the outline, the
+    meridians and the parallels read as lines that never cross into holes."""
+    rm, h, n = 43.0, 3.0, 16
+    meridians = (-1.0, -0.5, 0.0, 0.5, 1.0)
+    parallels = (-rm, -0.57 * rm, 0.0, 0.57 * rm, rm)
+    rings = [ring_circle(50, 50, 48, 64)]
+    for i in range(len(meridians) - 1):
+        for j in range(len(parallels) - 1):
+            left, right = [], []
+            y0, y1 = parallels[j] + h, parallels[j + 1] - h
+            for k in range(n + 1):
+                dy = y0 + (y1 - y0) * k / n
+                inner = (rm - h) ** 2 - dy * dy
+                if inner <= 0:
+                    continue
+                c = math.sqrt(max(0.0, 1 - (dy / rm) ** 2))
+                lim = math.sqrt(inner)
+                xl = max(meridians[i] * rm * c + h, -lim)
+                xr = min(meridians[i + 1] * rm * c - h, lim)
+                if xr - xl > 0.6:
+                    left.append((50 + xl, 50 + dy))
+                    right.append((50 + xr, 50 + dy))
+            if len(left) >= 2:
+                rings.append(left + right[::-1])
+    return rings
+
+
+globe = globe_rings()
 sym("globe", globe)
 sym("privacy", [[(10, 80), (50, 100), (90, 80), (90, 40), (50, 22), (10, 40)] and
                 [(10, 82), (50, 100), (90, 82), (90, 30), (50, 0), (10, 30)],
@@ -219,9 +245,9 @@ def main_button(name, text_name, text, pos, size=(600, 170), color="@activeColor
                 children=[label(text_name, text, (0, 4), (size[0] - 60, size[1] - 30), 64, INK)])
 
 
-def arrow(name, pos, direction):
-    return N(name, pos, (130, 220), image=img("#FFFFFF00"), button={"transition": "colorTint"},
-             children=[symbol(name + "_Icon", direction, (0, 0), 90, WHITE)])
+def arrow(name, pos, direction, size=(130, 220), icon=90):
+    return N(name, pos, size, image=img("#FFFFFF00"), button={"transition": "colorTint"},
+             children=[symbol(name + "_Icon", direction, (0, 0), icon, WHITE)])
 
 
 def pager(name, pos, size, pages, page_width=None, prev=None, nxt=None, extra=None):
@@ -341,44 +367,53 @@ MC_TOPICS = {  # level -> (include key node, [(title node, symbol node, symbol)]
 }
 
 
+# The level maps: the map template (700 x 712.6 map units) at the menu's map scale 0.875.
+M7_MAP_SIZE = (round(700 * 0.875, 1), round(712.57 * 0.875, 1))
+# The level page; the menu sizes its pages 925 wide whatever the topic.
+M7_CARD = (925, 1200)
+
+
 def level_page(i, L):
     p = "m7_" + L
     kids = [
-        label(p + "_Button_Text", "Level %d" % (i + 1), (0, 455), (800, 110), 76),
-        label(p + "_Button_NumOfQuestions_Text", "25 questions", (0, 375), (800, 70), 48, "#1F2F40B0"),
+        label(p + "_Button_Text", "Level %d" % (i + 1), (0, 455), (M7_CARD[0] - 80, 110), 76),
+        label(p + "_Button_NumOfQuestions_Text", "25 questions", (0, 375), (M7_CARD[0] - 80, 70), 48, "#1F2F40B0"),
     ]
-    loc = [N(p + "_Details_Locations_Mask", (0, 0), (860, 520), image=img("@lightBlue", rrect_shape(860, 520, 30)),
+    # The mask is the map's own size, so the whole map shows with no empty bands.
+    mw, mh = M7_MAP_SIZE
+    loc = [N(p + "_Details_Locations_Mask", (0, 0), (mw, mh), image=img("@lightBlue", rrect_shape(mw, mh, 30)),
              mask={"showGraphic": True})]
     if L in ("Medium", "Hard", "Hardest", "Lvl5"):
         # The note carries its own backing so hiding the text hides the whole note.
         # Top left of the map, clear of the lock and its note when the level is locked.
-        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-270, 215), (300, 70),
+        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-mw / 2 + 170, mh / 2 - 55), (300, 70),
                      image=img("#FFFFFFD0", rrect_shape(300, 70, 30)), text=txt("", 40)))
-    kids.append(N(p + "_Details_Locations", (0, 40), (860, 520), children=loc))
+    kids.append(N(p + "_Details_Locations", (0, 12), (mw, mh), children=loc))
     mc = []
     if L in MC_TOPICS:
         inc, rows = MC_TOPICS[L]
         mc.append(label(inc, "Includes", (0, 250), (800, 80), 52, "#1F2F40B0"))
         for (tname, sname, s), y in zip(rows, (71, -250)):
-            mc.append(card(tname + "_Back", (0, y), (820, 150), "#FFFFFFB0", 36))
+            mc.append(card(tname + "_Back", (0, y), (M7_CARD[0] - 60, 150), "#FFFFFFB0", 36))
             mc.append(label(tname, "", (60, y), (560, 120), 60))
             mc.append(symbol(sname, s, (-195, y), 110, "@inactiveColor"))
-    kids.append(N(p + "_Details_MC", (0, 40), (860, 640), active=False, children=mc))
+    kids.append(N(p + "_Details_MC", (0, 40), (M7_CARD[0] - 60, 640), active=False, children=mc))
     for r in range(3):
-        y = -300 - 85 * r
-        kids.append(N(p + "_HighScore_%d" % (r + 1), (0, y), (820, 80), active=False, children=[
+        y = -345 - 85 * r
+        kids.append(N(p + "_HighScore_%d" % (r + 1), (0, y), (M7_CARD[0] - 60, 80), active=False, children=[
             N(p + "_HighScore_%d_Medal" % (r + 1), (-330, 0), (64, 64),
               image=img(("#F2C230FF", "#C9CED6FF", "#D9925AFF")[r], "shape:sym_star", preserveAspect=True)),
             label(p + "_HighScore_%d_Text" % (r + 1), "", (-90, 0), (300, 76), 52, symbols="MenuSymbols"),
             label(p + "_HighScore_%d_Time_Text" % (r + 1), "", (200, 0), (300, 76), 52, symbols="MenuSymbols")]))
-    kids.append(label(p + "_HighScore_NoScore_Text", "No previous scores", (0, -385), (800, 90), 52, "#1F2F4099"))
+    kids.append(label(p + "_HighScore_NoScore_Text", "No previous scores", (0, -430), (M7_CARD[0] - 80, 90), 52,
+                      "#1F2F4099"))
     if i > 0:
-        kids.append(N(p + "_Unlock_Image", (0, 0), (925, 1200), active=False,
-                      image=img("#1F2F4096", rrect_shape(925, 1200, 48)), children=[
-                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (0, -60), (780, 180), 64,
+        kids.append(N(p + "_Unlock_Image", (0, 0), M7_CARD, active=False,
+                      image=img("#1F2F4096", rrect_shape(M7_CARD[0], M7_CARD[1], 48)), children=[
+                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (0, -60), (M7_CARD[0] - 100, 180), 64,
                                 WHITE),
                           symbol(p + "_Unlock_Symbol", "lock", (0, 130), 180, WHITE)]))
-    return card(p, (0, 0), (925, 1200), children=kids)
+    return card(p, (0, 0), M7_CARD, children=kids)
 
 
 def menu7():
@@ -386,7 +421,9 @@ def menu7():
     return layer("menu7", [content("m7", [
         title("m7_Title_Difficulty", "Difficulty", 700),
         pager("m7_Scroller_Difficulty", (0, 0), (1000, 1200), pages, prev="m7_Scroller_Prev", nxt="m7_Scroller_Next"),
-        arrow("m7_Scroller_Prev", (-478, 0), "prev"), arrow("m7_Scroller_Next", (478, 0), "next"),
+        # The pages nearly span the screen, so the page arrows flank the start button.
+        arrow("m7_Scroller_Prev", (-420, -740), "prev", (130, 150), 80),
+        arrow("m7_Scroller_Next", (420, -740), "next", (130, 150), 80),
         main_button("m7_StartQuiz_Button", "m7_Button_StartQuiz_Text", "Start quiz", (0, -740)),
     ])])
 
@@ -403,7 +440,7 @@ def m2_page(side, key, s):
     if key == "Names":
         ex.append(label("m2_%s_Example_Name" % side, "", (0, 0), (620, 150), 70))
     elif key == "Maps":
-        ex.append(N("m2_%s_Example_Map" % side, (0, 0), (420, 170), image=img(WHITE, preserveAspect=True),
+        ex.append(N("m2_%s_Example_Map" % side, (0, 0), (440, 220), image=img(WHITE, preserveAspect=True),
                     outline=[{"kind": "smooth", "color": "#1F2F4080", "distance": [2, -2]}]))
     elif key in ("Flags", "Shields", "Birds", "Flowers"):
         one = key[:-1] if key != "Flowers" else "Flower"
@@ -416,35 +453,36 @@ def m2_page(side, key, s):
         ex.append(label("m2_%s_Example_LargestCity" % side, "", (0, 0), (620, 150), 70))
     else:
         ex.append(label("m2_%s_Example_Code" % side, "", (0, 0), (620, 150), 90))
-    return card(p, (0, 0), (700, 360), children=[
-        symbol(p + "_Symbol", s, (-270, 105), 90, "@inactiveColor"),
-        label("m2_%s_Text_%s" % (side, key), "", (40, 100), (560, 130), 56, WHITE,
-              outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [2, -2]}]),
-        N(p + "_Example", (0, -75), (640, 180), image=img("@lightYellow", rrect_shape(640, 180, 30)), children=ex)])
+    # The title is dark like every other card title; the topic line's own outline
+    # material keeps it readable, so the node carries no outline of its own.
+    return card(p, (0, 0), (700, 420), children=[
+        symbol(p + "_Symbol", s, (-270, 130), 90, "@inactiveColor"),
+        label("m2_%s_Text_%s" % (side, key), "", (40, 125), (560, 130), 56, INK),
+        N(p + "_Example", (0, -80), (640, 240), image=img("@lightYellow", rrect_shape(640, 240, 30)), children=ex)])
 
 
 def menu2():
     qpages = [m2_page("Questions", k, s) for k, s in M2_TOPICS]
     apages = [m2_page("Answers", k, s) for k, s in M2_TOPICS]
     return layer("menu2", [content("m2", [
-        N("m2_Progress", (-250, 695), (170, 170), children=[
+        N("m2_Progress", (-250, 710), (170, 170), children=[
             N("m2_Progress_Circle", (0, 0), (170, 170), image=img("#FFFFFF59", "shape:ring_progress")),
             N("m2_Progress_Circle_Green", (0, 0), (170, 170),
               image=img("#8CEB7DFF", "shape:ring_progress", fill="radial", fillAmount=0)),
             label("m2_Progress_Percent_Text", "0%", (0, 0), (130, 70), 48, WHITE)]),
-        label("m2_Progress_Complete_Text", "complete", (-250, 568), (360, 56), 40, WHITE, wrap=False),
+        label("m2_Progress_Complete_Text", "complete", (-250, 588), (360, 56), 40, WHITE, wrap=False),
         card("m2_highScore", (260, 650), (380, 150), "#FFFFFFD0", 40, active=False, children=[
             symbol("m2_highScore_Symbol", "trophy", (-135, 0), 80, "@inactiveColor"),
             label("m2_highScoreText", "", (40, 28), (260, 64), 50),
             label("m2_highScoreTimeText", "", (40, -34), (260, 56), 42, "#1F2F40B0")]),
-        label("m2_Title_Questions", "Questions", (0, 480), (900, 100), 64, WHITE,
+        label("m2_Title_Questions", "Questions", (0, 505), (900, 100), 64, WHITE,
               outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}]),
-        pager("m2_Scroller_Questions", (0, 245), (760, 370), qpages, prev="m2_Questions_Prev", nxt="m2_Questions_Next"),
-        arrow("m2_Questions_Prev", (-470, 245), "prev"), arrow("m2_Questions_Next", (470, 245), "next"),
-        label("m2_Title_Answers", "Answers", (0, 0), (900, 100), 64, WHITE,
+        pager("m2_Scroller_Questions", (0, 250), (760, 430), qpages, prev="m2_Questions_Prev", nxt="m2_Questions_Next"),
+        arrow("m2_Questions_Prev", (-470, 250), "prev"), arrow("m2_Questions_Next", (470, 250), "next"),
+        label("m2_Title_Answers", "Answers", (0, -15), (900, 100), 64, WHITE,
               outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}]),
-        pager("m2_Scroller_Answers", (0, -240), (760, 370), apages, prev="m2_Answers_Prev", nxt="m2_Answers_Next"),
-        arrow("m2_Answers_Prev", (-470, -240), "prev"), arrow("m2_Answers_Next", (470, -240), "next"),
+        pager("m2_Scroller_Answers", (0, -280), (760, 430), apages, prev="m2_Answers_Prev", nxt="m2_Answers_Next"),
+        arrow("m2_Answers_Prev", (-470, -280), "prev"), arrow("m2_Answers_Next", (470, -280), "next"),
         main_button("m2_Continue_Button", "m2_Button_Continue", "Continue", (0, -680)),
     ])])
 
@@ -465,43 +503,57 @@ def region_block_template():
     return N("m3_RegionBlock_Template", (0, 0), (280, 290), children=[body])
 
 
+# The page frame of a scrolling page, and where it sits on its page: clear of the
+# group picture above and the region area below.
+M3_FRAME = (1000, 1260)
+M3_FRAME_Y = -20
+
+
 def page_template():
-    score = card("m3_Page_Score", (250, 495), (400, 110), "#FFFFFFD0", 40, active=False, children=[
+    score = card("m3_Page_Score", (250, M3_FRAME[1] / 2 - 55), (400, 110), "#FFFFFFD0", 40, active=False, children=[
         symbol("m3_Page_Score_Tick", "tick", (-160, 0), 50, "#3FAE4AFF"),
         symbol("m3_Page_Score_Clock", "clock", (40, 0), 50, "@inactiveColor"),
         N("m3_Page_Score_Divider", (-10, 0), (4, 70), image=img("#1F2F4030")),
         label("m3_Page_Score_Text", "", (-70, 0), (170, 70), 46, symbols="MenuSymbols"),
         label("m3_Page_Score_Time_Text", "", (120, 0), (150, 70), 46, symbols="MenuSymbols")])
-    area = N("m3_Page_RegionArea", (0, -80), (950, 900), image=img("#FFFFFF30", enabled=False),
+    area = N("m3_Page_RegionArea", (0, -145), (970, 900), image=img("#FFFFFF30", enabled=False),
              mask={"showGraphic": False, "enabled": False},
              scroll={"horizontal": False, "vertical": True, "content": "m3_Page_BlockGrid", "enabled": False},
              behaviours=["SecondScroller"], children=[
                  N("m3_Page_BlockGrid", (0, 9), (900, 930), grid={"cell": [280, 290], "spacing": [30, 30], "columns": 3})])
-    return N("m3_Scroller_Page_Template", (0, 0), (1000, 1120), children=[
-        card("m3_Page_Frame", (0, 0), (950, 1100), children=[score]),
+    # The frame, region area and scrollbar carry the sizes the page builder gives a
+    # scrolling page, so the design is what the player sees. The scrollbar node is a
+    # tall bare rectangle; its drawn track is a child the height of the region area.
+    return N("m3_Scroller_Page_Template", (0, 0), M3_FRAME, children=[
+        card("m3_Page_Frame", (0, M3_FRAME_Y), M3_FRAME, children=[score]),
         N("m3_Page_GroupImage", (-330, 470), (200, 150), image=img(WHITE, preserveAspect=True)),
         label("m3_Page_Title", "", (0, 470), (420, 100), 60),
-        N("m3_Page_Scrollbar", (450, -80), (24, 880), active=False, image=img("#1F2F4040", rrect_shape(24, 880, 12)),
-          children=[N("m3_Page_Scrollbar_Handle", (0, 300), (24, 200), image=img("#1F2F40A0", rrect_shape(24, 200, 12)))]),
+        N("m3_Page_Scrollbar", (450, -145), (90, 1745), active=False, children=[
+            N("m3_Page_Scrollbar_Track", (0, 0), (24, 880), image=img("#1F2F4040", rrect_shape(24, 880, 12), raycast=False)),
+            N("m3_Page_Scrollbar_Handle", (0, 300), (24, 200),
+              image=img("#1F2F40A0", rrect_shape(24, 200, 12), raycast=False))]),
         area])
 
 
 def menu3():
     # Language-free: a ticked box selects the page's regions, an empty box clears them.
-    small = lambda name, s, x: card(name, (x, -640), (200, 130), WHITE, 40, button=True, children=[
+    small = lambda name, s, x: card(name, (x, -680), (200, 130), WHITE, 40, button=True, children=[
         symbol(name + "_Icon", s, (0, 0), 80, "@inactiveColor")])
     return layer("menu3", [content("m3", [
-        title("m3_SelectRegions", "Select regions", 720),
+        title("m3_SelectRegions", "Select regions", 740),
         card("m3_HighScore", (0, 600), (460, 100), "#FFFFFFD0", 40, active=False, children=[
             symbol("m3_HighScore_Symbol", "trophy", (-195, 0), 60, "@inactiveColor"),
             label("m3_HighScore_Text", "", (-60, 0), (200, 80), 48, symbols="MenuSymbols"),
             label("m3_HighScore_Time_Text", "", (120, 0), (180, 80), 48, symbols="MenuSymbols")]),
-        pager("m3_Scroller_SelectRegions", (0, -10), (1000, 1120), [], prev="m3_Scroller_Prev", nxt="m3_Scroller_Next"),
-        arrow("m3_Scroller_Prev", (-478, -10), "prev"), arrow("m3_Scroller_Next", (478, -10), "next"),
+        # Screen-wide, so a page's frame shows whole and pages turn a screen apart.
+        pager("m3_Scroller_SelectRegions", (0, 55), (W, 1300), [], prev="m3_Scroller_Prev", nxt="m3_Scroller_Next"),
+        # The frame spans the screen, so the page arrows flank the start button.
+        arrow("m3_Scroller_Prev", (-420, -845), "prev", (130, 150), 80),
+        arrow("m3_Scroller_Next", (420, -845), "next", (130, 150), 80),
         small("m3_SelectAll_Button", "checkAll", -380),
-        label("m3_QuestionNum_Text", "", (0, -640), (500, 100), 50, WHITE),
+        label("m3_QuestionNum_Text", "", (0, -680), (500, 100), 50, WHITE),
         small("m3_DeselectAll_Button", "uncheckAll", 380),
-        main_button("m3_StartQuiz_Button", "m3_Start_Button_Text", "Start quiz", (0, -800), (600, 150)),
+        main_button("m3_StartQuiz_Button", "m3_Start_Button_Text", "Start quiz", (0, -845), (600, 150)),
     ])])
 
 
@@ -528,8 +580,9 @@ def menu4():
 def language_template():
     return N("m5_LanguageButton_Template", (0, 0), (450, 250), children=[
         card("m5_LanguageButton", (0, 0), (440, 240), WHITE, 40, button=True, children=[
-            label("m5_LanguageButton_Text", "", (50, 0), (280, 100), 52),
-            N("m5_LanguageButton_Flag", (-145, 0), (120, 80), image=img(WHITE, preserveAspect=True)),
+            # A clear gap between the flag and the longest name ("Português").
+            label("m5_LanguageButton_Text", "", (62, 0), (284, 100), 52),
+            N("m5_LanguageButton_Flag", (-152, 0), (104, 70), image=img(WHITE, preserveAspect=True)),
             N("m5_LanguageButton_Veil", (0, 0), (440, 240), image=img("#1F2F4059", rrect_shape(440, 240, 40), raycast=False))])])
 
 
@@ -613,7 +666,9 @@ def menu0():
                   label("q_MC_Question_Box_Subtitle_Text", "", (0, 0), (500, 70), 44, WHITE, symbols="QuizSymbols")]),
             N("q_MC_Question_Box_Magnify", (330, 290), (130, 130), active=False, image=img("#FFFFFFD0", "shape:dot"),
               button={}, children=[symbol("q_MC_Question_Box_Magnify_Icon", "magnifier", (0, 0), 70, "@inactiveColor")])]),
-        N("q_MC_Options", (0, -400), (980, 960), children=[mc_option(k) for k in range(1, 7)]),
+        # Low enough to leave a gap under the question panel once the standard layout
+        # lowers the panel.
+        N("q_MC_Options", (0, -430), (980, 960), children=[mc_option(k) for k in range(1, 7)]),
         N("q_MC_Answer_Subtitle", (0, -880), (900, 70), children=[
             label("q_MC_Answer_Subtitle_Text", "", (0, 0), (880, 70), 44, "#FFFFFF00", symbols="QuizSymbols")]),
     ])
@@ -623,7 +678,9 @@ def menu0():
               scroll={"horizontal": True, "vertical": True})]),
         card("q_Locations_Question", (0, 690), (900, 170), "@paleYellow", 50, children=[
             label("q_Locations_Question_Text", "", (-40, 0), (720, 140), 64),
-            N("q_Locations_Question_Correct", (370, 0), (110, 110), image=img(WHITE, preserveAspect=True))]),
+            # The question mark until the quiz marks the answer.
+            N("q_Locations_Question_Correct", (370, 0), (110, 110),
+              image=img("@inactiveColor", "shape:sym_questionMark", preserveAspect=True))]),
         main_button("q_Locations_Submit", "q_Locations_Submit_Text", "Confirm answer", (0, -752.7), (640, 160)),
     ])
     return layer("menu0", [
