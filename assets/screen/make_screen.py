@@ -528,7 +528,8 @@ def page_template():
         card("m3_Page_Frame", (0, M3_FRAME_Y), M3_FRAME, children=[score]),
         N("m3_Page_GroupImage", (-330, 470), (200, 150), image=img(WHITE, preserveAspect=True)),
         label("m3_Page_Title", "", (0, 470), (420, 100), 60),
-        N("m3_Page_Scrollbar", (450, -145), (90, 1745), active=False, children=[
+        N("m3_Page_Scrollbar", (450, -145), (90, 1745), active=False,
+          behaviours=["ScrollbarFollower"], children=[
             N("m3_Page_Scrollbar_Track", (0, 0), (24, 880), image=img("#1F2F4040", rrect_shape(24, 880, 12), raycast=False)),
             N("m3_Page_Scrollbar_Handle", (0, 300), (24, 200),
               image=img("#1F2F40A0", rrect_shape(24, 200, 12), raycast=False))]),

@@ -1,6 +1,8 @@
 // The small interface behaviours and the drifting background.
 #include "game/ui/InterfaceHelpers.h"
 
+#include <algorithm>
+
 #include "engine/Input.h"
 #include "engine/SceneFile.h"
 #include "game/GameController.h"
@@ -93,7 +95,37 @@ void ChangeAllImageColors::Update(float) {
         if (image->picture == targetImage) image->color = newColor;
 }
 
+void ScrollbarFollower::LateUpdate(float) {
+    engine::Node* self = node;
+    engine::Node* parent = self ? self->Parent() : nullptr;
+    if (!parent) return;
+    engine::ScrollView* view = nullptr;
+    for (int i = 0; i < parent->ChildCount() && !view; ++i)
+        if (parent->Child(i) != self) view = parent->Child(i)->Get<engine::ScrollView>();
+    engine::Node *track = nullptr, *handle = nullptr;
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (int i = 0; i < self->ChildCount(); ++i) {
+        engine::Node* c = self->Child(i);
+        if (endsWith(c->name, "_Track")) track = c;
+        if (endsWith(c->name, "_Handle")) handle = c;
+    }
+    if (!view || !view->content || !track || !handle) return;
+    const engine::Vec2 at{view->content->localPosition.x, view->content->localPosition.y};
+    const float start = view->ClampContentPosition({at.x, -1e9f}).y;
+    const float end = view->ClampContentPosition({at.x, 1e9f}).y;
+    const float range = end - start;
+    // Content that fits needs no bar.
+    handle->SetActive(range > 0.5f);
+    if (range <= 0.5f) return;
+    const float f = std::clamp((at.y - start) / range, 0.f, 1.f);
+    const float travel = std::max(0.f, track->size.y - handle->size.y);
+    handle->localPosition.y = track->localPosition.y + travel / 2 - f * travel;
+}
+
 void RegisterInterfaceBehaviours(engine::BehaviourRegistry& registry) {
+    registry.Register<ScrollbarFollower>("ScrollbarFollower");
     registry.Register<AlphaButton>("AlphaButton");
     registry.Register<ClickMap>("ClickMap");
     registry.Register<WhiteCircleController>("WhiteCircleController");

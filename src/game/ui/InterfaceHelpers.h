@@ -49,6 +49,15 @@ public:
     void Rescale();
 };
 
+// Keeps a scrollbar's handle in step with the scroll view beside it: on the
+// scrollbar's node, with children "*_Track" and "*_Handle"; the scroll view is the
+// first sibling that has one. The handle runs from the track's top (list at its start)
+// to the track's bottom (list at its end).
+class ScrollbarFollower : public engine::ComponentOf<ScrollbarFollower> {
+public:
+    void LateUpdate(float) override;
+};
+
 // A scroll view inside a page of a paged scroller: drags across its own axis go to the
 // outer scroller (so a horizontal swipe on a vertical list turns the page).
 class SecondScroller : public engine::ComponentOf<SecondScroller> {

@@ -229,3 +229,55 @@ TEST(Background, StillOnSmallDevicesAndScaledOnTallScreens) {
 }
 
 } // namespace
+
+namespace {
+
+// A list of 2000 units in a 1000-unit view, with a scrollbar beside it whose track is
+// 880 tall and whose handle is 200 tall.
+struct ListWithScrollbar {
+    engine::Node page{"page"};
+    engine::Node* area = nullptr;
+    engine::Node* list = nullptr;
+    engine::Node* handle = nullptr;
+    engine::ScrollView* view = nullptr;
+    ScrollbarFollower* follower = nullptr;
+
+    explicit ListWithScrollbar(float listHeight = 2000) {
+        area = page.NewChild("area");
+        area->size = {900, 1000};
+        view = area->Add<engine::ScrollView>();
+        view->horizontal = false;
+        list = area->NewChild("list");
+        list->size = {900, listHeight};
+        view->content = list;
+        engine::Node* bar = page.NewChild("bar");
+        bar->size = {90, 1000};
+        bar->NewChild("bar_Track")->size = {24, 880};
+        handle = bar->NewChild("bar_Handle");
+        handle->size = {24, 200};
+        follower = bar->Add<ScrollbarFollower>();
+    }
+    float HandleAt(float share) {
+        const float start = view->ClampContentPosition({0, -1e9f}).y;
+        const float end = view->ClampContentPosition({0, 1e9f}).y;
+        list->localPosition.y = start + share * (end - start);
+        follower->LateUpdate(0);
+        return handle->localPosition.y;
+    }
+};
+
+TEST(ScrollbarFollower, HandleRunsFromTheTrackTopToItsBottom) {
+    ListWithScrollbar w;
+    EXPECT_FLOAT_EQ(w.HandleAt(0), 340); // (880 - 200) / 2 above the track's centre
+    EXPECT_FLOAT_EQ(w.HandleAt(0.5f), 0);
+    EXPECT_FLOAT_EQ(w.HandleAt(1), -340);
+    EXPECT_TRUE(w.handle->ActiveSelf());
+}
+
+TEST(ScrollbarFollower, ListThatFitsShowsNoHandle) {
+    ListWithScrollbar w(800);
+    w.follower->LateUpdate(0);
+    EXPECT_FALSE(w.handle->ActiveSelf());
+}
+
+} // namespace
