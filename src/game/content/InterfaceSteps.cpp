@@ -513,23 +513,24 @@ void SetQuestionTypeOptions(GameController& gc) {
         engine::PictureRef a, b;
         int textRole; // 1 capital, 2 largest city, 3 abbreviation
     };
-    const bool both = HasBirdsAndFlowers(*rg);
-    std::vector<Option> options = {
+    // How each topic looks on the selector; which topics are offered, and in what order,
+    // is the quiz engine's rule (Topics::QuestionTopics).
+    const std::vector<Option> looks = {
         {"maps", "map", Topics::mapImg, Kind::Single, ex.exampleMap, nullptr, 0},
         {"flags", "flag", Topics::flagImg, Kind::Pair, ex.exampleFlag1, ex.exampleFlag2, 0},
         {"capitalCities", "capital", Topics::capitalName, Kind::Text, nullptr, nullptr, 1},
-        {"largestCities", "city", Topics::largestCityName, Kind::Text, nullptr, nullptr, 2}};
-    if (rg->containsShields)
-        options.push_back({"coatOfArms", "shield", Topics::shieldImg, Kind::Pair, ex.exampleShield1,
-                           ex.exampleShield2, 0});
-    if (both) {
-        options.push_back(
-            {"birds", "bird", Topics::birdImg, Kind::Pair, ex.exampleBird1, ex.exampleBird2, 0});
-        options.push_back({"flowers", "flower", Topics::flowerImg, Kind::Pair, ex.exampleFlower1,
-                           ex.exampleFlower2, 0});
-    }
-    options.push_back(
-        {"abbreviations", "code", Topics::twoLetterCode, Kind::Text, nullptr, nullptr, 3});
+        {"largestCities", "city", Topics::largestCityName, Kind::Text, nullptr, nullptr, 2},
+        {"coatOfArms", "shield", Topics::shieldImg, Kind::Pair, ex.exampleShield1,
+         ex.exampleShield2, 0},
+        {"birds", "bird", Topics::birdImg, Kind::Pair, ex.exampleBird1, ex.exampleBird2, 0},
+        {"flowers", "flower", Topics::flowerImg, Kind::Pair, ex.exampleFlower1, ex.exampleFlower2,
+         0},
+        {"abbreviations", "code", Topics::twoLetterCode, Kind::Text, nullptr, nullptr, 3}};
+    std::vector<Option> options;
+    for (const TopicRef& topic :
+         Topics::QuestionTopics(HasBirdsAndFlowers(*rg), rg->containsShields))
+        for (const Option& look : looks)
+            if (look.topic == topic) options.push_back(look);
     options.push_back({"random", "questionMark", nullptr, Kind::QuestionMark, nullptr, nullptr, 0});
 
     rg->questionTopics.clear();
