@@ -14,6 +14,7 @@ import { LANGUAGES, STRINGS } from './src/strings.mjs';
 import * as G from './src/geo.mjs';
 import { pathData, fitBox, renderSvg, optimisePng } from './src/svg.mjs';
 import { SYMBOLS } from './src/symbols.mjs';
+import { copyFonts } from './src/fonts.mjs';
 
 const require = createRequire(import.meta.url);
 const HERE = path.dirname(fileURLToPath(import.meta.url));
@@ -325,6 +326,7 @@ function cleanOutput() {
 }
 
 function main() {
+  copyFonts(path.join(ROOT, 'assets/fonts'));
   cleanOutput();
   const provenance = {
     edition: 'Europe', prefix: PREFIX, generatedBy: 'tools/edition-builder/build.mjs',
