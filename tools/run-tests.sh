@@ -8,11 +8,6 @@ jobs=$(nproc)
 for preset in dev asan; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  if [ "$preset" = asan ]; then
-    # Tests labelled gl draw through Mesa, whose driver leaks past exit.
-    ctest --preset "$preset" -j "$jobs" -LE gl
-    ASAN_OPTIONS=detect_leaks=0 ctest --preset "$preset" -j "$jobs" -L gl
-  else
-    ctest --preset "$preset" -j "$jobs"
-  fi
+  # The asan preset itself turns leak detection off for the tests that draw through Mesa.
+  ctest --preset "$preset" -j "$jobs"
 done

@@ -62,6 +62,14 @@ Sequence::~Sequence() {
     if (handle_) handle_.destroy();
 }
 
+Sequence&& Sequence::BoundTo(Node* node) && {
+    if (handle_ && node) {
+        handle_.promise().owner = node->Ref();
+        handle_.promise().bound = true;
+    }
+    return std::move(*this);
+}
+
 // ---- awaiting ----------------------------------------------------------------
 // A stopped sequence that reaches an await simply suspends; it is never resumed again.
 
@@ -193,8 +201,22 @@ SequenceHandle SequenceRunner::Start(Sequence seq, std::string debugName) {
     return h;
 }
 
+SequenceHandle SequenceRunner::Start(Sequence seq, std::string debugName, Node& owner) {
+    return Start(std::move(seq).BoundTo(&owner), std::move(debugName));
+}
+
 SequenceHandle SequenceRunner::StartChild(Entry& parent, Sequence child) {
+    auto& parentPromise = parent.handle.promise();
+    if (child.Valid() && parentPromise.bound && !child.handle_.promise().bound) {
+        child.handle_.promise().owner = parentPromise.owner;
+        child.handle_.promise().bound = true;
+    }
     return Start(std::move(child), parent.name + "/child");
+}
+
+bool SequenceRunner::Orphaned(const Entry& e) const {
+    const auto& p = e.handle.promise();
+    return p.bound && !p.owner;
 }
 
 void SequenceRunner::BeginFrame(float dt) {
@@ -206,6 +228,11 @@ void SequenceRunner::BeginFrame(float dt) {
 
 void SequenceRunner::Resume(Entry& e) {
     if (e.done || e.running) return;
+    if (Orphaned(e)) {
+        // Its node is gone: it ends here instead of running on into freed memory.
+        Stop(e);
+        return;
+    }
     auto& p = e.handle.promise();
     auto& w = p.wait;
     if (w.kind == Kind::Until)
@@ -324,6 +351,10 @@ void SequenceRunner::Step(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = *entries_[i];
         if (e.done || e.stamp == frame_) continue;
+        if (Orphaned(e)) {
+            Stop(e); // before its wait condition can look at the dead node
+            continue;
+        }
         if (Ready(e, dt)) Resume(e);
     }
     stepping_ = false;

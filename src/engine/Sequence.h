@@ -29,6 +29,11 @@
 // The frame loop calls BeginFrame(dt) as a frame begins (before input and per-frame
 // handlers) and Step() after them; without BeginFrame, Step(dt) begins the frame itself.
 //
+// Owners: a sequence bound to a node (Sequence::BoundTo, or Start with an owner) ends with
+// that node: once the node is destroyed the sequence is stopped before its next step, so
+// it never touches the node again. A child awaited through co_await inherits its parent's
+// owner when it has none of its own.
+//
 // Stopping: Stop via a handle at any time, also from inside a step (a sequence may stop
 // itself or another). A stopped sequence runs no further than its next co_await; its
 // coroutine frame is destroyed as soon as it is not executing. A sequence that throws is
@@ -36,6 +41,7 @@
 #pragma once
 
 #include "engine/Coroutine.h"
+#include "engine/Node.h"
 
 #include <cstdint>
 #include <exception>
@@ -107,6 +113,8 @@ public:
     struct promise_type {
         detail::SequenceEntry* entry = nullptr; // set by the runner when started
         detail::WaitState wait;
+        NodeRef owner;      // the node whose lifetime bounds this sequence
+        bool bound = false; // an owner was given (a null owner then means it is gone)
         std::exception_ptr error;
 
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
@@ -136,6 +144,9 @@ public:
     Sequence& operator=(const Sequence&) = delete;
     ~Sequence();
     bool Valid() const { return static_cast<bool>(handle_); }
+    // Ties this not yet started sequence to `node`: it ends, unstepped, once the node is
+    // destroyed. A null node leaves it unbound.
+    Sequence&& BoundTo(Node* node) &&;
 
 private:
     friend class SequenceRunner;
@@ -157,6 +168,8 @@ public:
 
     // Runs the first step now, inside this call, with the current frame time.
     SequenceHandle Start(Sequence seq, std::string debugName = "sequence");
+    // Start with `owner` as the sequence's owner (see BoundTo).
+    SequenceHandle Start(Sequence seq, std::string debugName, Node& owner);
     // Marks the start of a frame whose time is dt. Sequences started from here until the
     // frame's Step are not stepped again in this frame.
     void BeginFrame(float dt);
@@ -184,6 +197,7 @@ private:
     const std::string& NameOf(std::uint64_t id) const;
     SequenceHandle StartChild(Entry& parent, Sequence child);
     void Resume(Entry& e);
+    bool Orphaned(const Entry& e) const;
     bool Ready(Entry& e, float dt);
     void End(Entry& e, bool resumeWaiters);
     void Fail(Entry& e);

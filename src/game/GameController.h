@@ -1,6 +1,6 @@
 // The central controller: owns the interface state, the quiz configuration and run
 // state, and the menu bookkeeping. Each subsystem keeps its share of the fields in its
-// own state struct; the controller is all of them at once, so every Part reads
+// own state struct; the controller is all of them at once, so the game's code reads
 // `gc.currentDifficulty` or `gc.currentMenu` as one object.
 #pragma once
 

@@ -141,22 +141,8 @@ double Square(double t) {
     return t * t;
 }
 
-} // namespace
-
-engine::Sequence ScaleLerp(Node* obj, float startScale, float endScale, float speed) {
-    return Scale(obj, startScale, endScale, speed, ScaleCurve::Smooth, "ScaleLerp");
-}
-
-engine::Sequence ScaleLerpNonSmooth(Node* obj, float startScale, float endScale, float speed) {
-    return Scale(obj, startScale, endScale, speed, ScaleCurve::Linear, "ScaleLerpNonSmooth");
-}
-
-engine::Sequence ScaleLerpCubed(Node* obj, float startScale, float endScale, float speed) {
-    return Scale(obj, startScale, endScale, speed, ScaleCurve::Smooth, "ScaleLerpCubed");
-}
-
-engine::Sequence RepeatScaleLerp(Node* obj, float startScale, float endScale, float speed,
-                                 int numOfRepeats) {
+engine::Sequence RepeatScaleLerpBody(Node* obj, float startScale, float endScale, float speed,
+                                     int numOfRepeats) {
     if (!RequireNode(obj, "RepeatScaleLerp")) co_return;
     // Each leg's last write is its end value; the next leg's first write follows on the
     // very next frame, so the pulse never rests between legs.
@@ -174,21 +160,21 @@ engine::Sequence RepeatScaleLerp(Node* obj, float startScale, float endScale, fl
     }
 }
 
-engine::Sequence RotateLerp(Node* obj, float startRotation, float endRotation, float speed) {
+engine::Sequence RotateLerpBody(Node* obj, float startRotation, float endRotation, float speed) {
     if (!RequireNode(obj, "RotateLerp")) co_return;
     for (Progress p(speed); !p.Over(); co_await engine::NextFrame{})
         obj->localRotation = LerpAngle(startRotation, endRotation, Smooth(p.Advance()));
 }
 
-engine::Sequence RotateLerpThroughZero(Node* obj, float startRotation, float endRotation,
-                                       float speed) {
+engine::Sequence RotateLerpThroughZeroBody(Node* obj, float startRotation, float endRotation,
+                                           float speed) {
     if (!RequireNode(obj, "RotateLerpThroughZero")) co_return;
     float half = speed * 0.5f;
     co_await RotateLerp(obj, startRotation, 0, half);
     co_await RotateLerp(obj, 0, endRotation, half);
 }
 
-engine::Sequence ShakeLerp(Node* obj, float startRotation, float endRotation, float speed) {
+engine::Sequence ShakeLerpBody(Node* obj, float startRotation, float endRotation, float speed) {
     if (!RequireNode(obj, "ShakeLerp")) co_return;
     // The swing is mirrored about 0, not about the start angle.
     co_await RotateLerp(obj, startRotation, endRotation, speed);
@@ -197,7 +183,7 @@ engine::Sequence ShakeLerp(Node* obj, float startRotation, float endRotation, fl
     co_await RotateLerp(obj, endRotation, startRotation, speed);
 }
 
-engine::Sequence MoveObject(Node* obj, float endPosX, float endPosY, float speed) {
+engine::Sequence MoveObjectBody(Node* obj, float endPosX, float endPosY, float speed) {
     if (!RequireNode(obj, "MoveObject")) co_return;
     Vec3 startPos = obj->localPosition;
     Vec3 endPos{endPosX, endPosY, 0};
@@ -205,17 +191,8 @@ engine::Sequence MoveObject(Node* obj, float endPosX, float endPosY, float speed
         obj->localPosition = Lerp(startPos, endPos, Smooth(p.Advance()));
 }
 
-engine::Sequence MoveObjectByVector(Node* obj, Vec3 startPos, Vec3 endPos, float speed) {
-    return MoveLocal(obj, startPos, endPos, speed, Smooth, "MoveObjectByVector");
-}
-
-engine::Sequence MoveObjectByVectorNonLinear(Node* obj, Vec3 startPos, Vec3 endPos, bool isZoomOut,
-                                             float speed) {
-    return MoveLocal(obj, startPos, endPos, speed, isZoomOut ? Square : SquareRoot,
-                     "MoveObjectByVectorNonLinear");
-}
-
-engine::Sequence MoveObjectByVectorWorldSpace(Node* obj, Vec3 startPos, Vec3 endPos, float speed) {
+engine::Sequence MoveObjectByVectorWorldSpaceBody(Node* obj, Vec3 startPos, Vec3 endPos,
+                                                  float speed) {
     if (!RequireNode(obj, "MoveObjectByVectorWorldSpace")) co_return;
     for (Progress p(speed); !p.Over(); co_await engine::NextFrame{}) {
         Vec3 v = Lerp(startPos, endPos, Smooth(p.Advance()));
@@ -224,8 +201,8 @@ engine::Sequence MoveObjectByVectorWorldSpace(Node* obj, Vec3 startPos, Vec3 end
     }
 }
 
-engine::Sequence FadeImageLerp(Node* obj, float startAlpha, float finalAlpha, float speed,
-                               bool enableOutline, bool changeEnable) {
+engine::Sequence FadeImageLerpBody(Node* obj, float startAlpha, float finalAlpha, float speed,
+                                   bool enableOutline, bool changeEnable) {
     engine::Image* image = RequireImage(obj, "FadeImageLerp");
     if (!image) co_return;
     Color startColor = WithAlpha(image->color, startAlpha);
@@ -238,8 +215,8 @@ engine::Sequence FadeImageLerp(Node* obj, float startAlpha, float finalAlpha, fl
     if (changeEnable && finalAlpha == 0.0f) image->enabled = false;
 }
 
-engine::Sequence FadeTextLerp(Node* obj, float startAlpha, float finalAlpha, float speed,
-                              bool enableOutline) {
+engine::Sequence FadeTextLerpBody(Node* obj, float startAlpha, float finalAlpha, float speed,
+                                  bool enableOutline) {
     engine::Text* text = RequireText(obj, "FadeTextLerp");
     if (!text) co_return;
     Color startColor = WithAlpha(text->color, startAlpha);
@@ -251,35 +228,111 @@ engine::Sequence FadeTextLerp(Node* obj, float startAlpha, float finalAlpha, flo
             outline->enabled = true;
 }
 
-engine::Sequence FadeOutlineLerp(engine::Outline* outline, float startAlpha, float finalAlpha,
-                                 float speed) {
-    return OutlineColor(outline, {0, 0, 0, startAlpha}, {0, 0, 0, finalAlpha}, speed, true,
-                        "FadeOutlineLerp");
-}
-
-engine::Sequence FadeSmoothOutlineLerp(engine::Outline* outline, float startAlpha, float finalAlpha,
-                                       float speed) {
-    return OutlineColor(outline, {0, 0, 0, startAlpha}, {0, 0, 0, finalAlpha}, speed, true,
-                        "FadeSmoothOutlineLerp");
-}
-
-engine::Sequence ImageColorLerp(Node* obj, Color startColor, Color finalColor, float speed) {
+engine::Sequence ImageColorLerpBody(Node* obj, Color startColor, Color finalColor, float speed) {
     engine::Image* image = RequireImage(obj, "ImageColorLerp");
     if (!image) co_return;
     for (Progress p(speed); !p.Over(); co_await engine::NextFrame{})
         image->color = Lerp(startColor, finalColor, Smooth(p.Advance()));
 }
 
-engine::Sequence TextColorLerp(Node* obj, Color startColor, Color finalColor, float speed) {
+engine::Sequence TextColorLerpBody(Node* obj, Color startColor, Color finalColor, float speed) {
     engine::Text* text = RequireText(obj, "TextColorLerp");
     if (!text) co_return;
     for (Progress p(speed); !p.Over(); co_await engine::NextFrame{})
         text->color = Lerp(startColor, finalColor, Smooth(p.Advance()));
 }
 
+} // namespace
+
+// Every routine is bound to the node it writes: destroying the node ends it.
+engine::Sequence ScaleLerp(Node* obj, float startScale, float endScale, float speed) {
+    return Scale(obj, startScale, endScale, speed, ScaleCurve::Smooth, "ScaleLerp").BoundTo(obj);
+}
+
+engine::Sequence ScaleLerpNonSmooth(Node* obj, float startScale, float endScale, float speed) {
+    return Scale(obj, startScale, endScale, speed, ScaleCurve::Linear, "ScaleLerpNonSmooth")
+        .BoundTo(obj);
+}
+
+engine::Sequence ScaleLerpCubed(Node* obj, float startScale, float endScale, float speed) {
+    return Scale(obj, startScale, endScale, speed, ScaleCurve::Smooth, "ScaleLerpCubed")
+        .BoundTo(obj);
+}
+
+engine::Sequence RepeatScaleLerp(Node* obj, float startScale, float endScale, float speed,
+                                 int numOfRepeats) {
+    return RepeatScaleLerpBody(obj, startScale, endScale, speed, numOfRepeats).BoundTo(obj);
+}
+
+engine::Sequence RotateLerp(Node* obj, float startRotation, float endRotation, float speed) {
+    return RotateLerpBody(obj, startRotation, endRotation, speed).BoundTo(obj);
+}
+
+engine::Sequence RotateLerpThroughZero(Node* obj, float startRotation, float endRotation,
+                                       float speed) {
+    return RotateLerpThroughZeroBody(obj, startRotation, endRotation, speed).BoundTo(obj);
+}
+
+engine::Sequence ShakeLerp(Node* obj, float startRotation, float endRotation, float speed) {
+    return ShakeLerpBody(obj, startRotation, endRotation, speed).BoundTo(obj);
+}
+
+engine::Sequence MoveObject(Node* obj, float endPosX, float endPosY, float speed) {
+    return MoveObjectBody(obj, endPosX, endPosY, speed).BoundTo(obj);
+}
+
+engine::Sequence MoveObjectByVector(Node* obj, Vec3 startPos, Vec3 endPos, float speed) {
+    return MoveLocal(obj, startPos, endPos, speed, Smooth, "MoveObjectByVector").BoundTo(obj);
+}
+
+engine::Sequence MoveObjectByVectorNonLinear(Node* obj, Vec3 startPos, Vec3 endPos, bool isZoomOut,
+                                             float speed) {
+    return MoveLocal(obj, startPos, endPos, speed, isZoomOut ? Square : SquareRoot,
+                     "MoveObjectByVectorNonLinear")
+        .BoundTo(obj);
+}
+
+engine::Sequence MoveObjectByVectorWorldSpace(Node* obj, Vec3 startPos, Vec3 endPos, float speed) {
+    return MoveObjectByVectorWorldSpaceBody(obj, startPos, endPos, speed).BoundTo(obj);
+}
+
+engine::Sequence FadeImageLerp(Node* obj, float startAlpha, float finalAlpha, float speed,
+                               bool enableOutline, bool changeEnable) {
+    return FadeImageLerpBody(obj, startAlpha, finalAlpha, speed, enableOutline, changeEnable)
+        .BoundTo(obj);
+}
+
+engine::Sequence FadeTextLerp(Node* obj, float startAlpha, float finalAlpha, float speed,
+                              bool enableOutline) {
+    return FadeTextLerpBody(obj, startAlpha, finalAlpha, speed, enableOutline).BoundTo(obj);
+}
+
+engine::Sequence FadeOutlineLerp(engine::Outline* outline, float startAlpha, float finalAlpha,
+                                 float speed) {
+    return OutlineColor(outline, {0, 0, 0, startAlpha}, {0, 0, 0, finalAlpha}, speed, true,
+                        "FadeOutlineLerp")
+        .BoundTo(outline ? outline->node : nullptr);
+}
+
+engine::Sequence FadeSmoothOutlineLerp(engine::Outline* outline, float startAlpha, float finalAlpha,
+                                       float speed) {
+    return OutlineColor(outline, {0, 0, 0, startAlpha}, {0, 0, 0, finalAlpha}, speed, true,
+                        "FadeSmoothOutlineLerp")
+        .BoundTo(outline ? outline->node : nullptr);
+}
+
+engine::Sequence ImageColorLerp(Node* obj, Color startColor, Color finalColor, float speed) {
+    return ImageColorLerpBody(obj, startColor, finalColor, speed).BoundTo(obj);
+}
+
+engine::Sequence TextColorLerp(Node* obj, Color startColor, Color finalColor, float speed) {
+    return TextColorLerpBody(obj, startColor, finalColor, speed).BoundTo(obj);
+}
+
 engine::Sequence OutlineColorLerp(engine::Outline* outline, Color startColor, Color finalColor,
                                   float speed) {
-    return OutlineColor(outline, startColor, finalColor, speed, false, "OutlineColorLerp");
+    return OutlineColor(outline, startColor, finalColor, speed, false, "OutlineColorLerp")
+        .BoundTo(outline ? outline->node : nullptr);
 }
 
 } // namespace Transitions

@@ -516,4 +516,54 @@ TEST_F(SequenceTest, TenThousandWaitersAndEndsInOneFrame) {
     EXPECT_EQ(runner.RunningCount(), 0u);
 }
 
+// Writes into the node's name once per frame, as long as it runs.
+Sequence Scribble(engine::Node* node, int* steps) {
+    for (;;) {
+        node->name += ".";
+        ++*steps;
+        co_await NextFrame{};
+    }
+}
+
+Sequence WaitForName(engine::Node* node, bool* done) {
+    co_await WaitUntil{[node] { return node->name == "done"; }};
+    *done = true;
+}
+
+Sequence ParentOf(Sequence child, Trace* trace) {
+    co_await std::move(child);
+    trace->push_back("parent resumed");
+}
+
+TEST_F(SequenceTest, ASequenceBoundToANodeEndsWithTheNode) {
+    engine::Node root("root");
+    engine::Node* node = root.NewChild("node");
+    int steps = 0;
+    bool done = false;
+    SequenceHandle writer = runner.Start(Scribble(node, &steps), "Scribble", *node);
+    SequenceHandle waiter = runner.Start(WaitForName(node, &done).BoundTo(node), "Wait");
+    // An unbound child inherits its parent's owner.
+    SequenceHandle parent =
+        runner.Start(ParentOf(Scribble(node, &steps), &trace).BoundTo(node), "Parent");
+    Frames(1);
+    EXPECT_EQ(steps, 4);
+    node->Detach().reset();
+    Frames(3);
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(writer.IsRunning() || waiter.IsRunning() || parent.IsRunning());
+    EXPECT_FALSE(done);
+    EXPECT_EQ(runner.RunningCount(), 0u);
+    EXPECT_EQ(trace, (Trace{"|", "|", "|", "|"}));
+}
+
+TEST_F(SequenceTest, AnUnboundSequenceIsNotTiedToAnyNode) {
+    engine::Node root("root");
+    int steps = 0;
+    SequenceHandle h = runner.Start(Scribble(&root, &steps).BoundTo(nullptr), "Free");
+    Frames(2);
+    EXPECT_TRUE(h.IsRunning());
+    EXPECT_EQ(steps, 3);
+    h.Stop();
+}
+
 } // namespace

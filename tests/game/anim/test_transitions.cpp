@@ -502,4 +502,31 @@ TEST_F(TransitionTest, OfTwoTransitionsOnOnePropertyTheLaterStartedWins) {
     EXPECT_EQ(node->localScale.x, 0.75f);
 }
 
+TEST_F(TransitionTest, DestroyingTheNodeEndsItsTransitionsBeforeTheirNextStep) {
+    // Each routine on a node of its own that is destroyed after the first step; under the
+    // address sanitizer a step that still wrote to it would fail here.
+    std::vector<Routine> all = Routines();
+    all.push_back({"ShakeLerp",
+                   [](auto& f, float s) { return Transitions::ShakeLerp(f.node, 0, 20, s); },
+                   nullptr, nullptr, 0});
+    all.push_back(
+        {"RepeatScaleLerp",
+         [](auto& f, float s) { return Transitions::RepeatScaleLerp(f.node, 1, 2, s, 3); }, nullptr,
+         nullptr, 0});
+    for (const Routine& r : all) {
+        SCOPED_TRACE(r.name);
+        node = parent->NewChild("doomed");
+        image = node->Add<engine::Image>();
+        text = node->Add<engine::Text>();
+        outline = node->Add<engine::Outline>();
+        outline2 = node->Add<engine::Outline>();
+        SequenceHandle h = runner.Start(r.make(*this, 1.0f), r.name);
+        ASSERT_TRUE(h.IsRunning());
+        node->Detach().reset();
+        runner.Step(1.0f / 60.0f);
+        EXPECT_FALSE(h.IsRunning());
+        EXPECT_EQ(runner.RunningCount(), 0u);
+    }
+}
+
 } // namespace
