@@ -5,9 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #ifndef GEOQUIZ_SOURCE_ROOT
 #define GEOQUIZ_SOURCE_ROOT "."
+#endif
+#ifndef GEOQUIZ_VERSION
+#define GEOQUIZ_VERSION "0"
 #endif
 
 namespace app {
@@ -33,7 +37,7 @@ bool ParseSeed(const std::string& s, std::uint32_t& out) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     AppOptions& o = cl.options;
-    bool check = false, headless = false, help = false;
+    bool check = false, headless = false, help = false, version = false;
     std::vector<std::string> headlessOnly;
     auto refuse = [&](std::string why) {
         cl.error = std::move(why);
@@ -68,6 +72,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         if (arg == "--help" || arg == "-h") {
             if (!flag(help)) return refuse(arg + " takes no value");
+        } else if (arg == "--version") {
+            if (!flag(version)) return refuse(arg + " takes no value");
         } else if (arg == "--check") {
             if (!flag(check)) return refuse(arg + " takes no value");
         } else if (arg == "--headless") {
@@ -106,6 +112,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         o.mode = Mode::Help;
         return cl;
     }
+    if (version) {
+        o.mode = Mode::Version;
+        return cl;
+    }
     if (check && headless) return refuse("--check and --headless cannot be combined");
     if (check) {
         o.mode = Mode::Check;
@@ -126,6 +136,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: geoquiz [--edition DIR] [--prefs FILE] [--seed N] [--language NAME]\n"
            "       geoquiz --check [--edition DIR]\n"
+           "       geoquiz --help | --version\n"
            "       geoquiz --headless --script FILE [--edition DIR] [--scene FILE]\n"
            "               [--prefs FILE] [--dt SECONDS] [--seed N] [--language NAME]\n"
            "\n"
@@ -143,15 +154,50 @@ std::string UsageText() {
            "  --dt SECONDS      simulated time of one frame (default 1/60)\n"
            "  --seed N          seed the shared random generator for a reproducible run\n"
            "  --language NAME   the device's system language, e.g. German\n"
+           "  --version         the program's name and version\n"
            "  --help            this text\n"
            "\n"
-           "GEOQUIZ_DATA=DIR sets the folder holding assets/ and editions/.\n";
+           "Keys in the window:\n"
+           "  Enter             the menu's main button (continue, start, confirm)\n"
+           "  Left, Right       turn the menu's selector, as its arrows do\n"
+           "  Up, Down          on the main menu and the topic menu: the other selector;\n"
+           "                    on the region list: scroll it\n"
+           "  Page Up/Down      scroll the region list by a page\n"
+           "  1 to 6            choose an option of a multiple-choice question\n"
+           "  Escape, Backspace back (Escape leaves fullscreen first)\n"
+           "  F11, Alt+Enter    fullscreen on or off\n"
+           "  mouse wheel       scroll the region list; zoom the map about the pointer\n"
+           "\n"
+           "The data (assets/ and editions/) is looked up beside the executable, in\n"
+           "../share/geoquiz; else in GEOQUIZ_DATA=DIR; else in the source tree the program\n"
+           "was built from. LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose the language of\n"
+           "a first start.\n";
+}
+
+std::string VersionText() {
+    return std::string("geoquiz ") + GEOQUIZ_VERSION + "\n";
+}
+
+std::string DataRootFor(const std::string& executable, const char* dataEnv) {
+    namespace fs = std::filesystem;
+    // An installed copy keeps its data under <prefix>/share/geoquiz beside <prefix>/bin.
+    if (!executable.empty()) {
+        fs::path installed = fs::path(executable).parent_path() / ".." / "share" / "geoquiz";
+        std::error_code ec;
+        if (fs::is_regular_file(installed / "assets" / "screen" / "GameScreen.json", ec))
+            return installed.lexically_normal().string();
+    }
+    if (dataEnv && *dataEnv) return dataEnv;
+    return GEOQUIZ_SOURCE_ROOT;
 }
 
 std::string DataRoot() {
-    const char* env = std::getenv("GEOQUIZ_DATA");
-    if (env && *env) return env;
-    return GEOQUIZ_SOURCE_ROOT;
+    static const std::string executable = [] {
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : p.string();
+    }();
+    return DataRootFor(executable, std::getenv("GEOQUIZ_DATA"));
 }
 
 std::string DefaultEditionDir() {

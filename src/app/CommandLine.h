@@ -10,7 +10,7 @@
 
 namespace app {
 
-enum class Mode { Play, Check, Headless, Help };
+enum class Mode { Play, Check, Headless, Help, Version };
 
 struct AppOptions {
     Mode mode = Mode::Play;
@@ -30,12 +30,16 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args); // without argv[0]
 
-// The text --help prints.
+// The text --help prints: the modes, the options and the window's keys.
 std::string UsageText();
+// The line --version prints: "geoquiz 0.1.0".
+std::string VersionText();
 
-// Where the program's data lives: GEOQUIZ_DATA when set, else the source tree the
-// program was built from. It holds assets/ and editions/.
+// Where the program's data (assets/ and editions/) lives: ../share/geoquiz beside the
+// executable when it holds the screen design (an installed copy), else GEOQUIZ_DATA
+// when set, else the source tree the program was built from.
 std::string DataRoot();
+std::string DataRootFor(const std::string& executable, const char* dataEnv);
 std::string DefaultEditionDir();
 std::string StringsTablePath();
 

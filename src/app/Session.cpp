@@ -39,6 +39,7 @@ Session::Session(SessionConfig config)
     : config_(std::move(config)), platform_(HeadlessOptionsFor(config_)),
       offscreen_(std::make_unique<Offscreen>()) {
     platform_.device.systemLanguage = config_.language;
+    platform_.device.systemLanguages = config_.languages;
 }
 
 Session::~Session() = default;

@@ -22,6 +22,7 @@ struct SessionConfig {
     std::string usageEventsFile;          // empty: events are recorded for the driver
     std::optional<std::uint32_t> seed;    // empty: the shared generator is unseeded
     std::string language = "English";     // the device's system language
+    std::vector<std::string> languages;   // its languages by preference (first: language)
     float dt = 1.0f / 60.0f;              // simulated seconds per frame
     std::vector<std::string> pictureDirs; // where scene pictures are looked up, in order
     std::string fontDir;                  // for screenshots

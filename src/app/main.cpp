@@ -109,7 +109,10 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
         config.prefsFile = dataDir + "/preferences.json";
     if (!dataDir.empty()) config.usageEventsFile = dataDir + "/usage-events.jsonl";
 #if GEOQUIZ_HAVE_POSIX
-    if (o.language.empty()) config.language = platform::SystemLanguageFromEnvironment();
+    if (o.language.empty()) {
+        config.languages = platform::SystemLanguagesFromEnvironment();
+        if (!config.languages.empty()) config.language = config.languages.front();
+    }
 #endif
     app::Session session(config);
 
@@ -171,6 +174,9 @@ int main(int argc, char** argv) {
     switch (o.mode) {
     case app::Mode::Help:
         std::cout << app::UsageText();
+        return 0;
+    case app::Mode::Version:
+        std::cout << app::VersionText();
         return 0;
     case app::Mode::Check:
         return CheckEdition(edition, app::StringsTablePath(), std::cout);

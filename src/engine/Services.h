@@ -70,6 +70,9 @@ struct DeviceInfo {
     std::string productName = "Geography Quiz";
     std::string applicationIdentifier = "org.geoquiz.europe";
     std::string systemLanguage = "English"; // English name of the system language
+    // The system's languages in order of preference when it names several (the first
+    // is systemLanguage); empty: systemLanguage alone.
+    std::vector<std::string> systemLanguages;
     int systemMemoryMB = 4096;
     int screenWidth = 1080, screenHeight = 1920; // pixels
 };

@@ -106,7 +106,7 @@ int SharedRandom::Range(int minInclusive, int maxExclusive) {
 
 // ---- languages -----------------------------------------------------------------------
 
-std::string LanguageNameFromLocale(std::string_view locale) {
+std::string LanguageNameFromCode(std::string_view locale) {
     // ISO 639-1 codes of widely used languages and their English names.
     static const std::pair<const char*, const char*> kNames[] = {
         {"af", "Afrikaans"},  {"ar", "Arabic"},    {"be", "Belarusian"}, {"bg", "Bulgarian"},
@@ -133,7 +133,12 @@ std::string LanguageNameFromLocale(std::string_view locale) {
     }
     for (auto& [c, name] : kNames)
         if (code == c) return name;
-    return "English";
+    return {};
+}
+
+std::string LanguageNameFromLocale(std::string_view locale) {
+    std::string name = LanguageNameFromCode(locale);
+    return name.empty() ? "English" : name;
 }
 
 } // namespace engine

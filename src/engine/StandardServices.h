@@ -86,5 +86,7 @@ private:
 // The English name of the language of a POSIX locale name ("de_DE.UTF-8" -> "German",
 // "pt_BR" -> "Portuguese"); "English" for "C", "POSIX", empty or unknown codes.
 std::string LanguageNameFromLocale(std::string_view locale);
+// The same, but empty for "C", "POSIX", empty or unknown codes.
+std::string LanguageNameFromCode(std::string_view locale);
 
 } // namespace engine

@@ -1045,8 +1045,12 @@ ContentStatus RegionsGenerator::BuildContent(const EditionSource& source) {
 std::string RegionsGenerator::ChooseStartLanguage(const GameController& gc) {
     const engine::Platform& p = gc.platform;
     if (p.prefs && p.prefs->HasKey("currentLanguage")) return p.prefs->GetString("currentLanguage");
-    for (const auto& language : gc.languages)
-        if (language == p.device.systemLanguage) return language;
+    // The first of the device's languages that the edition has.
+    std::vector<std::string> wanted = p.device.systemLanguages;
+    if (wanted.empty()) wanted.push_back(p.device.systemLanguage);
+    for (const auto& w : wanted)
+        for (const auto& language : gc.languages)
+            if (language == w) return language;
     return "English";
 }
 

@@ -3,18 +3,48 @@
 
 #include "engine/StandardServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace platform {
 
-std::string SystemLanguageFromEnvironment() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) return engine::LanguageNameFromLocale(v);
+std::vector<std::string> SystemLanguagesFromEnvironment(const EnvironmentLookup& env) {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& locale) {
+        std::string name = engine::LanguageNameFromCode(locale);
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end())
+            out.push_back(name);
+    };
+    // LANGUAGE is gettext's list of fallbacks ("pt_BR:fr:en"); entries we do not know
+    // are skipped so that a later one can still match the edition.
+    if (const char* list = env("LANGUAGE"); list && *list) {
+        std::string all = list;
+        for (std::size_t start = 0; start <= all.size();) {
+            std::size_t end = all.find(':', start);
+            if (end == std::string::npos) end = all.size();
+            add(all.substr(start, end - start));
+            start = end + 1;
+        }
     }
-    return "English";
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = env(var);
+        if (v && *v) {
+            add(v);
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SystemLanguagesFromEnvironment() {
+    return SystemLanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
+}
+
+std::string SystemLanguageFromEnvironment() {
+    std::vector<std::string> all = SystemLanguagesFromEnvironment();
+    return all.empty() ? "English" : all.front();
 }
 
 int ParseMemTotalMB(const std::string& meminfo) {
@@ -43,7 +73,8 @@ int SystemMemoryMB() {
 
 engine::DeviceInfo ReadDeviceInfo() {
     engine::DeviceInfo info;
-    info.systemLanguage = SystemLanguageFromEnvironment();
+    info.systemLanguages = SystemLanguagesFromEnvironment();
+    info.systemLanguage = info.systemLanguages.empty() ? "English" : info.systemLanguages.front();
     if (int mb = SystemMemoryMB(); mb > 0) info.systemMemoryMB = mb;
     return info;
 }

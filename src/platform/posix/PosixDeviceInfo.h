@@ -1,15 +1,24 @@
-// Device information read from the system: language from the locale variables,
+// Device information read from the system: languages from the locale variables,
 // memory size from /proc/meminfo.
 #pragma once
 
 #include "engine/Services.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// The English name of the language of LC_ALL, else LC_MESSAGES, else LANG (the first
-// one set and not empty); "English" when none is set or the language is unknown.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// The device's languages in order of preference, as English names: each known entry of
+// LANGUAGE (a colon list), then the language of the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty. Unknown codes, "C" and "POSIX" are left out, and a
+// language is listed once. The game starts in the first one its edition has.
+std::vector<std::string> SystemLanguagesFromEnvironment(const EnvironmentLookup& env);
+std::vector<std::string> SystemLanguagesFromEnvironment(); // from the process environment
+// The first of those, or "English" when there is none.
 std::string SystemLanguageFromEnvironment();
 
 // MemTotal of a /proc/meminfo text in MB; -1 when absent.

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,24 @@ namespace sdlplat {
 namespace {
 constexpr int kRate = 44100;
 constexpr size_t kMaxVoices = 16;
+
+// ALSA prints its own lines to stderr ("ALSA lib pcm.c: ... Unknown PCM default") when
+// there is no sound card; the device's one line below says all the player needs. SDL
+// loads libasound at run time, so its error hook is set the same way, before SDL
+// opens it; the library stays loaded so that the hook stays in place.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return; // no ALSA, nothing that could print
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(QuietAlsa);
+}
 } // namespace
 
 // The playing voices, shared by the device, its players and the audio thread.
@@ -94,8 +113,9 @@ SdlAudioDevice::SdlAudioDevice(AudioOutput output) : mixer_(std::make_shared<Mix
         mixer_->open = true;
         return;
     }
+    SilenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::Log(std::string("sdl: no sound (") + SDL_GetError() + ")");
+        engine::Log(std::string("no sound output (") + SDL_GetError() + "); playing silently");
         return;
     }
     SDL_AudioSpec want{};
@@ -108,7 +128,7 @@ SdlAudioDevice::SdlAudioDevice(AudioOutput output) : mixer_(std::make_shared<Mix
     SDL_AudioSpec have{};
     deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (deviceId_ == 0) {
-        engine::Log(std::string("sdl: no sound output (") + SDL_GetError() + ")");
+        engine::Log(std::string("no sound output (") + SDL_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -44,6 +46,31 @@ TEST(CommandLine, CheckAndHelp) {
     EXPECT_EQ(ParseCommandLine({"--help"}).options.mode, Mode::Help);
     EXPECT_EQ(ParseCommandLine({"--check", "--help"}).options.mode, Mode::Help);
     EXPECT_NE(app::UsageText().find("--headless"), std::string::npos);
+    EXPECT_EQ(ParseCommandLine({"--version"}).options.mode, Mode::Version);
+    EXPECT_EQ(ParseCommandLine({"--version=1"}).error, "--version takes no value");
+    EXPECT_EQ(app::VersionText().rfind("geoquiz ", 0), 0u);
+    // The keys of the window are listed.
+    for (const char* key : {"Enter", "Left, Right", "Page Up/Down", "1 to 6", "Escape", "F11",
+                            "Alt+Enter", "mouse wheel"})
+        EXPECT_NE(app::UsageText().find(key), std::string::npos) << key;
+}
+
+// An installed copy finds its data beside its executable, whatever GEOQUIZ_DATA says;
+// elsewhere GEOQUIZ_DATA, then the source tree.
+TEST(CommandLine, DataRootBesideTheExecutable) {
+    namespace fs = std::filesystem;
+    fs::path prefix = fs::path(testing::TempDir()) / "data_root_prefix";
+    fs::remove_all(prefix);
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/geoquiz/assets/screen");
+    std::string exe = (prefix / "bin/geoquiz").string();
+    EXPECT_EQ(app::DataRootFor(exe, "/elsewhere"), "/elsewhere"); // no screen design yet
+    EXPECT_EQ(app::DataRootFor(exe, nullptr), GEOQUIZ_ROOT);
+    EXPECT_EQ(app::DataRootFor(exe, ""), GEOQUIZ_ROOT);
+    std::ofstream(prefix / "share/geoquiz/assets/screen/GameScreen.json") << "{}";
+    EXPECT_EQ(app::DataRootFor(exe, "/elsewhere"), (prefix / "share/geoquiz").string());
+    EXPECT_EQ(app::DataRootFor("", "/elsewhere"), "/elsewhere");
+    fs::remove_all(prefix);
 }
 
 TEST(CommandLine, RefusesWhatItCannotRun) {

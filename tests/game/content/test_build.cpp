@@ -323,6 +323,9 @@ TEST(ContentStart, HandsOverInOrderAndChoosesTheLanguage) {
     prefs.DeleteKey("currentLanguage");
     gc.platform.device.systemLanguage = "Portuguese";
     EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "English");
+    // Of several device languages the first the edition has wins.
+    gc.platform.device.systemLanguages = {"Portuguese", "French", "German"};
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "French");
 }
 
 TEST(ContentStart, FadeStepRunsOnlyWithTheSetting) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -92,4 +93,34 @@ TEST(PosixDevice, LanguageFromTheLocaleVariables) {
     unsetenv("LANG");
     EXPECT_EQ(platform::SystemLanguageFromEnvironment(), "English");
     EXPECT_EQ(platform::ReadDeviceInfo().systemLanguage, "English");
+}
+
+// LANGUAGE's list comes first, in its order, then the first set of the locale variables.
+TEST(PosixDevice, LanguageRuleOverEnvironments) {
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        Env env;
+        std::vector<std::string> languages;
+    } cases[] = {
+        {{}, {}},
+        {{{"LANG", "C"}}, {}},
+        {{{"LANG", "fr_FR.UTF-8"}}, {"French"}},
+        {{{"LANGUAGE", ""}, {"LANG", "fr_FR.UTF-8"}}, {"French"}},
+        {{{"LANGUAGE", "de_AT:pt_BR:en"}, {"LANG", "fr_FR.UTF-8"}},
+         {"German", "Portuguese", "English", "French"}},
+        // Unknown and repeated entries and empty list items are skipped.
+        {{{"LANGUAGE", "xx::C:it:it_CH"}, {"LC_ALL", "it_IT.UTF-8"}}, {"Italian"}},
+        {{{"LANGUAGE", "es"}, {"LC_ALL", "de_DE"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "it_IT"}},
+         {"Spanish", "German"}},
+        {{{"LC_MESSAGES", "pt_PT@euro"}, {"LANG", "it_IT"}}, {"Portuguese"}},
+        {{{"LC_ALL", ""}, {"LANG", "en_GB"}}, {"English"}},
+    };
+    for (const Case& c : cases) {
+        auto env = [&](const char* name) -> const char* {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(platform::SystemLanguagesFromEnvironment(env), c.languages)
+            << (c.env.count("LANGUAGE") ? c.env.at("LANGUAGE") : "(no LANGUAGE)");
+    }
 }

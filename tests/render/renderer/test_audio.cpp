@@ -1,10 +1,14 @@
 // The desktop audio: the shipped clips load, and the mixer plays, restarts, sums and
-// silences voices as players come and go (driven by hand, no sound card involved).
+// silences voices as players come and go (driven by hand, no sound card involved); no
+// sound output is one quiet line.
 #include "platform/sdl/SdlPlatform.h"
+
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -76,6 +80,28 @@ TEST(SdlAudio, PlayersOutliveTheirDevice) {
     }
     p->Play(); // nothing to play into: no crash, no sound
     SUCCEED();
+}
+
+// With no usable sound output the device says so in one line of its own, and ALSA's
+// own error lines stay off stderr. A PCM name that does not exist makes ALSA fail the
+// same way on a machine with a sound card.
+TEST(SdlAudio, NoSoundOutputIsOneLineOfOurOwn) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "geoquiz_no_such_pcm", 1);
+    std::vector<std::string> lines;
+    engine::SetLogSink([&](const std::string& line) { lines.push_back(line); });
+    testing::internal::CaptureStderr();
+    {
+        sdlplat::SdlAudioDevice dev;
+        EXPECT_FALSE(dev.IsOpen());
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    engine::SetLogSink({});
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("AUDIODEV");
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("no sound output (", 0), 0u) << lines[0];
 }
 
 } // namespace
