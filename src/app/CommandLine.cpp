@@ -2,6 +2,8 @@
 // mode accepts only the options that mean something to it.
 #include "app/CommandLine.h"
 
+#include "engine/Numbers.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,9 +22,7 @@ namespace {
 
 bool ParseSeconds(const std::string& s, float& out) {
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (ec != std::errc{} || p != s.data() + s.size() || s.empty()) return false;
-    if (!std::isfinite(v) || v <= 0 || v > 1) return false;
+    if (!engine::ParseFixed(s, v) || v <= 0 || v > 1) return false;
     out = static_cast<float>(v);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "engine/StandardServices.h"
 
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,8 +101,7 @@ SharedRandom::SharedRandom(std::optional<std::uint32_t> seed)
     : engine_(seed ? *seed : std::random_device{}()) {}
 
 int SharedRandom::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(engine_);
+    return DrawInRange(engine_, minInclusive, maxExclusive);
 }
 
 // ---- languages -----------------------------------------------------------------------

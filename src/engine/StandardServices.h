@@ -71,7 +71,8 @@ public:
 };
 
 // One std::mt19937 for the whole program, seeded from std::random_device unless a
-// seed is given (tests and reproducible headless runs give one).
+// seed is given (tests and reproducible headless runs give one). Draws go through
+// DrawInRange, so a seed asks the same quiz on the desktop and in the browser.
 class SharedRandom : public Random {
 public:
     explicit SharedRandom(std::optional<std::uint32_t> seed = std::nullopt);

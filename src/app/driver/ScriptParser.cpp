@@ -2,6 +2,8 @@
 // each command's arguments.
 #include "app/driver/ScriptParser.h"
 
+#include "engine/Numbers.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -17,9 +19,8 @@ bool IsSpace(char c) {
 bool ParseNumber(const std::string& word, double& out) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
-    if (first != last && *first == '+') ++first; // from_chars refuses a leading plus
-    auto [ptr, ec] = std::from_chars(first, last, out, std::chars_format::fixed);
-    return ec == std::errc{} && ptr == last && first != last && std::isfinite(out);
+    if (first != last && *first == '+') ++first; // the number reader refuses a leading plus
+    return engine::ParseFixed(std::string_view(first, static_cast<size_t>(last - first)), out);
 }
 
 bool ParseCount(const std::string& word, int& out) {

@@ -1,6 +1,8 @@
 // Table grammar and readers of an edition's comma-separated tables.
 #include "game/content/CsvTables.h"
 
+#include "engine/Numbers.h"
+
 #include <charconv>
 #include <climits>
 
@@ -208,11 +210,7 @@ bool ParseDecimal(std::string_view text, float& out) {
             return false;
     }
     if (digits == 0) return false;
-    float value = 0;
-    auto result = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (result.ec != std::errc() || result.ptr != t.data() + t.size()) return false;
-    out = value;
-    return true;
+    return engine::ParseFixed(t, out);
 }
 
 bool ParseWhole(std::string_view text, int& out) {

@@ -4,6 +4,7 @@
 // levels and groups) wired to a controller.
 #pragma once
 
+#include "engine/Numbers.h"
 #include "engine/Services.h"
 #include "game/GameController.h"
 
@@ -60,8 +61,7 @@ public:
     explicit SeededRandom(unsigned seed = 12345) : engine_(seed) {}
     void Reseed(unsigned seed) { engine_.seed(seed); }
     int Range(int minInclusive, int maxExclusive) override {
-        if (maxExclusive <= minInclusive) return minInclusive;
-        return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(engine_);
+        return engine::DrawInRange(engine_, minInclusive, maxExclusive);
     }
 
 private:

@@ -1,0 +1,25 @@
+// Number reading and bounded random draws that give the same results on every
+// toolchain: the web build's C++ library has no floating-point from_chars and its
+// uniform_int_distribution draws other numbers than libstdc++ for the same seed.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string_view>
+
+namespace engine {
+
+// The whole text as a finite decimal number without exponent ("12", "-0.5", ".5");
+// false for anything else (empty, trailing characters, "inf", "1e3", a leading "+").
+bool ParseFixed(std::string_view text, double& out);
+bool ParseFixed(std::string_view text, float& out);
+
+// A uniform number in [0, bound) from the generator's 32-bit outputs: draws that
+// fall into the uneven top of the range are thrown away and drawn again. 0 when
+// bound is 0.
+std::uint32_t DrawBelow(std::mt19937& engine, std::uint32_t bound);
+
+// A uniform number in [minInclusive, maxExclusive); minInclusive when the range is empty.
+int DrawInRange(std::mt19937& engine, int minInclusive, int maxExclusive);
+
+} // namespace engine
