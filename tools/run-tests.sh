@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug and the sanitizer presets and runs every
-# test through ctest.
+# test through ctest, then builds the browser version and runs its checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -11,3 +11,4 @@ for preset in dev asan; do
   # The asan preset itself turns leak detection off for the tests that draw through Mesa.
   ctest --preset "$preset" -j "$jobs"
 done
+bash tools/web.sh test

@@ -3,6 +3,9 @@
 #include "engine/Numbers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fast_float/fast_float.h>
 
 namespace engine {
@@ -28,6 +31,57 @@ bool ParseFixed(std::string_view text, double& out) {
 
 bool ParseFixed(std::string_view text, float& out) {
     return ParseFixedAs(text, out);
+}
+
+std::string FormatShortest(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    // The fewest significant digits whose correctly rounded form reads back unchanged;
+    // nine always do for a float.
+    char buf[32];
+    int precision = 1;
+    for (; precision < 9; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, static_cast<double>(value));
+        float back = 0;
+        const char* end = buf + std::strlen(buf);
+        auto [ptr, ec] = fast_float::from_chars(buf, end, back);
+        if (ec == std::errc{} && ptr == end && back == value) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, static_cast<double>(value));
+    // buf is "[-]d[.ddd]e[+-]XX": split it into sign, digits and exponent.
+    std::string text(buf);
+    const bool negative = text[0] == '-';
+    if (negative) text.erase(0, 1);
+    const size_t e = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.') digits += text[i];
+    const int n = static_cast<int>(digits.size());
+
+    std::string scientific = digits.substr(0, 1);
+    if (n > 1) scientific += "." + digits.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific += exp;
+
+    std::string fixed;
+    if (exponent >= n - 1) {
+        // A whole number is written with its exact digits, not rounded ones padded
+        // with zeros (same length, closer to the value).
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+        fixed = whole;
+    } else if (exponent >= 0) {
+        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<size_t>(exponent + 1));
+    } else {
+        fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+
+    std::string out = fixed.size() <= scientific.size() ? fixed : scientific;
+    return negative ? "-" + out : out;
 }
 
 std::uint32_t DrawBelow(std::mt19937& engine, std::uint32_t bound) {

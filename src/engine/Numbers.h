@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -13,6 +14,11 @@ namespace engine {
 // false for anything else (empty, trailing characters, "inf", "1e3", a leading "+").
 bool ParseFixed(std::string_view text, double& out);
 bool ParseFixed(std::string_view text, float& out);
+
+// The shortest text that reads back as the same float, in the form std::to_chars
+// gives ("0.1", "100", "1e+20", "-2.5e-07"): fixed unless scientific is shorter.
+// "inf", "-inf" and "nan" for those values.
+std::string FormatShortest(float value);
 
 // A uniform number in [0, bound) from the generator's 32-bit outputs: draws that
 // fall into the uneven top of the range are thrown away and drawn again. 0 when

@@ -4,6 +4,7 @@
 #include "engine/StandardServices.h"
 
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,14 +25,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 // ---- typed values --------------------------------------------------------------------
-
-namespace {
-std::string FloatText(float f) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, res.ptr);
-}
-} // namespace
 
 int ValuePreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
@@ -82,7 +75,7 @@ std::string ValuePreferenceStore::Describe(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return {};
     if (auto* i = std::get_if<int>(&it->second)) return "int:" + std::to_string(*i);
-    if (auto* f = std::get_if<float>(&it->second)) return "float:" + FloatText(*f);
+    if (auto* f = std::get_if<float>(&it->second)) return "float:" + FormatShortest(*f);
     return "string:" + std::get<std::string>(it->second);
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace engine;
@@ -74,4 +77,27 @@ TEST(DrawInRange, StaysInTheHalfOpenRange) {
     EXPECT_EQ(DrawInRange(engine, 4, 1), 4);
     int wide = DrawInRange(engine, INT32_MIN, INT32_MAX);
     EXPECT_LT(wide, INT32_MAX);
+}
+
+TEST(FormatShortest, WritesWhatTheDesktopLibraryWrites) {
+    const std::pair<float, const char*> cases[] = {
+        {0.1f, "0.1"},     {100.0f, "100"},   {1e20f, "1e+20"}, {-2.5e-7f, "-2.5e-07"},
+        {0.5f, "0.5"},     {0.0f, "0"},       {-0.0f, "-0"},    {123456.0f, "123456"},
+        {1.0e7f, "1e+07"}, {0.001f, "0.001"},
+    };
+    for (auto [value, text] : cases)
+        EXPECT_EQ(FormatShortest(value), text);
+    EXPECT_EQ(FormatShortest(INFINITY), "inf");
+    EXPECT_EQ(FormatShortest(-INFINITY), "-inf");
+    // Arbitrary bit patterns, compared with the C++ library of this (desktop) build.
+    std::mt19937 engine(7);
+    for (int i = 0; i < 50000; ++i) {
+        std::uint32_t bits = static_cast<std::uint32_t>(engine());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f)) continue;
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, f);
+        ASSERT_EQ(FormatShortest(f), std::string(buf, res.ptr)) << bits;
+    }
 }
