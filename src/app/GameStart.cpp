@@ -2,6 +2,7 @@
 #include "app/GameStart.h"
 
 #include "game/content/InterfaceSteps.h"
+#include "game/map/MapConnect.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <nlohmann/json.hpp>
@@ -112,7 +113,9 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     gc.InitializeMenuNodes(screen);
     gc.ConnectMenuButtons();
     gc.ControllerStart();
-    game->content->Start(gc, MakeInterfaceSteps(gc));
+    StartInterfaceSteps steps = MakeInterfaceSteps(gc);
+    ConnectMapDisplay(gc, steps);
+    game->content->Start(gc, steps);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Services.h"
 #include "game/content/RegionsGenerator.h"
+#include "game/map/MapState.h"
 #include "game/menus/MenuState.h"
 #include "game/quiz/QuizState.h"
 
@@ -23,4 +24,5 @@ public:
     std::vector<Region*> regions;       // in RegionNames row order
     std::vector<std::string> languages; // from the RegionNames header
     int languageIndex = 0;
+    MapState maps; // the map display (game/map)
 };
