@@ -1,0 +1,277 @@
+// The map instances on the shipped Europe edition: menu 7's level maps, the move into
+// the multiple-choice quiz and back, region colouring, the question and answer map
+// zooms, and the border widths.
+#include "MapWorld.h"
+
+#include "engine/Components.h"
+#include "game/map/FixedColours.h"
+#include "game/map/MapZoom.h"
+#include "game/map/OutlineThickness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::array<MapSlot, 5> kLevelSlots{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4,
+                                             MapSlot::q};
+
+engine::Color ColourOf(engine::Node* n) {
+    return n->Get<engine::Image>()->color;
+}
+
+// The standard level (1-based) of a region; 0 when it is in none of the first five.
+int LevelOf(GameController& gc, const Region& r) {
+    const auto& levels = gc.regionsGenerator->regionsByDifficulty;
+    for (std::size_t k = 0; k < levels.size() && k < 5; ++k)
+        for (const Region* x : levels[k])
+            if (x == &r) return static_cast<int>(k) + 1;
+    return 0;
+}
+
+class MapTest : public ::testing::Test {
+protected:
+    MapWorld w;
+    // Components run only on shown nodes: show the quiz screen with both layers.
+    void ShowQuizLayers() {
+        for (const char* name : {"menu0", "q_MC", "q_Locations"})
+            w.Find(name)->SetActive(true);
+    }
+};
+
+TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
+    w.ShowMenu(7);
+    auto& gc = w.gc();
+    const engine::Color faded = FadedBlack2(gc);
+    const engine::Color lightBlue = gc.DesignColor("lightBlue");
+    int plainChecked = 0, markersChecked = 0;
+    for (Region* region : gc.regions) {
+        const int level = LevelOf(gc, *region);
+        for (int k = 0; k < 5; ++k) {
+            engine::Node* o = RegionOverlay(gc, kLevelSlots[static_cast<std::size_t>(k)], *region);
+            ASSERT_NE(o, nullptr) << region->Code();
+            const bool inLevelMap = level >= 1 && level <= k + 1;
+            const bool marker = o->name.rfind("Highlight", 0) == 0;
+            SCOPED_TRACE(region->Code() + " on level map " + std::to_string(k + 1));
+            if (marker) {
+                ++markersChecked;
+                EXPECT_TRUE(o->ActiveSelf());
+                EXPECT_EQ(ColourOf(o), inLevelMap ? lightBlue : FixedColours::zeroWhite);
+                EXPECT_EQ(ColourOf(o->Child(0)), inLevelMap ? FixedColours::zeroWhite : faded);
+            } else {
+                ++plainChecked;
+                EXPECT_EQ(o->ActiveSelf(), !inLevelMap);
+                if (!inLevelMap && o->ChildCount() == 0) {
+                    EXPECT_EQ(ColourOf(o), faded);
+                }
+            }
+        }
+    }
+    EXPECT_GT(plainChecked, 100);
+    EXPECT_GT(markersChecked, 10);
+    // The edition's fade setting (0.3) darkens, not the default 0.1.
+    EXPECT_FLOAT_EQ(faded.a, 0.3f);
+}
+
+TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsThem) {
+    auto& gc = w.gc();
+    auto* rg = gc.regionsGenerator;
+    Region& fr = w.RegionByCode("FR");
+    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
+    EXPECT_EQ(SlotRoot(gc, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
+    EXPECT_EQ(SlotRoot(gc, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
+    EXPECT_FLOAT_EQ(SlotRoot(gc, MapSlot::o1)->localScale.x, rg->mapScaleMCQuizAnswers);
+    EXPECT_FLOAT_EQ(SlotRoot(gc, MapSlot::q)->localScale.x, rg->mapScaleMCQuizQuestions);
+
+    ShowQuestionMapRegion(gc, fr);
+    int shown = 0;
+    for (engine::Node* o : gc.maps.q_Maps)
+        shown += o->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    engine::Node* overlay = RegionOverlay(gc, MapSlot::q, fr);
+    EXPECT_TRUE(overlay->ActiveSelf());
+    EXPECT_EQ(ColourOf(overlay), gc.DesignColor("yellow"));
+    EXPECT_TRUE(overlay->Get<engine::Outline>()->enabled);
+
+    SwitchMapsBetweenMenuSevenAndQuiz(gc, false);
+    EXPECT_EQ(SlotRoot(gc, MapSlot::o1)->Parent(), w.Find("m7_Easy_Details_Locations_Mask"));
+    EXPECT_EQ(SlotRoot(gc, MapSlot::q)->Parent(), w.Find("m7_Lvl5_Details_Locations_Mask"));
+    EXPECT_FLOAT_EQ(SlotRoot(gc, MapSlot::q)->localScale.x, rg->mapScaleMenuSeven);
+    // France is a level region: on the fifth level map it shows undarkened again.
+    EXPECT_FALSE(overlay->ActiveSelf());
+}
+
+TEST_F(MapTest, ChangeMapRegionColorColoursShapeAndCircleAndLeavesTheMiddleAlone) {
+    auto& gc = w.gc();
+    // A marker with a tap area between circle and shape: three images.
+    engine::Node marker("Highlight_XX");
+    marker.Add<engine::Image>()->color = {1, 1, 1, 1};
+    engine::Node* middle = marker.NewChild("Collider_XX");
+    middle->Add<engine::Image>()->color = {0.5f, 0.5f, 0.5f, 0.5f};
+    engine::Node* shape = middle->NewChild("Shape_XX");
+    shape->Add<engine::Image>();
+    auto* outline = shape->Add<engine::Outline>();
+    outline->kind = engine::OutlineKind::Smooth;
+    outline->enabled = false;
+    const engine::Color yellow = gc.DesignColor("yellow"), lightBlue = gc.DesignColor("lightBlue");
+
+    ChangeMapRegionColor(gc, &marker, yellow, lightBlue, false, true);
+    EXPECT_EQ(ColourOf(shape), yellow);
+    EXPECT_EQ(ColourOf(&marker), lightBlue);
+    EXPECT_EQ(ColourOf(middle), (engine::Color{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_TRUE(outline->enabled);
+
+    // A lerp reaches its colour in 0.2 s and never touches the outline.
+    ChangeMapRegionColor(gc, &marker, FixedColours::brightGreen, FixedColours::lightGreenAlpha,
+                         true, false);
+    EXPECT_TRUE(outline->enabled);
+    w.headless.RunSeconds(0.25f);
+    EXPECT_EQ(ColourOf(shape), FixedColours::brightGreen);
+    EXPECT_EQ(ColourOf(&marker), FixedColours::lightGreenAlpha);
+    EXPECT_TRUE(outline->enabled);
+
+    ChangeMapRegionColor(gc, &marker, FixedColours::zeroWhite, lightBlue, false, false);
+    EXPECT_FALSE(outline->enabled);
+}
+
+TEST_F(MapTest, AnswerMapsShowOneRegionEach) {
+    auto& gc = w.gc();
+    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
+    SetAllAnswerMapsInactive(gc);
+    const std::array<const char*, 4> codes{"FR", "LU", "IT", "VA"};
+    for (int k = 0; k < 4; ++k)
+        ShowOptionMapRegion(gc, k, w.RegionByCode(codes[static_cast<std::size_t>(k)]));
+    const std::array<MapSlot, 4> slots{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
+    for (int k = 0; k < 4; ++k) {
+        int shown = 0;
+        for (engine::Node* o : gc.maps.List(slots[static_cast<std::size_t>(k)]))
+            shown += o->ActiveSelf() ? 1 : 0;
+        EXPECT_EQ(shown, 1) << k;
+        engine::Node* o = RegionOverlay(gc, slots[static_cast<std::size_t>(k)],
+                                        codes[static_cast<std::size_t>(k)]);
+        EXPECT_TRUE(o->ActiveSelf());
+    }
+    // A small region: the circle light blue, the shape yellow.
+    engine::Node* lu = RegionOverlay(gc, MapSlot::o2, "LU");
+    EXPECT_EQ(ColourOf(lu), gc.DesignColor("lightBlue"));
+    EXPECT_EQ(ColourOf(lu->Child(0)), gc.DesignColor("yellow"));
+}
+
+TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
+    auto& gc = w.gc();
+    Region& lu = w.RegionByCode("LU");
+    gc.gameType = "MC";
+    gc.isQuizRunning = true;
+    gc.question = &lu;
+    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
+    engine::Node* map = SlotMap(gc, MapSlot::q);
+    ZoomQuestionMapOutInstantly(gc);
+    EXPECT_FLOAT_EQ(map->localScale.x, 1);
+    Click_Question_ZoomButton(gc, false); // automatic: speed 1 even though 1.5 is passed
+    EXPECT_TRUE(gc.maps.questionZoomState);
+    w.headless.RunSeconds(0.8f);
+    EXPECT_LT(map->localScale.x, lu.zoomMapScale);
+    w.headless.RunSeconds(0.3f);
+    EXPECT_FLOAT_EQ(map->localScale.x, lu.zoomMapScale);
+    EXPECT_FLOAT_EQ(map->localPosition.x, lu.zoomMapPos.x);
+    EXPECT_FLOAT_EQ(map->localPosition.y, lu.zoomMapPos.y);
+    // Luxembourg's close-up puts its shape at the centre of the question mask.
+    engine::Node* shape = RegionOverlay(gc, MapSlot::q, lu)->Child(0);
+    const engine::Vec2 centre = shape->WorldCenter(),
+                       mask = w.Find("q_MC_Question_Box_Mask")->WorldCenter();
+    EXPECT_NEAR(centre.x, mask.x, 20);
+    EXPECT_NEAR(centre.y, mask.y, 20);
+}
+
+TEST_F(MapTest, LeavingTheQuizFreezesAZoomAndTheMagnifierComesBack) {
+    auto& gc = w.gc();
+    Region& fr = w.RegionByCode("FR");
+    gc.gameType = "MC";
+    gc.isQuizRunning = true;
+    gc.mcOption1 = &fr;
+    engine::Node* map = SlotMap(gc, MapSlot::o1);
+    engine::Node* magnifier = w.Find("q_MC_Option_1_Button_Magnify");
+    Click_Option_ZoomButton(gc, 0);
+    w.headless.RunSeconds(0.3f);
+    EXPECT_FALSE(magnifier->Get<engine::Button>()->interactable);
+    gc.isQuizRunning = false;
+    const float frozen = map->localScale.x;
+    w.headless.RunSeconds(1);
+    EXPECT_FLOAT_EQ(map->localScale.x, frozen);
+    EXPECT_LT(frozen, fr.zoomMapScale);
+    EXPECT_TRUE(magnifier->Get<engine::Button>()->interactable);
+    EXPECT_EQ(magnifier->Child(0)->Get<engine::Image>()->picture, gc.maps.zoomOutImage);
+}
+
+TEST_F(MapTest, SmallAnswerRegionsZoomInAfterAPause) {
+    auto& gc = w.gc();
+    gc.gameType = "MC";
+    gc.isQuizRunning = true;
+    gc.mcOption1 = &w.RegionByCode("FR");
+    gc.mcOption2 = &w.RegionByCode("MT");
+    gc.mcOption3 = &w.RegionByCode("IT");
+    gc.mcOption4 = &w.RegionByCode("DE");
+    ASSERT_TRUE(gc.mcOption2->isSmall);
+    ResetMagnifications(gc, false, true);
+    gc.platform.sequences->Start(WaitToZoomMCMap(gc), "WaitToZoomMCMapIE");
+    w.headless.RunSeconds(1.5f);
+    EXPECT_EQ(gc.maps.mcOptionZoomState, (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_FLOAT_EQ(SlotMap(gc, MapSlot::o2)->localScale.x, gc.mcOption2->zoomMapScale);
+    EXPECT_FLOAT_EQ(SlotMap(gc, MapSlot::o1)->localScale.x, 1);
+}
+
+TEST_F(MapTest, BorderWidthsFollowTheZoom) {
+    auto& gc = w.gc();
+    ASSERT_EQ(gc.maps.outlineThicknessControllers.size(), 7u);
+    ShowQuizLayers();
+    UpdateOutlineThickness* l = gc.maps.outlineThicknessControllers.back();
+    ASSERT_FALSE(l->thickBorderOutlines.empty());
+    ASSERT_FALSE(l->thinBorderOutlines.empty());
+    struct Case {
+        float zoom, thick, thin;
+    };
+    // Thick lines: 0.75 at zoom 1, then constant on screen; thin ones narrow, gone from 4.
+    for (Case c : {Case{1, 0.75f, 0.1875f}, Case{3, 0.25f, 0.0625f}, Case{4, 0.1875f, 0},
+                   Case{6, 0.125f, 0}}) {
+        SlotMap(gc, MapSlot::l)->localScale = {c.zoom, c.zoom};
+        w.headless.RunFrames(1);
+        EXPECT_FLOAT_EQ(l->thickBorderOutlines[0]->distance.x, c.thick) << c.zoom;
+        EXPECT_FLOAT_EQ(l->thinBorderOutlines[0]->distance.x, c.thin) << c.zoom;
+    }
+    // An answer map in the quiz: factor 0.41, thick capped at 1, thin about 0.458.
+    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
+    ResetOutlineScaleFactors(gc);
+    UpdateOutlineThickness* o1 = gc.maps.outlineThicknessControllers[2];
+    EXPECT_FLOAT_EQ(o1->thickBorderOutlines[0]->distance.x, 1);
+    EXPECT_NEAR(o1->thinBorderOutlines[0]->distance.x, 0.458f, 0.001f);
+}
+
+TEST_F(MapTest, RegionOutlineNarrowsWithZoomAndHidesWhileFading) {
+    auto& gc = w.gc();
+    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
+    ShowQuizLayers();
+    gc.currentMenu = 0;
+    Region& fr = w.RegionByCode("FR");
+    engine::Node* overlay = RegionOverlay(gc, MapSlot::o1, fr);
+    overlay->SetActive(true);
+    ChangeMapRegionColor(gc, overlay, gc.DesignColor("yellow"), gc.DesignColor("lightBlue"), false,
+                         true);
+    auto* controller = overlay->Get<RegionOutlineController>();
+    auto* outline = overlay->Get<engine::Outline>();
+    ASSERT_TRUE(controller && controller->on);
+    // Answer map root 0.675: factor 1; zoom 1 -> 3, zoom 2.5 -> 1.5, zoom 5 -> the factor.
+    EXPECT_FLOAT_EQ(outline->distance.x, 3);
+    SlotMap(gc, MapSlot::o1)->localScale = {2.5f, 2.5f};
+    w.headless.RunFrames(1);
+    EXPECT_FLOAT_EQ(outline->distance.x, 1.5f);
+    SlotMap(gc, MapSlot::o1)->localScale = {5, 5};
+    w.headless.RunFrames(1);
+    EXPECT_FLOAT_EQ(outline->distance.x, 1);
+    overlay->Get<engine::Image>()->color.a = 0.5f;
+    w.headless.RunFrames(1);
+    EXPECT_FALSE(outline->enabled);
+    overlay->Get<engine::Image>()->color.a = 0.99f;
+    w.headless.RunFrames(1);
+    EXPECT_TRUE(outline->enabled);
+}
+
+} // namespace
