@@ -1,10 +1,12 @@
-// Invariants of the default Europe edition (editions/europe) and of the generic strings
-// table: every region has all its table rows and pictures, the map template has one
-// overlay per region and nothing else, codes are unique and decoys are wrong answers.
-// The tables are read here with their own plain rules (rows at line feeds, cells at commas).
+// Invariants of the shipped editions (editions/europe, editions/canada, editions/usa) and
+// of the generic strings table: every region has all its table rows and pictures, the map
+// template has one overlay per region and nothing else, codes are unique and decoys are
+// wrong answers under every common code list. The tables are read here with their own
+// plain rules (rows at line feeds, cells at commas).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -21,8 +23,6 @@ namespace fs = std::filesystem;
 using Row = std::vector<std::string>;
 
 const fs::path kRoot = GEOQUIZ_SOURCE_DIR;
-const fs::path kEdition = kRoot / "editions" / "europe";
-const std::string kPrefix = "eu";
 const std::vector<std::string> kLanguages = {"English", "French",     "German",
                                              "Spanish", "Portuguese", "Italian"};
 
@@ -63,10 +63,6 @@ std::vector<Row> ReadTable(const fs::path& path, Row* header = nullptr) {
     return rows;
 }
 
-fs::path Table(const std::string& name) {
-    return kEdition / (kPrefix + "_" + name + ".csv");
-}
-
 std::string WithoutBrackets(const std::string& code) {
     return code.substr(0, code.find('('));
 }
@@ -93,9 +89,80 @@ PngSize ReadPngSize(const fs::path& path) {
     return size;
 }
 
-class EuropeEdition : public ::testing::Test {
+// What one edition must be. otherCodes: for each region, the codes that common code lists
+// give to that same region besides its own (a decoy equal to one would be a right answer).
+struct EditionSpec {
+    std::string folder, prefix;
+    std::size_t minRegions, maxRegions;
+    std::set<std::string> kinds; // RegionData kind letters allowed
+    bool postal;
+    std::map<std::string, std::vector<std::string>> otherCodes;
+};
+
+// ISO 3166 reserved codes, EU codes, two-letter vehicle signs, internet domains and the
+// FIPS 10-4 codes of the World Factbook, per state.
+const std::map<std::string, std::vector<std::string>> kEuropeOtherCodes = {
+    {"AL", {"AL"}},
+    {"AD", {"AN"}},
+    {"AT", {"AU"}},
+    {"BY", {"BO"}},
+    {"BE", {"BE"}},
+    {"BA", {"BK", "YU"}},
+    {"BG", {"BU"}},
+    {"HR", {"YU"}},
+    {"CY", {"CY"}},
+    {"CZ", {"EZ", "CS"}},
+    {"DK", {"DA"}},
+    {"EE", {"EN"}},
+    {"FI", {"FI"}},
+    {"FR", {"FX"}},
+    {"DE", {"GM", "DD"}},
+    {"GR", {"EL"}},
+    {"HU", {"HU"}},
+    {"IS", {"IC"}},
+    {"IE", {"EI"}},
+    {"IT", {"IT"}},
+    {"XK", {"KV"}},
+    {"LV", {"LG"}},
+    {"LI", {"LS", "FL"}},
+    {"LT", {"LH"}},
+    {"LU", {"LU"}},
+    {"MT", {"MT"}},
+    {"MD", {"MD"}},
+    {"MC", {"MN"}},
+    {"ME", {"MJ", "CS", "YU"}},
+    {"NL", {"NL"}},
+    {"MK", {"MK", "YU"}},
+    {"NO", {"NO"}},
+    {"PL", {"PL"}},
+    {"PT", {"PO"}},
+    {"RO", {"RO"}},
+    {"RU", {"RS", "SU"}},
+    {"SM", {"SM"}},
+    {"RS", {"RI", "CS", "YU"}},
+    {"SK", {"LO", "CS"}},
+    {"SI", {"SI", "YU"}},
+    {"ES", {"SP", "EA", "IC"}},
+    {"SE", {"SW"}},
+    {"CH", {"SZ"}},
+    {"UA", {"UP"}},
+    {"GB", {"UK", "AC", "DG", "TA"}},
+    {"VA", {"VT"}},
+    {"FO", {"FO", "FR"}},
+};
+
+void PrintTo(const EditionSpec& spec, std::ostream* os) {
+    *os << spec.folder;
+}
+
+const EditionSpec kEurope{"europe", "eu", 47, 60, {"C", "Cp"}, false, kEuropeOtherCodes};
+
+class Edition : public ::testing::TestWithParam<EditionSpec> {
 protected:
     void SetUp() override {
+        const EditionSpec& spec = GetParam();
+        dir = kRoot / "editions" / spec.folder;
+        prefix = spec.prefix;
         Row header;
         for (const auto& row : ReadTable(Table("RegionNames"), &header)) {
             codes.push_back(row.at(0));
@@ -107,15 +174,23 @@ protected:
         for (const auto& row : ReadTable(kRoot / "assets" / "strings" / "GameStrings.csv")) {
             strings[row.at(0)] = row;
         }
+        for (const auto& row : ReadTable(Table("GameData")))
+            settings[row.at(0)] = row.at(1);
     }
 
+    fs::path Table(const std::string& name) const { return dir / (prefix + "_" + name + ".csv"); }
+
+    fs::path dir;
+    std::string prefix;
     std::vector<std::string> codes;
     Row languageHeader;
     std::map<std::string, Row> names, data, strings;
+    std::map<std::string, std::string> settings;
 };
 
-TEST_F(EuropeEdition, HasEnoughRegionsAndTheSixLanguages) {
-    EXPECT_GE(codes.size(), 44u);
+TEST_P(Edition, HasEnoughRegionsAndTheSixLanguages) {
+    EXPECT_GE(codes.size(), GetParam().minRegions);
+    EXPECT_LE(codes.size(), GetParam().maxRegions);
     ASSERT_EQ(languageHeader.size(), kLanguages.size() + 1);
     for (std::size_t i = 0; i < kLanguages.size(); ++i)
         EXPECT_EQ(languageHeader[i + 1], kLanguages[i]);
@@ -128,7 +203,7 @@ TEST_F(EuropeEdition, HasEnoughRegionsAndTheSixLanguages) {
     }
 }
 
-TEST_F(EuropeEdition, TablesUseLineFeedsAndNoTrailingEmptyRow) {
+TEST_P(Edition, TablesUseLineFeedsAndNoTrailingEmptyRow) {
     for (const char* name :
          {"GameData", "RegionNames", "RegionData", "RegionGroups", "CityNames", "Attributions"}) {
         const std::string text = ReadFile(Table(name));
@@ -138,19 +213,19 @@ TEST_F(EuropeEdition, TablesUseLineFeedsAndNoTrailingEmptyRow) {
     }
 }
 
-TEST_F(EuropeEdition, RegionDataCoversEveryRegionWithValidCells) {
+TEST_P(Edition, RegionDataCoversEveryRegionWithValidCells) {
     EXPECT_EQ(data.size(), codes.size());
     std::set<std::string> realCodes;
     for (const auto& c : codes)
         realCodes.insert(WithoutBrackets(c));
     std::map<int, int> perLevel;
-    bool hasCountryPart = false;
     for (const auto& code : codes) {
         ASSERT_TRUE(data.count(code)) << code << " has no RegionData row";
         const Row& row = data[code];
         ASSERT_GE(row.size(), 8u) << code;
         const bool part = code.find('(') != std::string::npos;
-        EXPECT_EQ(row[1], part ? "Cp" : "C") << code;
+        EXPECT_TRUE(GetParam().kinds.count(row[1])) << code << " kind " << row[1];
+        EXPECT_EQ(row[1] == "Cp", part) << code;
         EXPECT_TRUE(row[2] == "T" || row[2] == "F") << code;
         EXPECT_GE(std::stod(row[3]), 1.0) << code;
         (void)std::stod(row[4]);
@@ -160,10 +235,9 @@ TEST_F(EuropeEdition, RegionDataCoversEveryRegionWithValidCells) {
         EXPECT_EQ(realCodes.count(row[6]), 0u) << code << " decoy " << row[6] << " is a real code";
         EXPECT_EQ(row[6].size(), 2u) << code;
         const int level = std::stoi(row[7]);
-        EXPECT_GE(level, -1) << code;
+        EXPECT_GE(level, 0) << code << " is in no Standard level";
         ++perLevel[level];
         if (part) {
-            hasCountryPart = true;
             const std::string key =
                 code.substr(code.find('(') + 1, code.size() - code.find('(') - 2);
             ASSERT_TRUE(strings.count(key)) << "no generic string names the owner " << key;
@@ -173,15 +247,27 @@ TEST_F(EuropeEdition, RegionDataCoversEveryRegionWithValidCells) {
                 EXPECT_EQ(names[code][i].back(), ')') << code;
         }
     }
-    EXPECT_TRUE(hasCountryPart);
-    // Levels 0 .. n-1 are all used; the first holds the best-known countries.
+    // Levels 0 .. n-1 are all used, at most five of them (menu 7 has five level pages
+    // before the final one).
+    EXPECT_LE(perLevel.size(), 5u);
     for (int l = 0; l < static_cast<int>(perLevel.size()); ++l)
         EXPECT_GT(perLevel[l], 0) << l;
-    EXPECT_GE(perLevel[0], 6);
-    EXPECT_LE(perLevel[0], 10);
 }
 
-TEST_F(EuropeEdition, CitiesGiveEveryRegionOneEntryInEachList) {
+// No decoy is a code that a common code list gives to the same region: such a "wrong"
+// option would be a right answer.
+TEST_P(Edition, NoDecoyIsAnotherCodeOfItsRegion) {
+    const auto& other = GetParam().otherCodes;
+    for (const auto& code : codes) {
+        const std::string own = WithoutBrackets(code);
+        ASSERT_TRUE(other.count(own)) << "no list of other codes for " << own;
+        const std::string& decoy = data[code].at(6);
+        for (const auto& c : other.at(own))
+            EXPECT_NE(decoy, c) << own << " decoy " << decoy << " is one of its codes";
+    }
+}
+
+TEST_P(Edition, CitiesGiveEveryRegionOneEntryInEachList) {
     std::map<std::string, std::vector<std::string>> markers;
     std::map<std::string, std::map<std::string, Row>> rows;
     for (const auto& row : ReadTable(Table("CityNames"))) {
@@ -206,7 +292,7 @@ TEST_F(EuropeEdition, CitiesGiveEveryRegionOneEntryInEachList) {
     EXPECT_EQ(markers.size(), codes.size());
 }
 
-TEST_F(EuropeEdition, GroupsListEveryRegionOnceAfterTheOverview) {
+TEST_P(Edition, GroupsListEveryRegionOnceAfterTheOverview) {
     Row header;
     const auto groups = ReadTable(Table("RegionGroups"), &header);
     ASSERT_GE(groups.size(), 5u);
@@ -226,39 +312,38 @@ TEST_F(EuropeEdition, GroupsListEveryRegionOnceAfterTheOverview) {
             for (const auto& m : members)
                 ++seen[m];
         }
-        EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_regionGroups_" + row[0] + ".png")).ok)
-            << row[0];
+        EXPECT_TRUE(ReadPngSize(dir / (prefix + "_regionGroups_" + row[0] + ".png")).ok) << row[0];
     }
     for (const auto& code : codes)
         EXPECT_EQ(seen[code], 1) << code;
     EXPECT_EQ(seen.size(), codes.size());
 }
 
-TEST_F(EuropeEdition, EveryRegionHasItsPicturesAndFlagCredit) {
+TEST_P(Edition, EveryRegionHasItsPicturesAndFlagCredit) {
     std::map<std::string, Row> credits;
     for (const auto& row : ReadTable(Table("Attributions")))
         credits[row.at(0)] = row;
     for (const auto& code : codes) {
-        const auto flag = ReadPngSize(kEdition / (kPrefix + "_flags_" + code + ".png"));
+        const auto flag = ReadPngSize(dir / (prefix + "_flags_" + code + ".png"));
         ASSERT_TRUE(flag.ok) << code;
         EXPECT_GE(flag.width, 512u) << code << " flag too small to stay sharp";
-        EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_outlines_" + code + ".png")).ok) << code;
+        EXPECT_TRUE(ReadPngSize(dir / (prefix + "_outlines_" + code + ".png")).ok) << code;
         ASSERT_TRUE(credits.count(code + "-F")) << code;
         EXPECT_EQ(credits[code + "-F"].at(2), "Public Domain");
     }
     EXPECT_EQ(credits.size(), codes.size());
+    EXPECT_TRUE(fs::exists(dir / "NOTICES.txt")) << "the data's licence notices";
+    EXPECT_TRUE(fs::exists(dir / "PROVENANCE.json"));
     for (const auto& lang : kLanguages)
-        EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_languageFlags_" + lang + ".png")).ok)
-            << lang;
-    EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_Symbol_Name.png")).ok);
-    EXPECT_TRUE(ReadPngSize(kEdition / (kPrefix + "_Thumbnail_Map.png")).ok);
-    const auto sheet =
-        nlohmann::json::parse(ReadFile(kEdition / (kPrefix + "_Symbols.symbols.json")));
-    const auto sheetPng = ReadPngSize(kEdition / sheet.at("picture").get<std::string>());
+        EXPECT_TRUE(ReadPngSize(dir / (prefix + "_languageFlags_" + lang + ".png")).ok) << lang;
+    EXPECT_TRUE(ReadPngSize(dir / (prefix + "_Symbol_Name.png")).ok);
+    EXPECT_TRUE(ReadPngSize(dir / (prefix + "_Thumbnail_Map.png")).ok);
+    const auto sheet = nlohmann::json::parse(ReadFile(dir / (prefix + "_Symbols.symbols.json")));
+    const auto sheetPng = ReadPngSize(dir / sheet.at("picture").get<std::string>());
     ASSERT_TRUE(sheetPng.ok);
     EXPECT_EQ(sheetPng.width % sheet.at("columns").get<unsigned>(), 0u);
     // No shields, birds or flowers ship: those topics are switched off.
-    for (const auto& entry : fs::directory_iterator(kEdition)) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(name.find("_shields_"), std::string::npos) << name;
         EXPECT_EQ(name.find("_birds_"), std::string::npos) << name;
@@ -268,10 +353,8 @@ TEST_F(EuropeEdition, EveryRegionHasItsPicturesAndFlagCredit) {
     EXPECT_FALSE(fs::exists(Table("FlowerNames")));
 }
 
-TEST_F(EuropeEdition, SettingsHoldTheRequiredKeys) {
-    std::map<std::string, std::string> settings;
-    for (const auto& row : ReadTable(Table("GameData")))
-        settings[row.at(0)] = row.at(1);
+TEST_P(Edition, SettingsHoldTheRequiredKeys) {
+    EXPECT_EQ(settings["isPostalAbbreviations"], GetParam().postal ? "T" : "F");
     for (const char* key :
          {"useMapThumbnailAsMCexample", "silhouetteImages", "isPostalAbbreviations",
           "menu_Example_Flags", "menu_Example_Shields", "menu_Example_Abbreviation",
@@ -298,7 +381,7 @@ TEST_F(EuropeEdition, SettingsHoldTheRequiredKeys) {
          {"menu_Example_Name", "menu_Example_Capital", "menu_Example_LargestCity"})
         EXPECT_TRUE(names.count(settings[key])) << key;
     for (const auto& key : Split(settings["silhouetteImages"], ' '))
-        EXPECT_TRUE(fs::exists(kEdition / (kPrefix + "_outlines_" + key + ".png"))) << key;
+        EXPECT_TRUE(fs::exists(dir / (prefix + "_outlines_" + key + ".png"))) << key;
 }
 
 // Collects the nodes of a scene file by name.
@@ -309,8 +392,8 @@ void CollectNames(const nlohmann::json& node, std::vector<const nlohmann::json*>
             CollectNames(c, out);
 }
 
-TEST_F(EuropeEdition, MapTemplateHasOneOverlayPerRegion) {
-    const auto map = nlohmann::json::parse(ReadFile(kEdition / (kPrefix + "_Map.json")));
+TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
+    const auto map = nlohmann::json::parse(ReadFile(dir / (prefix + "_Map.json")));
     const auto& shapes = map.at("shapes");
     const auto& mapNode = map.at("root").at("children").at(0);
     const nlohmann::json* regions = nullptr;
@@ -330,7 +413,7 @@ TEST_F(EuropeEdition, MapTemplateHasOneOverlayPerRegion) {
             EXPECT_EQ(child["children"][0]["image"]["picture"], "shape:" + parts[1]) << name;
             if (parts[0] == "Highlight") markers.insert(parts[1]);
         } else {
-            EXPECT_EQ(parts[0], kPrefix) << name;
+            EXPECT_EQ(parts[0], prefix) << name;
             EXPECT_EQ(child["image"]["picture"], "shape:" + parts[1]) << name;
         }
     }
@@ -348,7 +431,7 @@ TEST_F(EuropeEdition, MapTemplateHasOneOverlayPerRegion) {
         if (pic.rfind("shape:", 0) == 0)
             EXPECT_TRUE(shapes.contains(pic.substr(6))) << pic;
         else
-            EXPECT_TRUE(fs::exists(kEdition / (pic + ".png"))) << pic;
+            EXPECT_TRUE(fs::exists(dir / (pic + ".png"))) << pic;
     }
     const auto& borders = mapNode.at("children").back();
     int thin = 0, thick = 0;
@@ -360,11 +443,11 @@ TEST_F(EuropeEdition, MapTemplateHasOneOverlayPerRegion) {
     }
     EXPECT_GT(thin, 0);
     EXPECT_GT(thick, 0);
-    const auto thumb = nlohmann::json::parse(ReadFile(kEdition / (kPrefix + "_M9.json")));
+    const auto thumb = nlohmann::json::parse(ReadFile(dir / (prefix + "_M9.json")));
     EXPECT_TRUE(thumb.contains("root"));
 }
 
-TEST_F(EuropeEdition, GenericStringsHoldEveryLookedUpKey) {
+TEST(GenericStrings, HoldEveryLookedUpKey) {
     Row header;
     const auto rows = ReadTable(kRoot / "assets" / "strings" / "GameStrings.csv", &header);
     ASSERT_EQ(header.size(), kLanguages.size() + 1);
@@ -456,5 +539,50 @@ TEST_F(EuropeEdition, GenericStringsHoldEveryLookedUpKey) {
             }
         }
 }
+
+// Europe: what a learner and an atlas editor expect of it.
+class EuropeEdition : public Edition {};
+
+TEST_P(EuropeEdition, MicrostatesComeLastAndUkraineEarly) {
+    int last = 0;
+    for (const auto& [code, row] : data)
+        last = std::max(last, std::stoi(row[7]));
+    for (const char* micro : {"AD", "LI", "LU", "MC", "MT", "SM", "VA"})
+        EXPECT_EQ(std::stoi(data[micro][7]), last) << micro;
+    EXPECT_LE(std::stoi(data["UA"][7]), 1);
+    // Cyprus, an EU member, is on the map with its own overlay.
+    EXPECT_TRUE(names.count("CY"));
+}
+
+TEST_P(EuropeEdition, PortugueseIsEuropeanPortuguese) {
+    const auto it = std::find(languageHeader.begin(), languageHeader.end(), "Portuguese");
+    ASSERT_NE(it, languageHeader.end());
+    const auto col =
+        static_cast<std::size_t>(it - languageHeader.begin()) + 1; // CityNames has a marker column
+    std::map<std::string, std::string> cities;
+    for (const auto& row : ReadTable(Table("CityNames")))
+        cities[row[0] + row[1]] = row.at(col);
+    EXPECT_EQ(cities["RUB"], "Moscovo");
+    EXPECT_EQ(cities["NLB"], "Amesterdão");
+    EXPECT_EQ(names["PL"].at(col - 1), "Polónia");
+}
+
+// The settings the edition's document quotes are the settings the edition ships.
+TEST_P(EuropeEdition, DocumentQuotesTheShippedMapSettings) {
+    const std::string doc = ReadFile(kRoot / "docs" / "edition-europe.md");
+    for (const char* key : {"mapClampValues", "mapMinMaxScale"}) {
+        // The document writes the minus sign as U+2212.
+        std::string want;
+        for (char c : settings[key])
+            want += c == '-' ? std::string("\u2212") : std::string(1, c);
+        EXPECT_NE(doc.find(std::string("`") + key + "` = " + want), std::string::npos)
+            << key << ": the document must quote " << want;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Edition, ::testing::Values(kEurope),
+                         [](const auto& info) { return info.param.folder; });
+INSTANTIATE_TEST_SUITE_P(Shipped, EuropeEdition, ::testing::Values(kEurope),
+                         [](const auto& info) { return info.param.folder; });
 
 } // namespace

@@ -1,12 +1,12 @@
 // Interface texts of every edition, keyed as the game looks them up, in the order
-// English, French, German, Spanish, Portuguese, Italian. Written for this game; the
+// English, French, German, Spanish, Portuguese (European), Italian. Written for this game; the
 // table reader splits cells at commas, so no text holds one.
 
 export const LANGUAGES = ['English', 'French', 'German', 'Spanish', 'Portuguese', 'Italian'];
 
 export const STRINGS = {
   // Menus and quiz screens
-  rateTheApp: ['Enjoying the quiz? Rate the app!', 'Le quiz vous plaît ? Notez l’appli !', 'Gefällt dir das Quiz? Bewerte die App!', '¿Te gusta el quiz? ¡Valora la app!', 'Gostou do quiz? Avalie o app!', 'Ti piace il quiz? Valuta l’app!'],
+  rateTheApp: ['Enjoying the quiz? Rate the app!', 'Le quiz vous plaît ? Notez l’appli !', 'Gefällt dir das Quiz? Bewerte die App!', '¿Te gusta el quiz? ¡Valora la app!', 'Gosta do quiz? Avalie a aplicação!', 'Ti piace il quiz? Valuta l’app!'],
   complete: ['Complete', 'Terminé', 'Abgeschlossen', 'Completado', 'Concluído', 'Completato'],
   questions: ['Questions', 'Questions', 'Fragen', 'Preguntas', 'Perguntas', 'Domande'],
   question: ['Question', 'Question', 'Frage', 'Pregunta', 'Pergunta', 'Domanda'],
@@ -66,7 +66,7 @@ export const STRINGS = {
   findOnTheMap: ['Find on the Map', 'Trouver sur la carte', 'Auf der Karte finden', 'Encontrar en el mapa', 'Encontrar no mapa', 'Trova sulla mappa'],
   multipleChoice: ['Multiple Choice', 'Choix multiple', 'Multiple Choice', 'Opción múltiple', 'Múltipla escolha', 'Scelta multipla'],
   confirmAnswer: ['Confirm Answer', 'Valider la réponse', 'Antwort bestätigen', 'Confirmar respuesta', 'Confirmar resposta', 'Conferma risposta'],
-  settings: ['Settings', 'Réglages', 'Einstellungen', 'Ajustes', 'Configurações', 'Impostazioni'],
+  settings: ['Settings', 'Réglages', 'Einstellungen', 'Ajustes', 'Definições', 'Impostazioni'],
   sound: ['Sound', 'Son', 'Ton', 'Sonido', 'Som', 'Audio'],
   privacySettings: ['Privacy Settings', 'Confidentialité', 'Datenschutz', 'Privacidad', 'Privacidade', 'Privacy'],
   random: ['Random', 'Aléatoire', 'Zufällig', 'Aleatorio', 'Aleatório', 'Casuale'],
@@ -138,7 +138,7 @@ export const STRINGS = {
   selectProvincesAndTerritories: ['Select Provinces and Territories', 'Choisir provinces et territoires', 'Provinzen und Territorien wählen', 'Elegir provincias y territorios', 'Escolher províncias e territórios', 'Scegli province e territori'],
 
   // Autonomous communities
-  autonomousCommunity: ['Autonomous Community', 'Communauté autonome', 'Autonome Gemeinschaft', 'Comunidad autónoma', 'Comunidade autônoma', 'Comunità autonoma'],
-  ofTheAutonomousCommunities: ['of the Autonomous Communities', 'des communautés autonomes', 'der autonomen Gemeinschaften', 'de las comunidades autónomas', 'das comunidades autônomas', 'delle comunità autonome'],
-  selectAutonomousCommunities: ['Select Autonomous Communities', 'Choisir les communautés autonomes', 'Autonome Gemeinschaften wählen', 'Elegir comunidades autónomas', 'Escolher comunidades autônomas', 'Scegli le comunità autonome'],
+  autonomousCommunity: ['Autonomous Community', 'Communauté autonome', 'Autonome Gemeinschaft', 'Comunidad autónoma', 'Comunidade autónoma', 'Comunità autonoma'],
+  ofTheAutonomousCommunities: ['of the Autonomous Communities', 'des communautés autonomes', 'der autonomen Gemeinschaften', 'de las comunidades autónomas', 'das comunidades autónomas', 'delle comunità autonome'],
+  selectAutonomousCommunities: ['Select Autonomous Communities', 'Choisir les communautés autonomes', 'Autonome Gemeinschaften wählen', 'Elegir comunidades autónomas', 'Escolher comunidades autónomas', 'Scegli le comunità autonome'],
 };
