@@ -13,11 +13,14 @@ verbose=0
 keep=""
 # lang-code:device-language pairs; the first is the comparison base of the language check.
 languages="en:English de:German"
+edition=""
 
 usage() {
     cat <<EOF
-usage: tools/make-screens.sh [--no-build] [--out DIR] [--keep DIR] [--languages "en:English de:German"] [-v]
+usage: tools/make-screens.sh [--no-build] [--edition DIR] [--out DIR] [--keep DIR] [--languages "en:English de:German"] [-v]
   --no-build    use the game already built in $build
+  --edition DIR play this edition (default: the game's default edition); the shots go to
+                docs/screens/<folder name of DIR>/ unless --out is given
   --out DIR     write the screenshots to DIR (default docs/screens)
   --languages   code:language pairs to shoot (device language given to --language)
   --keep DIR    also keep the full-size (1080 x 1920) screenshots in DIR
@@ -28,7 +31,8 @@ EOF
 while (($#)); do
     case "$1" in
     --no-build) do_build=0 ;;
-    --out) out="$2"; shift ;;
+    --out) out="$2"; out_given=1; shift ;;
+    --edition) edition="$2"; shift ;;
     --languages) languages="$2"; shift ;;
     --keep) keep="$2"; shift ;;
     -v) verbose=1 ;;
@@ -37,6 +41,13 @@ while (($#)); do
     esac
     shift
 done
+
+edition_args=()
+if [[ -n "$edition" ]]; then
+    [[ -d "$edition" ]] || { echo "make-screens: no edition folder $edition" >&2; exit 2; }
+    edition_args=(--edition "$(cd "$edition" && pwd)")
+    ((${out_given:-0})) || out="$root/docs/screens/$(basename "$edition")"
+fi
 
 for tool in convert identify; do
     command -v "$tool" >/dev/null || { echo "make-screens: $tool (imagemagick) is missing" >&2; exit 2; }
@@ -73,7 +84,7 @@ expand() { # script shot-prefix
 # Runs the game on a script; answers to $tmp/answers, messages to $tmp/messages.
 play() { # script device-language
     local status=0
-    "$game" --headless --seed 1 --language "$2" --script "$1" >"$tmp/answers" 2>"$tmp/messages" ||
+    "$game" --headless --seed 1 "${edition_args[@]}" --language "$2" --script "$1" >"$tmp/answers" 2>"$tmp/messages" ||
         status=$?
     ((verbose)) && sed 's/^/    /' "$tmp/answers"
     if ((status != 0)); then

@@ -13,12 +13,14 @@ import { copyFonts } from './src/fonts.mjs';
 import { csvCell } from './src/common.mjs';
 import { writeEdition } from './src/edition.mjs';
 import { europeEdition } from './src/europe.mjs';
+import { canadaEdition } from './src/canada.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const STRINGS_FILE = path.join(ROOT, 'assets/strings/GameStrings.csv');
 
 const EDITIONS = {
   europe: () => europeEdition(ROOT),
+  canada: () => canadaEdition(ROOT),
 };
 
 function writeStrings(ownerRows) {

@@ -52,7 +52,7 @@ function buildMapTemplate(geo) {
   shapes.regions_land = { fill: flat(geo.editionLand) };
   shapes.other_land = { fill: flat(geo.otherLand) };
   shapes.borders_land = { stroke: flat(geo.landBorders) };
-  shapes.borders_other = { stroke: flat(geo.otherBorders) };
+  if (geo.otherBorders.length) shapes.borders_other = { stroke: flat(geo.otherBorders) };
   shapes.coastlines = { stroke: flat(geo.coasts) };
 
   const regionOutline = [{ kind: 'smooth', color: COLOURS.outline, distance: [1, -1], enabled: false }];
@@ -96,7 +96,7 @@ function buildMapTemplate(geo) {
     name: 'BorderLines', size: [r1(W), r1(H)], behaviours: ['UpdateOutlineThickness'],
     children: [
       thin('Coastlines', 'coastlines', geo.coasts, COLOURS.coast, 0.19),
-      thin('OtherBorders', 'borders_other', geo.otherBorders, COLOURS.otherBorder, 0.19),
+      ...(geo.otherBorders.length ? [thin('OtherBorders', 'borders_other', geo.otherBorders, COLOURS.otherBorder, 0.19)] : []),
       { ...shapeNode('LandBorders', 'borders_land', G.bounds(geo.landBorders), [0, 0]), image: { picture: 'shape:borders_land', color: COLOURS.border, raycast: false }, outline: [{ kind: 'standard', color: COLOURS.border, distance: [0.75, -0.75] }] },
     ],
   };

@@ -50,11 +50,11 @@ export function simplifyTopology(topology, keepWhole, minWeight) {
   return simplify(pre, minWeight);
 }
 
-export function makeProjection(frame) {
-  // Lambert azimuthal equal-area centred on 10°E 52°N (the ETRS89-LAEA centre used by
-  // European statistics), scaled so that the frame is `frame.width` map units wide. The
-  // frame is the box around the projected frame points.
-  const p = geoAzimuthalEqualArea().rotate([-10, -52]).scale(1).translate([0, 0]);
+export function makeProjection(frame, base = null) {
+  // By default Lambert azimuthal equal-area centred on 10°E 52°N (the ETRS89-LAEA centre
+  // used by European statistics); scaled so that the frame is `frame.width` map units
+  // wide. The frame is the box around the projected frame points.
+  const p = (base || geoAzimuthalEqualArea().rotate([-10, -52])).scale(1).translate([0, 0]);
   const pts = frame.points.map((q) => p(q));
   const x0 = Math.min(...pts.map((q) => q[0])), x1 = Math.max(...pts.map((q) => q[0]));
   const yTop = Math.min(...pts.map((q) => q[1])), yBottom = Math.max(...pts.map((q) => q[1]));

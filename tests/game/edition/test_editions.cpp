@@ -157,6 +157,27 @@ void PrintTo(const EditionSpec& spec, std::ostream* os) {
 
 const EditionSpec kEurope{"europe", "eu", 47, 60, {"C", "Cp"}, false, kEuropeOtherCodes};
 
+// Canada Post's earlier symbols (NF until 2002, PQ) and the informal YK.
+const EditionSpec kCanada{"canada",
+                          "ca",
+                          13,
+                          13,
+                          {"P", "T"},
+                          true,
+                          {{"AB", {}},
+                           {"BC", {}},
+                           {"MB", {}},
+                           {"NB", {}},
+                           {"NL", {"NF", "LB"}},
+                           {"NS", {}},
+                           {"NT", {}},
+                           {"NU", {}},
+                           {"ON", {}},
+                           {"PE", {}},
+                           {"QC", {"PQ"}},
+                           {"SK", {}},
+                           {"YT", {"YK"}}}};
+
 class Edition : public ::testing::TestWithParam<EditionSpec> {
 protected:
     void SetUp() override {
@@ -295,7 +316,7 @@ TEST_P(Edition, CitiesGiveEveryRegionOneEntryInEachList) {
 TEST_P(Edition, GroupsListEveryRegionOnceAfterTheOverview) {
     Row header;
     const auto groups = ReadTable(Table("RegionGroups"), &header);
-    ASSERT_GE(groups.size(), 5u);
+    ASSERT_GE(groups.size(), 3u); // the overview and at least two group pages
     const std::set<std::string> all(codes.begin(), codes.end());
     std::map<std::string, int> seen;
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -580,7 +601,7 @@ TEST_P(EuropeEdition, DocumentQuotesTheShippedMapSettings) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Edition, ::testing::Values(kEurope),
+INSTANTIATE_TEST_SUITE_P(Shipped, Edition, ::testing::Values(kEurope, kCanada),
                          [](const auto& info) { return info.param.folder; });
 INSTANTIATE_TEST_SUITE_P(Shipped, EuropeEdition, ::testing::Values(kEurope),
                          [](const auto& info) { return info.param.folder; });
