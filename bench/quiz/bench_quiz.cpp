@@ -20,12 +20,12 @@ void BM_RandomQuiz(benchmark::State& state) {
     gc.currentDifficultyIndex = static_cast<int>(state.range(0)) - 1;
     gc.currentDifficulty = QuizState::PageNumToDifficulty(gc.currentDifficultyIndex);
     for (auto _ : state) {
-        if (!gc.GenerateQuestionList()) state.SkipWithError("quiz refused");
-        gc.InitializeQuestionParameters();
+        if (!gc.quiz.GenerateQuestionList()) state.SkipWithError("quiz refused");
+        gc.quiz.InitializeQuestionParameters();
         for (int k = 0; k < gc.numOfQuestions; ++k) {
-            gc.PrepareQuestionTopics(k);
-            gc.AdvanceToNextQuestion();
-            gc.AssignMultipleChoiceOptions();
+            gc.quiz.PrepareQuestionTopics(k);
+            gc.quiz.AdvanceToNextQuestion();
+            gc.quiz.AssignMultipleChoiceOptions();
             benchmark::DoNotOptimize(gc.mcOption1);
         }
     }

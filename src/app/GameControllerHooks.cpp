@@ -33,7 +33,7 @@ std::string GameControllerHooks::CurrentQuestion() const {
 std::vector<std::string> GameControllerHooks::ShownOptions() const {
     std::vector<std::string> out;
     if (!gc_.isQuizRunning || gc_.gameType != "MC") return out;
-    auto slots = gc_.MCOptions();
+    auto slots = gc_.quiz.MCOptions();
     int shown = std::clamp(gc_.numOfMCOptions, 0, static_cast<int>(slots.size()));
     // A slot left empty when the supply of options ran out is hidden, so it is skipped.
     for (int k = 0; k < shown; ++k) {

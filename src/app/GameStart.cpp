@@ -1,8 +1,6 @@
 // The game's start-up in the program: screen design, content, controller, start steps.
 #include "app/GameStart.h"
 
-#include "game/content/InterfaceSteps.h"
-#include "game/map/MapConnect.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <nlohmann/json.hpp>
@@ -100,22 +98,15 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     for (auto& [name, node] : game->scene.templates)
         gc.screenTemplates[name] = node.get();
     gc.designColors = game->scene.colors;
-    gc.menuHooks.startStandardQuiz = [&gc] { gc.StartQuizRun(false); };
-    gc.menuHooks.startCustomQuiz = [&gc] { gc.StartQuizRun(true); };
     if (paths.loadClip) {
         // The game's clips are assets/sounds/<name>.wav.
         std::string soundDir = (fs::path(paths.assetsDir) / "sounds").string();
         auto load = paths.loadClip;
-        gc.menuHooks.loadClip = [soundDir, load](const std::string& name) {
+        gc.loadClip = [soundDir, load](const std::string& name) {
             return load(soundDir + "/" + name + ".wav", name);
         };
     }
-    gc.InitializeMenuNodes(screen);
-    gc.ConnectMenuButtons();
-    gc.ControllerStart();
-    StartInterfaceSteps steps = MakeInterfaceSteps(gc);
-    ConnectMapDisplay(gc, steps);
-    game->content->Start(gc, steps);
+    gc.Start(screen, *game->content);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;
 }

@@ -146,7 +146,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
     GameController& gc = *game->controller;
     // The keyboard's Escape and a phone's back key act as the back button.
     w.onKey = [&gc](const std::string& key) {
-        if (key == "Escape" || key == "AC Back") gc.ClickBackButton();
+        if (key == "Escape" || key == "AC Back") gc.menus.ClickBackButton();
     };
     int status = sdlplat::RunWindow(
         w, [&session](float dt) { session.RunFrame(dt); }, session.Root());

@@ -1,28 +1,144 @@
-// The central controller: owns the interface state, the quiz configuration and run
-// state, and the menu bookkeeping. Each subsystem keeps its share of the fields in its
-// own state struct; the controller is all of them at once, so the game's code reads
-// `gc.currentDifficulty` or `gc.currentMenu` as one object.
+// The controller: one plain context that owns the game's state and wires its parts
+// together, in the manner of an immediate-mode interface context. It has no base class;
+// each part is a member that holds exactly what it uses (the quiz the content and the
+// stores, the records the quiz, the menus all of them) and they call each other
+// directly. The game's code reads the fields by their own names, `gc.currentDifficulty`
+// or `gc.currentMenu`: the names below refer to the part that owns each field.
 #pragma once
 
 #include "engine/Services.h"
+#include "game/content/GameContent.h"
 #include "game/content/RegionsGenerator.h"
 #include "game/map/MapState.h"
 #include "game/menus/MenuState.h"
 #include "game/quiz/QuizState.h"
+#include "game/records/RecordsState.h"
 
 #include <string>
 #include <vector>
 
-class GameController : public QuizState, public MenuState {
+class GameController {
 public:
-    explicit GameController(engine::Platform platform) : platform(std::move(platform)) {}
+    explicit GameController(engine::Platform platform)
+        : platform(std::move(platform)),
+          quiz(content, this->platform.prefs, this->platform.random, this->platform.sequences),
+          records(content, this->platform.prefs, quiz),
+          menus(this->platform, content, quiz, records) {}
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
+    // The start of the game on the screen design under `screen`: the menu nodes and
+    // buttons, the controller's start step, then the content's start sequence. Set
+    // screenTemplates, designColors and loadClip first.
+    void Start(engine::Node* screen, RegionsGenerator& edition);
+
     engine::Platform platform;
-    RegionsGenerator* regionsGenerator = nullptr;
-    std::vector<Region*> regions;       // in RegionNames row order
-    std::vector<std::string> languages; // from the RegionNames header
-    int languageIndex = 0;
+    GameContent content;
+    QuizState quiz;
+    RecordsState records;
+    MenuState menus;
     MapState maps; // the map display (game/map)
+
+    // The fields by their own names.
+    // GameContent
+    RegionsGenerator*& regionsGenerator = content.regionsGenerator;
+    std::vector<Region*>& regions = content.regions;
+    std::vector<std::string>& languages = content.languages;
+    int& languageIndex = content.languageIndex;
+
+    // QuizState
+    std::string& gameMode = quiz.gameMode;
+    std::string& gameType = quiz.gameType;
+    std::string& currentDifficulty = quiz.currentDifficulty;
+    int& currentDifficultyIndex = quiz.currentDifficultyIndex;
+    std::string& currentStandardQuestionTopicString = quiz.currentStandardQuestionTopicString;
+    TopicRef& currentQuestionTopic = quiz.currentQuestionTopic;
+    TopicRef& currentAnswerTopic = quiz.currentAnswerTopic;
+    int& currentRegionGroup = quiz.currentRegionGroup;
+    int& numOfMCOptions = quiz.numOfMCOptions;
+    int& additionalQuestionsStandardQuiz = quiz.additionalQuestionsStandardQuiz;
+    std::vector<int>& questionList = quiz.questionList;
+    std::vector<int>& notQuestionList = quiz.notQuestionList;
+    std::vector<int>& notQuestionListSelectable = quiz.notQuestionListSelectable;
+    std::vector<int>& questionListShuffled = quiz.questionListShuffled;
+    int& numOfQuestions = quiz.numOfQuestions;
+    std::vector<int>& isReversedListShuffled = quiz.isReversedListShuffled;
+    std::vector<int>& questionTypesListShuffled = quiz.questionTypesListShuffled;
+    std::vector<std::string>& currentPossibleStdQuestionsList =
+        quiz.currentPossibleStdQuestionsList;
+    std::vector<int>& questionTypesAndRegionListShuffled = quiz.questionTypesAndRegionListShuffled;
+    Region*& mcOption1 = quiz.mcOption1;
+    Region*& mcOption2 = quiz.mcOption2;
+    Region*& mcOption3 = quiz.mcOption3;
+    Region*& mcOption4 = quiz.mcOption4;
+    Region*& mcOption5 = quiz.mcOption5;
+    Region*& mcOption6 = quiz.mcOption6;
+    std::unique_ptr<Region>& decoyRegion = quiz.decoyRegion;
+    int& currentQuestionNum = quiz.currentQuestionNum;
+    Region*& question = quiz.question;
+    int& timerVal = quiz.timerVal;
+    engine::SequenceHandle& timerIE = quiz.timerIE;
+    int& correctVal = quiz.correctVal;
+    int& incorrectVal = quiz.incorrectVal;
+    bool& canClickOption = quiz.canClickOption;
+    bool& canClickBackButton = quiz.canClickBackButton;
+    bool& hasShownEndScoreTransition = quiz.hasShownEndScoreTransition;
+    bool& isShowingPhotoCredits = quiz.isShowingPhotoCredits;
+
+    // RecordsState
+    bool& isHighScore = records.isHighScore;
+    bool& isLevelUp = records.isLevelUp;
+    int& currentLevelLimit = records.currentLevelLimit;
+    bool& onlyLastFive = records.onlyLastFive;
+
+    // MenuState
+    int& currentMenu = menus.currentMenu;
+    int& previousMenu = menus.previousMenu;
+    int& menuPriorToClickingSettings = menus.menuPriorToClickingSettings;
+    bool& isQuizRunning = menus.isQuizRunning;
+    bool& canClickMoreInfoButton = menus.canClickMoreInfoButton;
+    bool& isShowingAminoAcidInfo = menus.isShowingAminoAcidInfo;
+    bool& moveBackgroundImagesDown = menus.moveBackgroundImagesDown;
+    engine::Node*& lastPressedNode = menus.lastPressedNode;
+    bool& clickedInClickArea = menus.clickedInClickArea;
+    std::string& currentLanguage = menus.currentLanguage;
+    std::string& pendingCurrentLanguage = menus.pendingCurrentLanguage;
+    engine::Node*& currentSelectedLanguageSquare = menus.currentSelectedLanguageSquare;
+    std::map<std::string, engine::Node*>& languageButtons = menus.languageButtons;
+    std::unique_ptr<GameTranslations>& gameTranslations = menus.gameTranslations;
+    bool& isSoundOn = menus.isSoundOn;
+    bool& isShowingRateApp = menus.isShowingRateApp;
+    std::unique_ptr<engine::AudioPlayer>& changeMenuAudio = menus.changeMenuAudio;
+    std::unique_ptr<engine::AudioPlayer>& buttonActivityAudio = menus.buttonActivityAudio;
+    std::unique_ptr<engine::AudioPlayer>& backButtonAudio = menus.backButtonAudio;
+    std::unique_ptr<engine::AudioPlayer>& correctAnswerAudio = menus.correctAnswerAudio;
+    std::unique_ptr<engine::AudioPlayer>& incorrectAnswerAudio = menus.incorrectAnswerAudio;
+    std::unique_ptr<engine::AudioPlayer>& endOfLevelAudio = menus.endOfLevelAudio;
+    std::unique_ptr<engine::AudioPlayer>& endOfLevelHighScoreAudio = menus.endOfLevelHighScoreAudio;
+    std::unique_ptr<engine::AudioPlayer>& clickLocationAudio = menus.clickLocationAudio;
+    std::unique_ptr<engine::AudioPlayer>& cancelButtonAudio = menus.cancelButtonAudio;
+    engine::Node*& screenRoot = menus.screenRoot;
+    std::map<std::string, const engine::Node*>& screenTemplates = menus.screenTemplates;
+    std::unique_ptr<InterfaceExamples>& interfaceExamples = menus.interfaceExamples;
+    std::unique_ptr<engine::Scene>& mapTemplateScene = menus.mapTemplateScene;
+    std::map<std::string, engine::Node*>& mapSlotRoots = menus.mapSlotRoots;
+    std::map<std::string, engine::Node*>& mapSlotMaps = menus.mapSlotMaps;
+    MenuNodes& menuNodes = menus.menuNodes;
+    std::vector<engine::Node*>& scrollRects = menus.scrollRects;
+    std::vector<engine::Node*>& difficultyMenuOptions = menus.difficultyMenuOptions;
+    std::vector<engine::Node*>& q_MC_Options_Correct_Images = menus.q_MC_Options_Correct_Images;
+    std::vector<engine::Node*>& subtitleObjs = menus.subtitleObjs;
+    std::vector<engine::Node*>& answerObjs = menus.answerObjs;
+    std::vector<engine::Node*>& mcOptsTxts = menus.mcOptsTxts;
+    std::vector<engine::Node*>& mcOptionObjs = menus.mcOptionObjs;
+    std::vector<engine::Node*>& mcOptionImageOverlays = menus.mcOptionImageOverlays;
+    std::vector<engine::Node*>& progressBarBoxes = menus.progressBarBoxes;
+    std::vector<float>& multipleChoiceOptionRotations = menus.multipleChoiceOptionRotations;
+    std::vector<engine::Node*>& backgroundImages = menus.backgroundImages;
+    engine::Node*& background = menus.background;
+    engine::Vec2& size_m3_AminoAcidInfo = menus.size_m3_AminoAcidInfo;
+    std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)>& loadClip =
+        menus.loadClip;
+    bool& standardLayoutApplied = menus.standardLayoutApplied;
+    std::map<std::string, engine::Color>& designColors = menus.designColors;
 };

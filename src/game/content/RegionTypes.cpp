@@ -1,6 +1,5 @@
 // The region-type vocabulary: which generic strings fill the lists of each kind of
 // region, and the lookups that compose those words into topic labels.
-#include "game/GameController.h"
 #include "game/content/RegionsGenerator.h"
 
 namespace {
@@ -141,7 +140,7 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
 }
 
 int RegionsGenerator::LanguageIndex() const {
-    return gameController ? gameController->languageIndex : 0;
+    return gameContent ? gameContent->languageIndex : 0;
 }
 
 std::string RegionsGenerator::TextOf(const Texts& list) const {
@@ -186,7 +185,7 @@ std::string RegionsGenerator::GetRegionalTopicString(const TopicRef& topic,
 
 std::string RegionsGenerator::GetLocalizedRegionalString() const {
     if (!gameRegionType) return std::string();
-    const Texts& list = gameController ? gameController->languages : languages;
+    const Texts& list = gameContent ? gameContent->languages : languages;
     int i = LanguageIndex();
     bool english =
         i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] == "English";

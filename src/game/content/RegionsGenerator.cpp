@@ -6,7 +6,6 @@
 
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
-#include "game/GameController.h"
 #include "game/content/EditionPictures.h"
 
 #include <nlohmann/json.hpp>
@@ -1042,57 +1041,17 @@ ContentStatus RegionsGenerator::BuildContent(const EditionSource& source) {
     return CheckMapTemplates();
 }
 
-std::string RegionsGenerator::ChooseStartLanguage(const GameController& gc) {
-    const engine::Platform& p = gc.platform;
-    if (p.prefs && p.prefs->HasKey("currentLanguage")) return p.prefs->GetString("currentLanguage");
+std::string RegionsGenerator::ChooseStartLanguage(const engine::PreferenceStore* prefs,
+                                                  const std::vector<std::string>& languages,
+                                                  const engine::DeviceInfo& device) {
+    if (prefs && prefs->HasKey("currentLanguage")) return prefs->GetString("currentLanguage");
     // The first of the device's languages that the edition has.
-    std::vector<std::string> wanted = p.device.systemLanguages;
-    if (wanted.empty()) wanted.push_back(p.device.systemLanguage);
+    std::vector<std::string> wanted = device.systemLanguages;
+    if (wanted.empty()) wanted.push_back(device.systemLanguage);
     for (const auto& w : wanted)
-        for (const auto& language : gc.languages)
+        for (const auto& language : languages)
             if (language == w) return language;
     return "English";
-}
-
-void RegionsGenerator::Start(GameController& gc, const StartInterfaceSteps& steps) {
-    auto run = [](const std::function<void()>& step) {
-        if (step) step();
-    };
-    gameController = &gc; // step 1
-    gc.regionsGenerator = this;
-    gc.languages = languages;                // step 4
-    startLanguage = ChooseStartLanguage(gc); // step 5
-    if (steps.initializeCurrentLanguage) steps.initializeCurrentLanguage(startLanguage);
-    run(steps.showMenu9QuestionMark);            // step 7
-    run(steps.initializeFlowerAndShieldOptions); // step 10
-    run(steps.setAreLevelsAdditiveNotes);        // step 14
-    run(steps.generateMenu3);                    // step 15
-    run(steps.setMenuThreeScrollable);           // step 16
-    run(steps.changeSilhouetteImages);           // step 17
-    run(steps.setMapSlots);                      // step 18
-    run(steps.generateLanguageButtons);          // step 19
-    gc.regions.clear();                          // step 22
-    for (const auto& region : ownedRegions)
-        gc.regions.push_back(region.get());
-    run(steps.initializeMenuExampleImgs);           // step 24
-    run(steps.initializeAttributionObjects);        // step 25
-    run(steps.setQuestionTypeOptions);              // step 26
-    run(steps.setMapClampValues);                   // step 28
-    run(steps.setMenuMapPositions);                 // step 29
-    if (regionFadeAlpha) run(steps.setFadedBlack2); // step 30
-    run(steps.switchMapsBetweenMenuSevenAndQuiz);   // step 31
-    run(steps.updateProgressMenuTen);               // step 32
-    // The autonomous-communities edition also subtitles name answers (step 33).
-    displayRegionSubtitleBelowMC =
-        gc.platform.device.applicationIdentifier == "com.Corvane.Mervalis";
-    if (steps.setDisplayRegionSubtitleBelowMC)
-        steps.setDisplayRegionSubtitleBelowMC(displayRegionSubtitleBelowMC);
-    run(steps.resetLocationsOutlineScale); // step 34
-    run(steps.placeMapThumbnail);          // step 35
-    run(steps.setShowOceanMaps);           // step 36
-    run(steps.initializeSoundAndLanguage); // step 37
-    run(steps.startDelayedStartLerps);     // step 38
-    run(steps.addSoundsToButtons);         // step 39
 }
 
 EditionLoadResult LoadEdition(const EditionSource& source) {

@@ -1,26 +1,25 @@
 // The content builder and the content store it leaves behind: every region, the
 // levels and groups, the vocabulary objects, the tables and the edition flags.
 // LoadEdition builds the whole store from an edition folder before the game starts;
-// Start then runs the start sequence, handing the data to the controller and calling
-// the interface steps in their place. Read-only after start-up except the regions'
-// bookkeeping fields.
+// the menus' start sequence then hands the data to the game. Read-only after start-up
+// except the regions' bookkeeping fields.
 #pragma once
 
 #include "engine/Components.h"
+#include "engine/Services.h"
 #include "game/content/AssetSet.h"
 #include "game/content/ContentError.h"
 #include "game/content/CsvTables.h"
+#include "game/content/GameContent.h"
 #include "game/content/Records.h"
 #include "game/quiz/Topic.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class GameController;
 class UpdateOutlineThickness;
 class PinchZoom;
 
@@ -36,41 +35,6 @@ struct EditionSource {
     LicenceLogos logos;
 };
 
-class RegionsGenerator;
-
-// The interface steps of the start sequence and the controller fields that live outside
-// the content subsystem. Each runs in its place between the data hand-overs; an empty
-// one is skipped. Numbers are the positions in the start sequence.
-struct StartInterfaceSteps {
-    std::function<void(const std::string&)> initializeCurrentLanguage; // 5: the chosen language
-    std::function<void()> showMenu9QuestionMark;                       // 7
-    // 10: switch off the bird, flower and (containsShields false) shield choices.
-    std::function<void()> initializeFlowerAndShieldOptions;
-    std::function<void()> setAreLevelsAdditiveNotes; // 14: interface part
-    // 15: the pages of the already read groups (regionGroups, regionGroupKeys, names,
-    // zoom-out values and numOfPagesMenuThree are data and set before Start).
-    std::function<void()> generateMenu3;
-    std::function<void()> setMenuThreeScrollable;              // 16
-    std::function<void()> changeSilhouetteImages;              // 17
-    std::function<void()> setMapSlots;                         // 18
-    std::function<void()> generateLanguageButtons;             // 19
-    std::function<void()> initializeMenuExampleImgs;           // 24
-    std::function<void()> initializeAttributionObjects;        // 25
-    std::function<void()> setQuestionTypeOptions;              // 26
-    std::function<void()> setMapClampValues;                   // 28: mapClampValues etc.
-    std::function<void()> setMenuMapPositions;                 // 29: menu3/menu7_MapPos
-    std::function<void()> setFadedBlack2;                      // 30: only with the key
-    std::function<void()> switchMapsBetweenMenuSevenAndQuiz;   // 31
-    std::function<void()> updateProgressMenuTen;               // 32
-    std::function<void(bool)> setDisplayRegionSubtitleBelowMC; // 33
-    std::function<void()> resetLocationsOutlineScale;          // 34
-    std::function<void()> placeMapThumbnail;                   // 35
-    std::function<void()> setShowOceanMaps;                    // 36
-    std::function<void()> initializeSoundAndLanguage;          // 37
-    std::function<void()> startDelayedStartLerps;              // 38
-    std::function<void()> addSoundsToButtons;                  // 39
-};
-
 class RegionsGenerator {
 public:
     RegionsGenerator();
@@ -82,19 +46,17 @@ public:
     // must be thrown away; LoadEdition below does exactly that.
     ContentStatus BuildContent(const EditionSource& source);
 
-    // ---- Start sequence (the component's start step) ----
-    // Hands languages and regions to the controller and runs the interface steps.
-    void Start(GameController& gc, const StartInterfaceSteps& steps);
-
     // The start language: the stored "currentLanguage", else the device language when
     // the edition has it, else "English".
-    static std::string ChooseStartLanguage(const GameController& gc);
+    static std::string ChooseStartLanguage(const engine::PreferenceStore* prefs,
+                                           const std::vector<std::string>& languages,
+                                           const engine::DeviceInfo& device);
 
     // ---- Readers and helpers offered to other parts ----
     std::shared_ptr<const Licence> StringToLicence(const std::string& text) const;
     std::shared_ptr<RegionType> LetterToRegionType(const std::string& letter);
 
-    // ---- Vocabulary lookups (current language of the controller) ----
+    // ---- Vocabulary lookups (current language of the game) ----
     std::string GetLocalizedQuestionType(const std::string& topicName,
                                          const RegionType& regionType) const;
     std::string GetProgressBarTitleString(const std::string& questionTopicName,
@@ -107,7 +69,8 @@ public:
     int LanguageIndex() const;
 
     // ---- The content store ----
-    GameController* gameController = nullptr;
+    // The languages and the current language of the game, once started.
+    const GameContent* gameContent = nullptr;
 
     // Records owned here, in RegionNames row order; everything else points into them.
     std::vector<std::unique_ptr<Region>> ownedRegions;

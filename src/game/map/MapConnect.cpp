@@ -5,37 +5,23 @@
 #include "game/map/MapZoom.h"
 #include "game/map/OutlineThickness.h"
 
-void ConnectMapDisplay(GameController& gc, StartInterfaceSteps& steps) {
-    gc.menuHooks.registerMapBehaviours = [](engine::BehaviourRegistry& r) {
-        RegisterMapBehaviours(r);
-    };
-    auto makeSlots = steps.setMapSlots;
-    steps.setMapSlots = [&gc, makeSlots] {
-        if (makeSlots) makeSlots();
+void ConnectMapDisplay(GameController& gc) {
+    MenuState::MapDisplay& map = gc.menus.mapDisplay;
+    map.registerBehaviours = [](engine::BehaviourRegistry& r) { RegisterMapBehaviours(r); };
+    map.slotsBuilt = [&gc] {
         MapSlotsBuilt(gc);
         ConnectMagnifierButtons(gc);
     };
-    steps.switchMapsBetweenMenuSevenAndQuiz = [&gc] {
-        SwitchMapsBetweenMenuSevenAndQuiz(gc, false);
+    map.switchMapsBetweenMenuSevenAndQuiz = [&gc](bool toQuiz) {
+        SwitchMapsBetweenMenuSevenAndQuiz(gc, toQuiz);
     };
-    steps.resetLocationsOutlineScale = [&gc] {
+    map.switchMapBetweenMenuSevenAndMoreInfo = [&gc](bool toMoreInfo) {
+        SwitchMapBetweenMenuSevenAndMoreInfo(gc, toMoreInfo);
+    };
+    map.resetOutlineScaleFactors = [&gc] { ResetOutlineScaleFactors(gc); };
+    map.resetLocationsOutlineScale = [&gc] {
         auto& list = gc.maps.outlineThicknessControllers;
         if (list.size() == 7) list.back()->ResetOutlineScaleFactor();
     };
-    gc.menuHooks.switchMapsBetweenMenuSevenAndQuiz = [&gc](bool toQuiz) {
-        SwitchMapsBetweenMenuSevenAndQuiz(gc, toQuiz);
-    };
-    gc.menuHooks.switchMapBetweenMenuSevenAndMoreInfo = [&gc](bool toMoreInfo) {
-        SwitchMapBetweenMenuSevenAndMoreInfo(gc, toMoreInfo);
-    };
-    gc.menuHooks.resetOutlineScaleFactors = [&gc] { ResetOutlineScaleFactors(gc); };
-    auto refreshMenu7 = gc.menuHooks.updateMenu7;
-    gc.menuHooks.updateMenu7 = [&gc, refreshMenu7] {
-        if (refreshMenu7) refreshMenu7();
-        ResetAllMapZoomScalesForMenu7(gc);
-    };
-    gc.quizHooks.setAllAnswerMapsInactive = [&gc] { SetAllAnswerMapsInactive(gc); };
-    gc.quizHooks.changeDisplayedOptionMap = [&gc](int index, Region* option) {
-        if (option) ShowOptionMapRegion(gc, index, *option);
-    };
+    map.resetMenu7MapZooms = [&gc] { ResetAllMapZoomScalesForMenu7(gc); };
 }

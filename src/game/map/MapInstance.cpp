@@ -245,7 +245,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(GameController& gc, bool isQuiz) {
                 }
             }
         }
-        const engine::Color lightBlue = gc.DesignColor("lightBlue");
+        const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
         for (int k = 0; k < 5; ++k) {
             if (k >= rg->numOfLevelsStandard ||
                 k >= static_cast<int>(rg->regionsByDifficulty.size()))
@@ -285,7 +285,7 @@ void SwitchMapBetweenMenuSevenAndMoreInfo(GameController& gc, bool isMenuThree) 
     } else {
         if (auto* holder = FindNode(gc, "m7_Lvl6_Details_Locations_Mask")) root->SetParent(holder);
         root->SetActive(true);
-        const engine::Color lightBlue = gc.DesignColor("lightBlue");
+        const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
         for (const Region* region : rg->regionsByDifficulty[5]) {
             engine::Node* o = RegionOverlay(gc, MapSlot::m, *region);
             if (!o) continue;
@@ -381,8 +381,8 @@ void ShowQuestionMapRegion(GameController& gc, const Region& region) {
         return;
     }
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc, overlay, gc.DesignColor("yellow"), gc.DesignColor("lightBlue"), false,
-                         true);
+    ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
+                         gc.menus.DesignColor("lightBlue"), false, true);
 }
 
 void ShowOptionMapRegion(GameController& gc, int index, const Region& region) {
@@ -396,6 +396,6 @@ void ShowOptionMapRegion(GameController& gc, int index, const Region& region) {
         return;
     }
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc, overlay, gc.DesignColor("yellow"), gc.DesignColor("lightBlue"), false,
-                         true);
+    ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
+                         gc.menus.DesignColor("lightBlue"), false, true);
 }

@@ -213,7 +213,7 @@ void Click_Option_ZoomButton(GameController& gc, int index) {
     if (index < 0 || index >= 4) return;
     const auto k = static_cast<std::size_t>(index);
     gc.maps.mcOptionZoomState[k] = !gc.maps.mcOptionZoomState[k];
-    InitiateZoomInOut(gc, gc.MCOptions()[k], SlotMap(gc, kAnswerSlots[k]),
+    InitiateZoomInOut(gc, gc.quiz.MCOptions()[k], SlotMap(gc, kAnswerSlots[k]),
                       FindNode(gc, kOptionMagnifiers[k]), gc.maps.mcOptionZoomState[k], false, true,
                       1.5f);
 }
@@ -225,7 +225,7 @@ void ZoomQuestionMapOutInstantly(GameController& gc) {
 }
 
 void ResetMagnifications(GameController& gc, bool resetToZoomOut, bool isMC) {
-    const auto options = gc.MCOptions();
+    const auto options = gc.quiz.MCOptions();
     for (std::size_t k = 0; k < 4; ++k)
         InitiateZoomInOut(gc, options[k], SlotMap(gc, kAnswerSlots[k]),
                           FindNode(gc, kOptionMagnifiers[k]), false, resetToZoomOut || isMC, true,
@@ -235,7 +235,7 @@ void ResetMagnifications(GameController& gc, bool resetToZoomOut, bool isMC) {
 
 engine::Sequence WaitToZoomMCMap(GameController& gc) {
     co_await engine::WaitSeconds{0.15f};
-    const auto options = gc.MCOptions();
+    const auto options = gc.quiz.MCOptions();
     for (std::size_t k = 0; k < 4; ++k) {
         if (!options[k] || !options[k]->isSmall) continue;
         InitiateZoomInOut(gc, options[k], SlotMap(gc, kAnswerSlots[k]),

@@ -4,12 +4,11 @@
 // the question-type options of menu 10. Rebuilt from the store on every showing.
 #include "engine/Components.h"
 #include "engine/Scroll.h"
-#include "game/GameController.h"
 #include "game/anim/Transitions.h"
-#include "game/content/InterfaceSteps.h"
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
+#include "game/menus/TextsGameTranslations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,53 +39,52 @@ std::string Percent(float fraction) {
 // --- Menu 2 ------------------------------------------------------------------------
 
 void MenuState::UpdateHighScoreString_Menu2() {
-    auto& gc = static_cast<GameController&>(*this);
-    const TopicRef q = gc.PageNumToParamaterType(PagerPage(Pager::m2_Questions));
-    const TopicRef a = gc.PageNumToParamaterType(PagerPage(Pager::m2_Answers));
+    const TopicRef q = quiz.PageNumToParamaterType(PagerPage(Pager::m2_Questions));
+    const TopicRef a = quiz.PageNumToParamaterType(PagerPage(Pager::m2_Answers));
     float sum = 0;
-    for (Region* r : gc.regions) {
+    for (Region* r : content.regions) {
         const bool countryPart = r->regionType && r->regionType->isCountryPart;
-        sum += std::max(gc.GetPreviousAnswersPercent(
-                            gc.GetPreviousAnsKey(*r, q->topicName, a->topicName), countryPart),
+        sum += std::max(records.GetPreviousAnswersPercent(
+                            records.GetPreviousAnsKey(*r, q->topicName, a->topicName), countryPart),
                         0.f);
     }
-    const float p = gc.regions.empty() ? 0.f : sum / static_cast<float>(gc.regions.size());
+    const float p =
+        content.regions.empty() ? 0.f : sum / static_cast<float>(content.regions.size());
     if (auto* circle = Find(*this, "m2_Progress_Circle_Green"))
         if (auto* image = circle->Get<engine::Image>()) image->fillAmount = p;
     SetText(Find(*this, "m2_Progress_Percent_Text"), Percent(p));
     // With per-group records on menu 3 the pair's record is shown there instead.
-    auto* rg = gc.regionsGenerator;
+    auto* rg = content.regionsGenerator;
     if (rg && !rg->m3_RegionScoreObjects.empty()) return;
     auto* best = Find(*this, "m2_highScore");
     if (!best) return;
     // The record key reads the configured pair; the pagers' pair is set for the lookup.
-    const TopicRef savedQ = gc.currentQuestionTopic, savedA = gc.currentAnswerTopic;
-    const int savedGroup = gc.currentRegionGroup;
-    gc.currentQuestionTopic = q;
-    gc.currentAnswerTopic = a;
-    gc.currentRegionGroup = 0;
-    const HighScoreRecord rec =
-        gc.ParseHighScoreString(gc.GetHighScoreString(gc.GetPreviousHighScoreKey("Custom", 1, "")));
-    gc.currentQuestionTopic = savedQ;
-    gc.currentAnswerTopic = savedA;
-    gc.currentRegionGroup = savedGroup;
+    const TopicRef savedQ = quiz.currentQuestionTopic, savedA = quiz.currentAnswerTopic;
+    const int savedGroup = quiz.currentRegionGroup;
+    quiz.currentQuestionTopic = q;
+    quiz.currentAnswerTopic = a;
+    quiz.currentRegionGroup = 0;
+    const HighScoreRecord rec = records.ParseHighScoreString(
+        records.GetHighScoreString(records.GetPreviousHighScoreKey("Custom", 1, "")));
+    quiz.currentQuestionTopic = savedQ;
+    quiz.currentAnswerTopic = savedA;
+    quiz.currentRegionGroup = savedGroup;
     best->SetActive(rec.time != 0);
     SetText(Find(*this, "m2_highScoreText"),
             rec.time != 0
                 ? std::to_string(rec.correct) + "/" + std::to_string(rec.correct + rec.incorrect)
                 : std::string());
     SetText(Find(*this, "m2_highScoreTimeText"),
-            rec.time != 0 ? gc.ConvertSecToMinSec(rec.time) : std::string());
+            rec.time != 0 ? quiz.ConvertSecToMinSec(rec.time) : std::string());
 }
 
 // --- Menu 3 ------------------------------------------------------------------------
 
 void MenuState::UpdateMenu3() {
-    auto& gc = static_cast<GameController&>(*this);
-    auto* rg = gc.regionsGenerator;
+    auto* rg = content.regionsGenerator;
     if (!rg) return;
     const bool several = rg->regionGroups.size() > 1;
-    gc.UpdateFractionsCorrect();
+    records.UpdateFractionsCorrect();
     const engine::Color active = DesignColor("activeColor");
     const engine::Color inactive = DesignColor("inactiveColor");
     auto badge = [&](engine::Node* block, float f) {
@@ -101,42 +99,42 @@ void MenuState::UpdateMenu3() {
             if (group) group->localPosition = {0, -20, 0};
             texts[1]->text.clear();
         } else {
-            images[1]->color = gc.ColorDependingOnPercent(f, active);
+            images[1]->color = records.ColorDependingOnPercent(f, active);
             if (group) group->localPosition = {0, 0, 0};
-            texts[1]->text = gc.PercentBadgeText(f);
+            texts[1]->text = records.PercentBadgeText(f);
         }
     };
-    for (Region* r : gc.regions) {
+    for (Region* r : content.regions) {
         badge(r->button, r->fractionCorrect);
         if (several) badge(r->pageOneButton, r->fractionCorrect);
     }
     // Best-known regions first: moving each to the front in ascending order leaves the
     // page in descending order. Equal fractions are walked in reverse table order so
     // that they keep the table's order on the page.
-    std::vector<Region*> sorted(gc.regions.rbegin(), gc.regions.rend());
+    std::vector<Region*> sorted(content.regions.rbegin(), content.regions.rend());
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](Region* x, Region* y) { return x->fractionCorrect < y->fractionCorrect; });
     for (Region* r : sorted) {
         if (r->button) r->button->SetAsFirstSibling();
         if (several && r->pageOneButton) r->pageOneButton->SetAsFirstSibling();
     }
-    for (Region* r : gc.regions) {
+    for (Region* r : content.regions) {
         if (several && r->pageOneButton)
             InterfaceBuild::DrawBlockActivity(r->pageOneButton->Child(0), r->isToBeTestedPageOne,
-                                              gc);
-        if (r->button) InterfaceBuild::DrawBlockActivity(r->button->Child(0), r->isToBeTested, gc);
+                                              *this);
+        if (r->button)
+            InterfaceBuild::DrawBlockActivity(r->button->Child(0), r->isToBeTested, *this);
     }
     SetText(Find(*this, "m3_QuestionNum_Text"),
-            gc.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
+            records.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
     UpdateAllHighScoreStrings_Menu3();
 }
 
 void MenuState::UpdateAllHighScoreStrings_Menu3() {
-    auto& gc = static_cast<GameController&>(*this);
-    auto* rg = gc.regionsGenerator;
+    auto* rg = content.regionsGenerator;
     if (!rg) return;
     const bool only = rg->regionGroups.size() == 1;
-    const int saved = gc.currentRegionGroup;
+    const int saved = quiz.currentRegionGroup;
     const int pages = only ? 1 : static_cast<int>(rg->m3_RegionScoreObjects.size());
     for (int i = 0; i < pages; ++i) {
         engine::Node* page = i < static_cast<int>(rg->m3_RegionScoreObjects.size())
@@ -147,38 +145,38 @@ void MenuState::UpdateAllHighScoreStrings_Menu3() {
         if (!target) continue;
         // The record key of group i carries its number; the key reader takes it from
         // the group field, so it is set for the lookup only.
-        gc.currentRegionGroup = i;
-        const HighScoreRecord rec = gc.ParseHighScoreString(
-            gc.GetHighScoreString(gc.GetPreviousHighScoreKey("Custom", 1, "")));
+        quiz.currentRegionGroup = i;
+        const HighScoreRecord rec = records.ParseHighScoreString(
+            records.GetHighScoreString(records.GetPreviousHighScoreKey("Custom", 1, "")));
         engine::Node* score = target->Child(only ? 1 : 3);
         engine::Node* time = target->Child(only ? 2 : 4);
         if (rec.time != 0) {
             target->SetActive(true);
             SetText(score, "<sprite=0>" + std::to_string(rec.correct) + "/" +
                                std::to_string(rec.correct + rec.incorrect));
-            SetText(time, "<sprite=1>" + gc.ConvertSecToMinSec(rec.time));
+            SetText(time, "<sprite=1>" + quiz.ConvertSecToMinSec(rec.time));
         } else {
             target->SetActive(false);
             SetText(score, "");
             SetText(time, "");
         }
     }
-    gc.currentRegionGroup = saved;
+    quiz.currentRegionGroup = saved;
 }
 
 // --- Menu 7 ------------------------------------------------------------------------
 
 void MenuState::UpdateMenu7() {
-    auto& gc = static_cast<GameController&>(*this);
-    auto* rg = gc.regionsGenerator;
+    auto* rg = content.regionsGenerator;
     if (!rg) return;
     auto T = [&](const std::string& key) {
         return gameTranslations ? gameTranslations->T(key) : std::string();
     };
-    gc.LoadCurrentLevelLimit();
+    records.LoadCurrentLevelLimit();
     std::array<int, 6> questions{25, 25, 25, 25, 25, 25};
     int levels = 0;
-    const bool random = gc.gameType == "MC" && gc.currentStandardQuestionTopicString == "Random";
+    const bool random =
+        quiz.gameType == "MC" && quiz.currentStandardQuestionTopicString == "Random";
     const RegionType* type = rg->gameRegionType.get();
     auto label = [&](int level, const std::string& text) {
         if (level >= 1 && level <= 6)
@@ -189,7 +187,7 @@ void MenuState::UpdateMenu7() {
         label(level, T("level" + std::to_string(level)));
     if (!rg->areLevelsAdditive && type) label(6, rg->TextOf(type->allRegionsStrings));
     if (random) {
-        if (gc.regions.size() <= 12) questions.fill(15);
+        if (content.regions.size() <= 12) questions.fill(15);
         levels = rg->numOfLevelsStandardRandom;
         label(rg->numOfLevelsStandard, T("level") + " " + std::to_string(rg->numOfLevelsStandard));
     } else {
@@ -211,7 +209,7 @@ void MenuState::UpdateMenu7() {
                 questions[static_cast<std::size_t>(k)] = s;
                 if (type) label(k + 1, rg->TextOf(type->allRegionsStrings));
             } else {
-                questions[static_cast<std::size_t>(k)] = s + gc.additionalQuestionsStandardQuiz;
+                questions[static_cast<std::size_t>(k)] = s + quiz.additionalQuestionsStandardQuiz;
             }
         }
     }
@@ -228,14 +226,14 @@ void MenuState::UpdateMenu7() {
         // The top three of the level.
         for (int rank = 1; rank <= 3; ++rank) {
             const std::string row = p + "_HighScore_" + std::to_string(rank);
-            const HighScoreRecord rec = gc.ParseHighScoreString(gc.GetHighScoreString(
-                gc.GetPreviousHighScoreKey("Standard", rank, "Lvl" + std::to_string(i + 1))));
+            const HighScoreRecord rec = records.ParseHighScoreString(records.GetHighScoreString(
+                records.GetPreviousHighScoreKey("Standard", rank, "Lvl" + std::to_string(i + 1))));
             const bool shown = i < levels && rec.time != 0;
             SetActive(Find(*this, row), shown);
             if (shown) {
                 SetText(Find(*this, row + "_Text"), "<sprite=0>" + std::to_string(rec.correct));
                 SetText(Find(*this, row + "_Time_Text"),
-                        "<sprite=1>" + gc.ConvertSecToMinSec(rec.time));
+                        "<sprite=1>" + quiz.ConvertSecToMinSec(rec.time));
             }
             if (rank == 1) SetActive(Find(*this, p + "_HighScore_NoScore_Text"), !shown);
         }
@@ -254,35 +252,34 @@ void MenuState::UpdateMenu7() {
     for (int level = 2; level <= levels; ++level) {
         auto* lock = Find(*this, std::string("m7_") + kLevels[level - 1] + "_Unlock_Image");
         if (!lock) continue;
-        const bool locked = level > gc.currentLevelLimit;
+        const bool locked = level > records.currentLevelLimit;
         lock->SetActive(locked);
         if (auto* image = lock->Get<engine::Image>(); image && locked)
             image->color = {lockColor.r, lockColor.g, lockColor.b, 0.586f};
     }
     if (previousMenu == 0) {
-        ChangeDifficultyScrollerPage(gc.currentDifficultyIndex);
-    } else if (previousMenu == 4 && gc.isLevelUp && gc.currentLevelLimit >= 2 &&
-               gc.currentLevelLimit <= 6) {
-        gc.isLevelUp = false;
-        auto* lock =
-            Find(*this, std::string("m7_") + kLevels[gc.currentLevelLimit - 1] + "_Unlock_Image");
-        if (auto* runner = gc.platform.sequences; runner && lock)
+        ChangeDifficultyScrollerPage(quiz.currentDifficultyIndex);
+    } else if (previousMenu == 4 && records.isLevelUp && records.currentLevelLimit >= 2 &&
+               records.currentLevelLimit <= 6) {
+        records.isLevelUp = false;
+        auto* lock = Find(*this, std::string("m7_") + kLevels[records.currentLevelLimit - 1] +
+                                     "_Unlock_Image");
+        if (auto* runner = platform.sequences; runner && lock)
             runner->Start(ShowLevelUpMenuSeven(lock), "ShowLevelUpMenuSevenIE");
     } else {
-        ChangeDifficultyScrollerPage(std::max(0, gc.currentLevelLimit - 1));
+        ChangeDifficultyScrollerPage(std::max(0, records.currentLevelLimit - 1));
     }
 }
 
 engine::Sequence MenuState::ShowLevelUpMenuSeven(engine::Node* lock) {
-    auto& gc = static_cast<GameController&>(*this);
     if (!lock) co_return;
     lock->SetActive(true);
     engine::Node* text = lock->Child(0);
     co_await engine::WaitSeconds{0.35f};
     if (auto* s = Scroller(Pager::m7_Difficulty))
-        s->MoveToPage(s->currentPage + (gc.currentLevelLimit - 1 - s->currentPage));
+        s->MoveToPage(s->currentPage + (records.currentLevelLimit - 1 - s->currentPage));
     co_await engine::WaitSeconds{0.6f};
-    if (auto* runner = gc.platform.sequences; runner && text)
+    if (auto* runner = platform.sequences; runner && text)
         runner->Start(Transitions::ScaleLerp(text, 0.5f, 0, 5), "ScaleLerpIE");
     co_await Transitions::FadeImageLerp(lock, 0.586f, 0, 4, false, false);
     lock->SetActive(false);
@@ -292,9 +289,8 @@ engine::Sequence MenuState::ShowLevelUpMenuSeven(engine::Node* lock) {
 // --- Menu 10 -----------------------------------------------------------------------
 
 void MenuState::UpdateProgressMenuTen() {
-    auto& gc = static_cast<GameController&>(*this);
-    auto* rg = gc.regionsGenerator;
-    if (!rg || !gc.platform.prefs) return;
+    auto* rg = content.regionsGenerator;
+    if (!rg || !platform.prefs) return;
     const std::size_t topics = rg->questionTopics.size();
     for (std::size_t i = 0; i < rg->questionTypeOptions.size() && i <= topics; ++i) {
         engine::Node* option = rg->questionTypeOptions[i];
@@ -303,7 +299,7 @@ void MenuState::UpdateProgressMenuTen() {
         const bool isRandom = i == topics;
         const std::string q = isRandom ? "Random" : rg->questionTopics[i]->topicName;
         const int n = isRandom ? rg->numOfLevelsStandardRandom : rg->numOfLevelsStandard;
-        const int b = gc.platform.prefs->GetInt(gc.GetCurrentLevelLimitKey("MC", q), 1);
+        const int b = platform.prefs->GetInt(records.GetCurrentLevelLimitKey("MC", q), 1);
         const int regular = row->ChildCount() - 1;
         for (int j = 0; j < regular; ++j) {
             engine::Node* marker = row->Child(j);
@@ -365,4 +361,8 @@ void MenuState::CentreShownMarkers(engine::Node& row) {
     const float first = -0.5f * step * static_cast<float>(shown.size() - 1);
     for (std::size_t k = 0; k < shown.size(); ++k)
         shown[k]->localPosition.x = first + step * static_cast<float>(k);
+}
+
+void MenuState::CheckRecordsAtEndOfQuiz() {
+    if (records.CheckRecordsAtEndOfQuiz()) UpdateProgressMenuTen();
 }

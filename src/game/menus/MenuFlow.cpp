@@ -5,16 +5,23 @@
 #include "engine/Components.h"
 #include "engine/Log.h"
 #include "engine/Scroll.h"
-#include "game/GameController.h"
 #include "game/anim/Transitions.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
+
+#include <stdexcept>
 
 namespace {
 
 using menus_detail::Runner;
 using menus_detail::SetActive;
 using menus_detail::SetInteractable;
+
+// A map entry point the controller connected; throws for one it did not.
+template <class F> const F& Connected(const F& call, const char* name) {
+    if (!call) throw std::logic_error(std::string("the map display is not connected: ") + name);
+    return call;
+}
 
 bool ShowsSettingsButton(int menu) {
     return menu == 2 || menu == 3 || menu == 4 || menu == 7 || menu == 8 || menu == 9 || menu == 10;
@@ -36,23 +43,22 @@ engine::SequenceHandle MenuState::StartShowMenu(int menu, bool buttonTransition,
 }
 
 void MenuState::PrepareToShowMenu(int menu) {
-    if (menu == 2 && menuHooks.updateHighScoreStringMenu2) menuHooks.updateHighScoreStringMenu2();
-    if (menu == 3 && menuHooks.updateMenu3) menuHooks.updateMenu3();
-    if (menu == 7 && menuHooks.updateMenu7) menuHooks.updateMenu7();
+    if (menu == 2) UpdateHighScoreString_Menu2();
+    if (menu == 3) UpdateMenu3();
+    if (menu == 7) {
+        UpdateMenu7();
+        Connected(mapDisplay.resetMenu7MapZooms, "resetMenu7MapZooms")();
+    }
 }
 
 engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
-    auto& gc = static_cast<GameController&>(*this);
     previousMenu = currentMenu;
     if (previousMenu == 0) {
-        if (menuHooks.switchMapsBetweenMenuSevenAndQuiz)
-            menuHooks.switchMapsBetweenMenuSevenAndQuiz(false);
-        gc.currentRegionGroup = 0;
-        if (menuHooks.setLocationsPinchZoom) menuHooks.setLocationsPinchZoom(false);
+        SwitchMapsBetweenMenuSevenAndQuiz(false);
+        quiz.currentRegionGroup = 0;
+        SetLocationsPinchZoom(false);
     }
-    if (menuHooks.isDetailsPanelOpen && menuHooks.isDetailsPanelOpen() &&
-        menuHooks.closeDetailsPanel)
-        menuHooks.closeDetailsPanel();
+    if (IsDetailsPanelOpen()) CloseDetailsPanel();
     if (currentMenu == 2 && !cb && m != 11) {
         co_await MenuButtonTransitionOut(menuNodes.m2_Continue_Button);
         co_await AutoChangeAnswerOptionMenu2();
@@ -76,31 +82,28 @@ engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
     SetActive(menuNodes.settingsButton, ShowsSettingsButton(m));
     SetActive(menuNodes.backButton, m != 9);
     if (m == 0) {
-        gc.isLevelUp = false;
-        if (gc.gameType == "MC") {
-            if (menuHooks.switchMapsBetweenMenuSevenAndQuiz)
-                menuHooks.switchMapsBetweenMenuSevenAndQuiz(true);
+        records.isLevelUp = false;
+        if (quiz.gameType == "MC") {
+            SwitchMapsBetweenMenuSevenAndQuiz(true);
             SetActive(menuNodes.mcLayer, true);
             SetActive(menuNodes.locationsLayer, false);
-            if (menuHooks.resetOutlineScaleFactors) menuHooks.resetOutlineScaleFactors();
+            ResetOutlineScaleFactors();
         } else {
             SetActive(menuNodes.locationsLayer, true);
             SetActive(menuNodes.mcLayer, false);
-            if (menuHooks.setLocationsPinchZoom) menuHooks.setLocationsPinchZoom(true);
+            SetLocationsPinchZoom(true);
         }
         isQuizRunning = true;
     } else if (m == 3 || m == 7) {
-        if (menuHooks.resetOutlineScaleFactors) menuHooks.resetOutlineScaleFactors();
+        ResetOutlineScaleFactors();
     } else if (m == 4) {
         if (menuNodes.m4_Buttons) menuNodes.m4_Buttons->localPosition = {0, -695, 0};
         ShowRateAppOrMoreApps();
     }
     if (m == 7) {
-        if (menuHooks.switchMapBetweenMenuSevenAndMoreInfo)
-            menuHooks.switchMapBetweenMenuSevenAndMoreInfo(false);
+        SwitchMapBetweenMenuSevenAndMoreInfo(false);
     } else if (previousMenu == 7) {
-        if (menuHooks.switchMapBetweenMenuSevenAndMoreInfo)
-            menuHooks.switchMapBetweenMenuSevenAndMoreInfo(true);
+        SwitchMapBetweenMenuSevenAndMoreInfo(true);
     }
     if (!su) {
         if (auto* runner = Runner(*this))
@@ -120,7 +123,6 @@ engine::Sequence MenuState::MenuButtonTransitionOut(engine::Node* b) {
 }
 
 engine::Sequence MenuState::MenuButtonTransitionIn() {
-    auto& gc = static_cast<GameController&>(*this);
     engine::Node* main = nullptr;
     switch (currentMenu) {
     case 2:
@@ -152,8 +154,8 @@ engine::Sequence MenuState::MenuButtonTransitionIn() {
         auto* restart = menuNodes.m4_Button_Restart;
         SetActive(next, false);
         SetActive(restart, false);
-        if (menuHooks.endScoreAnimation) co_await menuHooks.endScoreAnimation();
-        if (gc.isLevelUp) {
+        co_await EndScoreAnimation();
+        if (records.isLevelUp) {
             SetActive(next, true);
             SetActive(restart, true);
             if (restart) restart->localScale = {0, 0};
@@ -218,23 +220,18 @@ engine::Sequence MenuState::ClickSmallButtonLerp(engine::Node* n, float pressSca
 // --- Back button -------------------------------------------------------------------
 
 void MenuState::ClickBackButton() {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!gc.canClickBackButton) return;
+    if (!quiz.canClickBackButton) return;
     PlayAnswerBackButtonAudio();
     if (auto* runner = Runner(*this)) runner->Start(ClickBackButtonIE(), "ClickBackButtonIE");
 }
 
 engine::Sequence MenuState::ClickBackButtonIE() {
-    auto& gc = static_cast<GameController&>(*this);
-    const bool standard = gc.gameMode == "Standard";
-    const bool mc = gc.gameType == "MC";
+    const bool standard = quiz.gameMode == "Standard";
+    const bool mc = quiz.gameType == "MC";
     switch (currentMenu) {
     case 0:
-        if (gc.gameMode != "Standard" && gc.gameMode != "Custom") break;
-        if (menuHooks.stopQuizTimer)
-            menuHooks.stopQuizTimer();
-        else
-            gc.timerIE.Stop();
+        if (quiz.gameMode != "Standard" && quiz.gameMode != "Custom") break;
+        quiz.StopTimer();
         co_await ClickSmallButtonLerp(menuNodes.backButton, 0.75f, 6);
         StartShowMenu(standard ? 7 : 3, false, false);
         break;
@@ -244,13 +241,13 @@ engine::Sequence MenuState::ClickBackButtonIE() {
     case 3:
         if (mc)
             StartShowMenu(2, true, true);
-        else if (gc.gameType == "Locations")
+        else if (quiz.gameType == "Locations")
             StartShowMenu(9, true, true);
         break;
     case 4:
         if (standard)
             StartShowMenu(7, true, true);
-        else if (gc.gameMode == "Custom")
+        else if (quiz.gameMode == "Custom")
             StartShowMenu(3, true, true);
         break;
     case 5:
@@ -259,7 +256,7 @@ engine::Sequence MenuState::ClickBackButtonIE() {
     case 7:
         if (mc)
             StartShowMenu(10, true, true);
-        else if (gc.gameType == "Locations")
+        else if (quiz.gameType == "Locations")
             StartShowMenu(9, true, true);
         break;
     case 8:
@@ -296,33 +293,33 @@ void MenuState::Click_GameType_Continue() {
 }
 
 engine::Sequence MenuState::Click_GameType_ContinueIE() {
-    auto& gc = static_cast<GameController&>(*this);
     PlayChangeMenuAudio();
     const int typePage = PagerPage(Pager::m9_GameType);
     const int modePage = PagerPage(Pager::m9_GameMode);
-    if (auto* prefs = gc.platform.prefs) {
+    if (auto* prefs = platform.prefs) {
         prefs->SetInt("GameTypePage", typePage);
         prefs->SetInt("GameModePage", modePage);
     }
     co_await engine::NextFrame{};
-    gc.SetGameMode(PagerPage(Pager::m9_GameMode));
-    gc.SetGameType(PagerPage(Pager::m9_GameType));
-    const bool custom = gc.gameMode == "Custom";
-    if (gc.gameType == "MC") {
+    quiz.SetGameMode(PagerPage(Pager::m9_GameMode));
+    quiz.SetGameType(PagerPage(Pager::m9_GameType));
+    const bool custom = quiz.gameMode == "Custom";
+    if (quiz.gameType == "MC") {
         StartShowMenu(custom ? 2 : 10, true, false);
-    } else if (gc.gameType == "Locations") {
-        gc.SetQuizParameters();
+    } else if (quiz.gameType == "Locations") {
+        quiz.SetQuizParameters();
+        records.GetSelectedAminoAcidsSettings();
         StartShowMenu(custom ? 3 : 7, true, false);
     }
 }
 
 void MenuState::Click_QuestionType_Continue() {
-    auto& gc = static_cast<GameController&>(*this);
     const int page = PagerPage(Pager::m10_QuestionType);
-    if (gc.platform.prefs) gc.platform.prefs->SetInt("StdMCqPage", page);
+    if (platform.prefs) platform.prefs->SetInt("StdMCqPage", page);
     PlayChangeMenuAudio();
-    gc.currentStandardQuestionTopicString = gc.PageNumToStandardQuestionTypeMC(page);
-    gc.SetQuizParameters();
+    quiz.currentStandardQuestionTopicString = quiz.PageNumToStandardQuestionTypeMC(page);
+    quiz.SetQuizParameters();
+    records.GetSelectedAminoAcidsSettings();
     StartShowMenu(7, true, false);
 }
 
@@ -340,7 +337,7 @@ void MenuState::Click_CustomQuiz_StartButton() {
 engine::Sequence MenuState::Click_CustomQuiz_StartButtonIE() {
     PlayChangeMenuAudio();
     co_await MenuButtonTransitionOut(menuNodes.m3_StartQuiz_Button);
-    if (menuHooks.startCustomQuiz) menuHooks.startCustomQuiz();
+    StartQuizRun(true);
 }
 
 void MenuState::Click_StandardQuiz_StartButton() {
@@ -349,30 +346,28 @@ void MenuState::Click_StandardQuiz_StartButton() {
 }
 
 engine::Sequence MenuState::Click_StandardQuiz_StartButtonIE() {
-    auto& gc = static_cast<GameController&>(*this);
     PlayChangeMenuAudio();
     co_await MenuButtonTransitionOut(menuNodes.m7_StartQuiz_Button);
     const int p = PagerPage(Pager::m7_Difficulty);
-    if (gc.currentLevelLimit < p + 1) {
+    if (records.currentLevelLimit < p + 1) {
         // A locked level: go back to the highest unlocked one and offer start again.
-        if (auto* s = Scroller(Pager::m7_Difficulty)) s->MoveToPage(gc.currentLevelLimit - 1);
+        if (auto* s = Scroller(Pager::m7_Difficulty)) s->MoveToPage(records.currentLevelLimit - 1);
         co_await engine::WaitSeconds{0.13f};
         if (auto* runner = Runner(*this))
             runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");
     } else {
-        gc.SetDifficulty(p);
-        if (menuHooks.startStandardQuiz) menuHooks.startStandardQuiz();
+        quiz.SetDifficulty(p);
+        StartQuizRun(false);
     }
 }
 
 void MenuState::StartQuizRun(bool isCustom) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (isCustom) gc.currentRegionGroup = PagerPage(Pager::m3_SelectRegions);
-    gc.InitializeQuestionParameters();
-    if (!gc.GenerateQuestionList()) {
+    if (isCustom) quiz.currentRegionGroup = PagerPage(Pager::m3_SelectRegions);
+    quiz.InitializeQuestionParameters();
+    if (!quiz.GenerateQuestionList()) {
         // Nothing to ask (no region selected): stop the clock the reset started, stay on
         // the menu and offer start again.
-        gc.StopTimer();
+        quiz.StopTimer();
         engine::Log("quiz start: the configuration has no question");
         if (auto* runner = Runner(*this))
             runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");
@@ -380,6 +375,44 @@ void MenuState::StartQuizRun(bool isCustom) {
     }
     IncreaseNumOfGamesStarted();
     SendQuizEventToAnalytics(true);
-    gc.AdvanceToNextQuestion();
+    quiz.AdvanceToNextQuestion();
     StartShowMenu(0, false, false);
+}
+
+// ---- The map display ---------------------------------------------------------
+
+void MenuState::SwitchMapsBetweenMenuSevenAndQuiz(bool toQuiz) {
+    Connected(mapDisplay.switchMapsBetweenMenuSevenAndQuiz,
+              "switchMapsBetweenMenuSevenAndQuiz")(toQuiz);
+}
+
+void MenuState::SwitchMapBetweenMenuSevenAndMoreInfo(bool toMoreInfo) {
+    Connected(mapDisplay.switchMapBetweenMenuSevenAndMoreInfo,
+              "switchMapBetweenMenuSevenAndMoreInfo")(toMoreInfo);
+}
+
+void MenuState::ResetOutlineScaleFactors() {
+    Connected(mapDisplay.resetOutlineScaleFactors, "resetOutlineScaleFactors")();
+}
+
+void MenuState::RegisterMapBehaviours(engine::BehaviourRegistry& registry) {
+    Connected(mapDisplay.registerBehaviours, "registerBehaviours")(registry);
+}
+
+// ---- Work of the screens still to come -----------------------------------------
+// The find-on-the-map gestures, the details panel and the end-score animation land
+// with their screens; until then menu changes go on without them, as they always did.
+
+void MenuState::SetLocationsPinchZoom(bool) {}
+
+bool MenuState::IsDetailsPanelOpen() const {
+    return false;
+}
+
+void MenuState::CloseDetailsPanel() {}
+
+void MenuState::ClickMoreInfoButton(engine::Node*) {}
+
+engine::Sequence MenuState::EndScoreAnimation() {
+    return {};
 }

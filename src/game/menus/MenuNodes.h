@@ -5,14 +5,14 @@
 #include "engine/Components.h"
 #include "engine/Node.h"
 #include "engine/Sequence.h"
-#include "game/GameController.h"
+#include "game/menus/MenuState.h"
 
 #include <string>
 
 namespace menus_detail {
 
 inline engine::SequenceRunner* Runner(MenuState& ms) {
-    return static_cast<GameController&>(ms).platform.sequences;
+    return ms.platform.sequences;
 }
 
 inline void SetInteractable(engine::Node* n, bool on) {

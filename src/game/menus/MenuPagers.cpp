@@ -2,7 +2,6 @@
 // configuration at start-up, the rule that keeps the two topic selectors of menu 2 on
 // different topics, and the level selector's jump.
 #include "engine/Scroll.h"
-#include "game/GameController.h"
 #include "game/menus/MenuState.h"
 #include "game/ui/InterfaceHelpers.h"
 
@@ -54,42 +53,45 @@ void MenuState::InitializeScrollers() {
 }
 
 engine::Sequence MenuState::ShowPreviousScrollerConfigs_IE() {
-    auto& gc = static_cast<GameController&>(*this);
     co_await engine::NextFrame{};
     InitializeScrollers();
     co_await engine::NextFrame{};
-    auto* prefs = gc.platform.prefs;
+    auto* prefs = platform.prefs;
     const std::string q = prefs ? prefs->GetString("currentQuestionType", "mapImg") : "mapImg";
-    gc.currentQuestionTopic = Topics::StringToTopic(q);
+    quiz.currentQuestionTopic = Topics::StringToTopic(q);
     JumpAndRefresh(Scroller(Pager::m2_Questions),
-                   gc.ParamaterTypeToPageNum(gc.currentQuestionTopic));
+                   quiz.ParamaterTypeToPageNum(quiz.currentQuestionTopic));
     const std::string a = prefs ? prefs->GetString("currentAnswerType", "name") : "name";
-    gc.currentAnswerTopic = Topics::StringToTopic(a);
-    JumpAndRefresh(Scroller(Pager::m2_Answers), gc.ParamaterTypeToPageNum(gc.currentAnswerTopic));
+    quiz.currentAnswerTopic = Topics::StringToTopic(a);
+    JumpAndRefresh(Scroller(Pager::m2_Answers),
+                   quiz.ParamaterTypeToPageNum(quiz.currentAnswerTopic));
     JumpAndRefresh(Scroller(Pager::m9_GameType), prefs ? prefs->GetInt("GameTypePage", 0) : 0);
     JumpAndRefresh(Scroller(Pager::m9_GameMode), prefs ? prefs->GetInt("GameModePage", 0) : 0);
     JumpAndRefresh(Scroller(Pager::m10_QuestionType), prefs ? prefs->GetInt("StdMCqPage", 0) : 0);
 }
 
 engine::Sequence MenuState::AutoChangeAnswerOptionMenu2() {
-    auto& gc = static_cast<GameController&>(*this);
     auto* answers = Scroller(Pager::m2_Answers);
     const int q = PagerPage(Pager::m2_Questions);
     const int a = PagerPage(Pager::m2_Answers);
     if (q != a || !answers) {
-        gc.SetQuizParametersMenuTwo(q, a);
+        quiz.SetQuizParametersMenuTwo(q, a);
+        records.GetSelectedAminoAcidsSettings();
         co_return;
     }
     const int n = answers->PageCount();
     if (q == 0) {
         answers->NextPage();
-        gc.SetQuizParametersMenuTwo(0, 1);
+        quiz.SetQuizParametersMenuTwo(0, 1);
+        records.GetSelectedAminoAcidsSettings();
     } else if (n == q + 1) {
         answers->PreviousPage();
-        gc.SetQuizParametersMenuTwo(q, q - 1);
+        quiz.SetQuizParametersMenuTwo(q, q - 1);
+        records.GetSelectedAminoAcidsSettings();
     } else {
         answers->NextPage();
-        gc.SetQuizParametersMenuTwo(q, q + 1);
+        quiz.SetQuizParametersMenuTwo(q, q + 1);
+        records.GetSelectedAminoAcidsSettings();
     }
     co_await engine::WaitSeconds{0.6f};
     co_await engine::NextFrame{};

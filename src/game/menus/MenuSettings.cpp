@@ -3,11 +3,10 @@
 // with the counters behind them.
 #include "engine/Components.h"
 #include "engine/Log.h"
-#include "game/GameController.h"
-#include "game/content/InterfaceSteps.h"
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
+#include "game/menus/TextsGameTranslations.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,17 +98,15 @@ void MenuState::ClickConfirmLanguage() {
 }
 
 engine::Sequence MenuState::ClickConfirmLanguageIE() {
-    auto& gc = static_cast<GameController&>(*this);
     PlayChangeMenuAudio();
     co_await MenuButtonTransitionOut(menuNodes.m5_Confirm_Button);
     currentLanguage = pendingCurrentLanguage;
-    if (gc.platform.prefs) gc.platform.prefs->SetString("currentLanguage", currentLanguage);
+    if (platform.prefs) platform.prefs->SetString("currentLanguage", currentLanguage);
     if (gameTranslations) gameTranslations->ChangeLanguage(currentLanguage);
     StartShowMenu(9, false, false);
 }
 
 void MenuState::InitializeLanguage() {
-    auto& gc = static_cast<GameController&>(*this);
     auto it = languageButtons.find(currentLanguage);
     if (it != languageButtons.end()) {
         engine::Node* button = it->second ? it->second->Child(0) : nullptr;
@@ -118,7 +115,7 @@ void MenuState::InitializeLanguage() {
     }
     pendingCurrentLanguage = currentLanguage;
     if (gameTranslations) gameTranslations->ChangeLanguage(currentLanguage);
-    auto* rg = gc.regionsGenerator;
+    auto* rg = content.regionsGenerator;
     if (rg && !rg->isMenuThreeScrollable && rg->isMenuThreeRegionScrollable && screenRoot)
         if (auto* panel = screenRoot->Find("m3_Scroller_SelectRegions_Panel"))
             panel->localPosition = {-30, 0, panel->localPosition.z};
@@ -127,8 +124,7 @@ void MenuState::InitializeLanguage() {
 // --- Sound switch ------------------------------------------------------------------
 
 void MenuState::InitializeIsSoundOn() {
-    auto& gc = static_cast<GameController&>(*this);
-    isSoundOn = !gc.platform.prefs || gc.platform.prefs->GetInt("isSoundEnabled", 1) == 1;
+    isSoundOn = !platform.prefs || platform.prefs->GetInt("isSoundEnabled", 1) == 1;
     if (isSoundOn)
         ChangeSoundSwitchButtonColor(menuNodes.m11_Button_Sound_Off, menuNodes.m11_Button_Sound_On);
     else
@@ -136,9 +132,8 @@ void MenuState::InitializeIsSoundOn() {
 }
 
 void MenuState::SoundOnOffSwitch(bool on) {
-    auto& gc = static_cast<GameController&>(*this);
     isSoundOn = on;
-    if (gc.platform.prefs) gc.platform.prefs->SetInt("isSoundEnabled", on ? 1 : 0);
+    if (platform.prefs) platform.prefs->SetInt("isSoundEnabled", on ? 1 : 0);
 }
 
 void MenuState::ClickSoundOnButton() {
@@ -206,12 +201,11 @@ void MenuState::ClickAnalyticsButton() {
 // --- Sounds ------------------------------------------------------------------------
 
 void MenuState::AddSoundsToButtons() {
-    auto& gc = static_cast<GameController&>(*this);
-    auto* device = gc.platform.audio;
+    auto* device = platform.audio;
     if (!device) return;
     auto make = [&](const char* clipName) {
         std::shared_ptr<const engine::AudioClip> clip;
-        if (menuHooks.loadClip) clip = menuHooks.loadClip(clipName);
+        if (loadClip) clip = loadClip(clipName);
         if (!clip) {
             auto named = std::make_shared<engine::AudioClip>();
             named->name = clipName;
@@ -256,26 +250,23 @@ void MenuState::PlayClickLocationAudio() {
 }
 
 engine::Sequence MenuState::PlayEndOfLevelAudio(float delay) {
-    auto& gc = static_cast<GameController&>(*this);
     co_await engine::WaitSeconds{delay};
-    Play(gc.isHighScore ? endOfLevelHighScoreAudio : endOfLevelAudio, isSoundOn);
+    Play(records.isHighScore ? endOfLevelHighScoreAudio : endOfLevelAudio, isSoundOn);
 }
 
 // --- Rate prompt and links ---------------------------------------------------------
 
 void MenuState::ShowRateAppOrMoreApps() {
-    auto& gc = static_cast<GameController&>(*this);
-    const int n = gc.platform.prefs ? gc.platform.prefs->GetInt("NumOfGamesPlayed", 0) : 0;
-    const int c = gc.platform.prefs ? gc.platform.prefs->GetInt("hasClickedRateApp", 0) : 0;
+    const int n = platform.prefs ? platform.prefs->GetInt("NumOfGamesPlayed", 0) : 0;
+    const int c = platform.prefs ? platform.prefs->GetInt("hasClickedRateApp", 0) : 0;
     isShowingRateApp = c == 0 && ((n >= 11 && n <= 19) || (n >= 20 && n % 3 == 0));
     if (menuNodes.m4_RateApp_Image) menuNodes.m4_RateApp_Image->SetActive(isShowingRateApp);
 }
 
 void MenuState::RateUs() {
-    auto& gc = static_cast<GameController&>(*this);
-    if (gc.platform.prefs) gc.platform.prefs->SetInt("hasClickedRateApp", 1);
+    if (platform.prefs) platform.prefs->SetInt("hasClickedRateApp", 1);
     std::string id;
-    if (auto* rg = gc.regionsGenerator) {
+    if (auto* rg = content.regionsGenerator) {
         auto it = rg->gameData.find("googlePlay_AppID");
         if (it != rg->gameData.end() && !it->second.empty()) id = Trim(it->second[0]);
     }
@@ -283,14 +274,12 @@ void MenuState::RateUs() {
         engine::Log("rate prompt: no usable googlePlay_AppID in GameData");
         return;
     }
-    if (gc.platform.urls)
-        gc.platform.urls->Open("https://play.google.com/store/apps/details?id=" + id);
+    if (platform.urls) platform.urls->Open("https://play.google.com/store/apps/details?id=" + id);
 }
 
 void MenuState::MoreApps() {
-    auto& gc = static_cast<GameController&>(*this);
     std::string url;
-    if (auto* rg = gc.regionsGenerator) {
+    if (auto* rg = content.regionsGenerator) {
         auto it = rg->gameData.find("moreAppsUrl");
         if (it != rg->gameData.end() && !it->second.empty()) url = Trim(it->second[0]);
     }
@@ -298,34 +287,33 @@ void MenuState::MoreApps() {
         engine::Log("more apps: no usable moreAppsUrl in GameData");
         return;
     }
-    if (gc.platform.urls) gc.platform.urls->Open(url);
+    if (platform.urls) platform.urls->Open(url);
 }
 
 // --- Counters and usage events -----------------------------------------------------
 
 void MenuState::IncreaseNumOfGamesStarted() {
-    static_cast<GameController&>(*this).IncrementCounter("NumOfGamesStarted");
+    records.IncrementCounter("NumOfGamesStarted");
 }
 
 void MenuState::IncreaseNumOfGamesPlayed() {
-    static_cast<GameController&>(*this).IncrementCounter("NumOfGamesPlayed");
+    records.IncrementCounter("NumOfGamesPlayed");
 }
 
 void MenuState::SendQuizEventToAnalytics(bool isStart) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!gc.platform.events) return;
-    if (gc.gameMode != "Standard" && gc.gameMode != "Custom") return;
-    const std::string name = std::string(isStart ? "start" : "end") + gc.gameMode;
+    if (!platform.events) return;
+    if (quiz.gameMode != "Standard" && quiz.gameMode != "Custom") return;
+    const std::string name = std::string(isStart ? "start" : "end") + quiz.gameMode;
     engine::EventParameters params;
-    params.emplace_back("gameType", gc.gameType);
-    if (gc.gameMode == "Standard") {
-        params.emplace_back("questionTopic", gc.currentStandardQuestionTopicString);
+    params.emplace_back("gameType", quiz.gameType);
+    if (quiz.gameMode == "Standard") {
+        params.emplace_back("questionTopic", quiz.currentStandardQuestionTopicString);
     } else {
         params.emplace_back("questionTopic",
-                            gc.currentQuestionTopic ? gc.currentQuestionTopic->topicName : "");
+                            quiz.currentQuestionTopic ? quiz.currentQuestionTopic->topicName : "");
         params.emplace_back("answerTopic",
-                            gc.currentAnswerTopic ? gc.currentAnswerTopic->topicName : "");
+                            quiz.currentAnswerTopic ? quiz.currentAnswerTopic->topicName : "");
     }
     params.emplace_back("language", currentLanguage);
-    gc.platform.events->Send(name, params);
+    platform.events->Send(name, params);
 }

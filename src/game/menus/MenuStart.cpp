@@ -5,12 +5,11 @@
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
-#include "game/GameController.h"
 #include "game/anim/Transitions.h"
-#include "game/content/InterfaceSteps.h"
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
+#include "game/menus/TextsGameTranslations.h"
 #include "game/ui/InterfaceHelpers.h"
 
 namespace {
@@ -74,7 +73,9 @@ void EnsurePager(engine::Node* root, const PagerParts& parts) {
 
 } // namespace
 
-MenuState::MenuState() = default;
+MenuState::MenuState(engine::Platform& platform, GameContent& content, QuizState& quiz,
+                     RecordsState& records)
+    : platform(platform), content(content), quiz(quiz), records(records) {}
 MenuState::~MenuState() = default;
 
 engine::Color MenuState::DesignColor(const std::string& name) const {
@@ -133,13 +134,11 @@ void MenuState::InitializeMenuNodes(engine::Node* root) {
             backgroundImages.push_back(background->Child(i));
     for (const auto& parts : kPagerParts)
         EnsurePager(root, parts);
-    if (!gameTranslations)
-        gameTranslations = std::make_unique<GameTranslations>(static_cast<GameController&>(*this));
+    if (!gameTranslations) gameTranslations = std::make_unique<GameTranslations>(*this);
     gameTranslations->Start();
 }
 
 void MenuState::ConnectMenuButtons() {
-    auto& gc = static_cast<GameController&>(*this);
     if (!screenRoot) return;
     auto connect = [this](engine::Node* node, std::function<void()> action) {
         if (!node) return;
@@ -165,45 +164,35 @@ void MenuState::ConnectMenuButtons() {
     connect(n.m11_Button_Sound_On, [this] { ClickSoundOnButton(); });
     connect(n.m11_Button_Sound_Off, [this] { ClickSoundOffButton(); });
     connect(n.m11_Button_Analytics, [this] { ClickAnalyticsButton(); });
-    auto pageActivity = [this, &gc](bool active) {
+    auto pageActivity = [this](bool active) {
         const int page = PagerPage(Pager::m3_SelectRegions);
-        auto* rg = gc.regionsGenerator;
+        auto* rg = content.regionsGenerator;
         if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
         PlayChangeButtonActivityAudio();
-        gc.SetPageActivity(page, active);
+        records.SetPageActivity(page, active);
         if (auto* count = screenRoot->Find("m3_QuestionNum_Text"))
-            if (auto* t = count->Get<engine::Text>()) t->text = gc.QuestionNumString(page);
+            if (auto* t = count->Get<engine::Text>()) t->text = records.QuestionNumString(page);
     };
     connect(screenRoot->Find("m3_SelectAll_Button"), [pageActivity] { pageActivity(true); });
     connect(screenRoot->Find("m3_DeselectAll_Button"), [pageActivity] { pageActivity(false); });
 }
 
-void MenuState::InstallDefaultMenuHooks() {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!menuHooks.updateHighScoreStringMenu2)
-        menuHooks.updateHighScoreStringMenu2 = [this] { UpdateHighScoreString_Menu2(); };
-    if (!menuHooks.updateMenu3) menuHooks.updateMenu3 = [this] { UpdateMenu3(); };
-    if (!menuHooks.updateMenu7) menuHooks.updateMenu7 = [this] { UpdateMenu7(); };
-    if (!gc.recordsHooks.updateProgressMenuTen)
-        gc.recordsHooks.updateProgressMenuTen = [this] { UpdateProgressMenuTen(); };
-    // Menu 2 refreshes its progress figure whenever either topic selector turns.
+void MenuState::ConnectMenuTwoPagerHandlers() {
     for (Pager p : {Pager::m2_Questions, Pager::m2_Answers})
         if (auto* s = Scroller(p); s && !s->onPageChanged)
             s->onPageChanged = [this](int) {
-                if (currentMenu == 2 && menuHooks.updateHighScoreStringMenu2)
-                    menuHooks.updateHighScoreStringMenu2();
+                if (currentMenu == 2) UpdateHighScoreString_Menu2();
             };
 }
 
 void MenuState::ControllerStartPagerHandlers() {
-    auto& gc = static_cast<GameController&>(*this);
     // The question count of menu 3 belongs to the page on show.
     if (auto* s = Scroller(Pager::m3_SelectRegions); s && !s->onPageChanged)
-        s->onPageChanged = [this, &gc](int page) {
-            auto* rg = gc.regionsGenerator;
+        s->onPageChanged = [this](int page) {
+            auto* rg = content.regionsGenerator;
             if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
             if (auto* count = screenRoot ? screenRoot->Find("m3_QuestionNum_Text") : nullptr)
-                if (auto* t = count->Get<engine::Text>()) t->text = gc.QuestionNumString(page);
+                if (auto* t = count->Get<engine::Text>()) t->text = records.QuestionNumString(page);
         };
 }
 
@@ -236,28 +225,27 @@ void MenuState::BuildQuizNodeArrays() {
 }
 
 void MenuState::ControllerStart() {
-    auto& gc = static_cast<GameController&>(*this);
-    InstallDefaultMenuHooks();
+    ConnectMenuTwoPagerHandlers();
     ControllerStartPagerHandlers();
-    if (gc.platform.prefs)
-        gc.currentDifficulty = gc.platform.prefs->GetString("currentDifficulty", "Lvl1");
+    if (platform.prefs)
+        quiz.currentDifficulty = platform.prefs->GetString("currentDifficulty", "Lvl1");
     BuildQuizNodeArrays();
     SetActive(menuNodes.m4_RateApp_Image, false);
     SetActive(menuNodes.detailsPanel, false);
     SetActive(menuNodes.imageEnlargeOverlay, false);
     StartShowMenu(9, false, false, true);
-    gc.canClickBackButton = true;
+    quiz.canClickBackButton = true;
     isShowingAminoAcidInfo = false;
     canClickMoreInfoButton = true;
     moveBackgroundImagesDown = true;
-    if (gc.platform.device.systemMemoryMB > 1024 && gc.platform.sequences)
+    if (platform.device.systemMemoryMB > 1024 && platform.sequences)
         for (auto* image : backgroundImages)
-            gc.platform.sequences->Start(
+            platform.sequences->Start(
                 Background::Drift(image, &moveBackgroundImagesDown, &isQuizRunning),
                 "MoveBackgroundElementsDownIE");
     if (background) {
-        const float s = Background::ScaleForScreen(gc.platform.device.screenWidth,
-                                                   gc.platform.device.screenHeight);
+        const float s =
+            Background::ScaleForScreen(platform.device.screenWidth, platform.device.screenHeight);
         if (s != 1.f) background->localScale = {s, s};
     }
     if (menuNodes.detailsPanel) size_m3_AminoAcidInfo = menuNodes.detailsPanel->size;
@@ -307,7 +295,7 @@ engine::Sequence MenuState::DelayedStartLerps() {
                             currentMenu == 7 || currentMenu == 8 || currentMenu == 9 ||
                             currentMenu == 10);
     co_await engine::WaitSeconds{0.5f};
-    if (auto* runner = static_cast<GameController&>(*this).platform.sequences; runner && cont)
+    if (auto* runner = platform.sequences; runner && cont)
         runner->Start(MenuButtonFade(cont, true, true), "MenuButtonFadeIE");
     co_await engine::WaitSeconds{0.2f};
     if (settings) co_await Transitions::ScaleLerp(settings, 0, 1, 4);

@@ -1,13 +1,15 @@
-// The menus' share of the controller: the menu nodes, the menu bookkeeping, the
-// selectors, settings, sounds and prompts. The steps that need the whole controller
-// reach it in the .cpp files of this folder (MenuFlow, MenuPagers, MenuSettings,
-// MenuStart). Quiz, records and map work that the menus trigger goes through
-// MenuHooks, so each subsystem plugs in its own steps.
+// The menus: the menu nodes, the menu bookkeeping, the selectors, settings, sounds and
+// prompts (MenuFlow, MenuPagers, MenuSettings, MenuStart, MenuDisplays). They hold the
+// platform, the content, the quiz and the records they drive and call them directly.
 #pragma once
 
 #include "engine/Math.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
+#include "game/content/GameContent.h"
+#include "game/content/RegionsGenerator.h"
+#include "game/quiz/QuizState.h"
+#include "game/records/RecordsState.h"
 
 #include <array>
 #include <functional>
@@ -25,34 +27,6 @@ struct Scene;
 
 class GameTranslations;
 struct InterfaceExamples;
-
-// Steps of other subsystems that the menus call; each is called only when set.
-struct MenuHooks {
-    std::function<void()> startStandardQuiz;
-    std::function<void()> startCustomQuiz;
-    std::function<void()> stopQuizTimer;
-    // Map slots between menu 7 and the quiz (true: into the quiz), and slot "m"
-    // between menu 7 and the details panel (true: back to the panel).
-    std::function<void(bool toQuiz)> switchMapsBetweenMenuSevenAndQuiz;
-    std::function<void(bool toMoreInfo)> switchMapBetweenMenuSevenAndMoreInfo;
-    std::function<void()> resetOutlineScaleFactors;
-    std::function<void(bool enabled)> setLocationsPinchZoom;
-    std::function<bool()> isDetailsPanelOpen;
-    std::function<void()> closeDetailsPanel;
-    // The end-score animation of menu 4; the menu waits for the sequence it returns.
-    std::function<engine::Sequence()> endScoreAnimation;
-    // Fill a menu before it is shown (progress displays).
-    std::function<void()> updateHighScoreStringMenu2;
-    std::function<void()> updateMenu3;
-    std::function<void()> updateMenu7;
-    // The click of a region block's body (opens the details panel).
-    std::function<void(engine::Node* body)> clickMoreInfoButton;
-    // Registers the map's own behaviours (outline controllers) before the map template
-    // is loaded; names nobody registers load as inert placeholders.
-    std::function<void(engine::BehaviourRegistry&)> registerMapBehaviours;
-    // A clip by its name; the players keep an empty clip of that name when unset.
-    std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)> loadClip;
-};
 
 // The named nodes the menus work with, looked up once in the screen design.
 struct MenuNodes {
@@ -95,8 +69,10 @@ enum class Pager {
     m10_QuestionType,
 };
 
-struct MenuState {
-    MenuState();
+class MenuState {
+public:
+    MenuState(engine::Platform& platform, GameContent& content, QuizState& quiz,
+              RecordsState& records);
     ~MenuState();
     MenuState(const MenuState&) = delete;
     MenuState& operator=(const MenuState&) = delete;
@@ -153,7 +129,9 @@ struct MenuState {
     std::vector<engine::Node*> backgroundImages;
     engine::Node* background = nullptr;
     engine::Vec2 size_m3_AminoAcidInfo;
-    MenuHooks menuHooks;
+    // A clip by its name, from the platform's sound files; the players keep an empty clip
+    // of that name when the platform loads none (the headless run).
+    std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)> loadClip;
     bool standardLayoutApplied = false;
 
     // --- Start-up --------------------------------------------------------------------
@@ -192,8 +170,7 @@ struct MenuState {
     void Click_CustomQuiz_StartButton();
     engine::Sequence Click_CustomQuiz_StartButtonIE();
     void Click_StandardQuiz_StartButton();
-    // Starts a quiz run for the current configuration and shows menu 0: the start the
-    // menu start buttons fall back on while no quiz run installs its own hooks.
+    // Starts a quiz run for the current configuration and shows menu 0.
     void StartQuizRun(bool isCustom);
     engine::Sequence Click_StandardQuiz_StartButtonIE();
 
@@ -207,8 +184,43 @@ struct MenuState {
     void UpdateProgressMenuTen();
     // Spaces the shown markers of one menu-10 marker row evenly about its middle.
     static void CentreShownMarkers(engine::Node& row);
-    // Points every unset update hook at the steps above.
-    void InstallDefaultMenuHooks();
+    // Menu 2 refreshes its progress figure whenever either topic selector turns.
+    void ConnectMenuTwoPagerHandlers();
+    // The end-of-quiz records checks; the level markers follow a raised level limit.
+    void CheckRecordsAtEndOfQuiz();
+
+    // --- The map display ---------------------------------------------------------------
+    // It sits above the menus (it works on their nodes and on the quiz), so the menus
+    // reach it through these entry points, which the controller connects at start.
+    // Calling one that is not connected throws: a start that skipped the map is a bug.
+    struct MapDisplay {
+        std::function<void(engine::BehaviourRegistry&)> registerBehaviours;
+        std::function<void()> slotsBuilt; // after the seven slots are made
+        std::function<void(bool toQuiz)> switchMapsBetweenMenuSevenAndQuiz;
+        std::function<void(bool toMoreInfo)> switchMapBetweenMenuSevenAndMoreInfo;
+        std::function<void()> resetOutlineScaleFactors;
+        std::function<void()> resetLocationsOutlineScale;
+        std::function<void()> resetMenu7MapZooms;
+    } mapDisplay;
+    // Map slots between menu 7 and the quiz (true: into the quiz), and slot "m"
+    // between menu 7 and the details panel (true: back to the panel).
+    void SwitchMapsBetweenMenuSevenAndQuiz(bool toQuiz);
+    void SwitchMapBetweenMenuSevenAndMoreInfo(bool toMoreInfo);
+    void ResetOutlineScaleFactors();
+    // The map's own behaviours (outline controllers), registered before the map
+    // template is loaded; names nobody registers load as inert placeholders.
+    void RegisterMapBehaviours(engine::BehaviourRegistry& registry);
+
+    // --- Work of the screens still to come (the find-on-the-map gestures, the details
+    // panel, the end score), called where it belongs; each does nothing until its
+    // screen lands. ----------------------------------------------------------------------
+    void SetLocationsPinchZoom(bool enabled);
+    bool IsDetailsPanelOpen() const;
+    void CloseDetailsPanel();
+    // The click of a region block's body (opens the details panel).
+    void ClickMoreInfoButton(engine::Node* body);
+    // The end-score animation of menu 4; the menu waits for it.
+    engine::Sequence EndScoreAnimation();
 
     // --- Selectors -------------------------------------------------------------------
     engine::Node* PagerNode(Pager pager) const;
@@ -253,4 +265,10 @@ struct MenuState {
     // The design colour `name` of the screen design (white when the design lacks it).
     engine::Color DesignColor(const std::string& name) const;
     std::map<std::string, engine::Color> designColors;
+
+    // What the menus drive.
+    engine::Platform& platform;
+    GameContent& content;
+    QuizState& quiz;
+    RecordsState& records;
 };

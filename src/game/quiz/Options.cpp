@@ -4,7 +4,7 @@
 // never drawn as a wrong option; when the supplies run out the question shows fewer
 // options, the answer always among them.
 #include "engine/Log.h"
-#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "game/quiz/QuizState.h"
 
 #include <algorithm>
@@ -35,8 +35,7 @@ bool QuizState::IsComparing() const {
 }
 
 const std::string* QuizState::ComparedText(const Region& region) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    const auto lang = static_cast<std::size_t>(std::max(gc.languageIndex, 0));
+    const auto lang = static_cast<std::size_t>(std::max(content.languageIndex, 0));
     const TopicRef topic = ComparedTopic(currentAnswerTopic, currentQuestionTopic);
     if (topic == Topics::birdImg) return NameAt(region.officialBird->names, lang);
     if (topic == Topics::flowerImg) return NameAt(region.officialFlower->names, lang);
@@ -47,8 +46,7 @@ const std::string* QuizState::ComparedText(const Region& region) const {
 }
 
 bool QuizState::HasTopicContent(const Region& region, const TopicRef& topic) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    const auto lang = static_cast<std::size_t>(std::max(gc.languageIndex, 0));
+    const auto lang = static_cast<std::size_t>(std::max(content.languageIndex, 0));
     if (topic == Topics::regionName) return NameAt(region.regionNames, lang) != nullptr;
     if (topic == Topics::mapImg || topic == Topics::mapLocation) return true;
     if (topic == Topics::flagImg) return region.flag->image != nullptr;
@@ -80,11 +78,10 @@ std::vector<Region*>
 QuizState::RemoveRegionsWithDuplicateAttributes(const std::vector<Region*>& selected,
                                                 const std::vector<int>& extraOptions,
                                                 const Region* answerRegion) {
-    auto& gc = static_cast<GameController&>(*this);
     auto regionOf = [&](int number) -> Region* {
         if (number == -1) return decoyRegion.get();
-        if (number < 1 || number > static_cast<int>(gc.regions.size())) return nullptr;
-        return gc.regions[static_cast<std::size_t>(number - 1)];
+        if (number < 1 || number > static_cast<int>(content.regions.size())) return nullptr;
+        return content.regions[static_cast<std::size_t>(number - 1)];
     };
     std::vector<Region*> result;
     std::size_t x = 0;
@@ -108,25 +105,20 @@ QuizState::RemoveRegionsWithDuplicateAttributes(const std::vector<Region*>& sele
 }
 
 void QuizState::AssignMultipleChoiceOptions() {
-    auto& gc = static_cast<GameController&>(*this);
     const TopicRef answerTopic = currentAnswerTopic;
-    if ((answerTopic == Topics::flagImg || answerTopic == Topics::shieldImg) &&
-        quizHooks.resetOptionOverlays)
-        quizHooks.resetOptionOverlays();
-
     if (currentQuestionNum < 1 ||
         currentQuestionNum > static_cast<int>(questionListShuffled.size()))
         return;
     const int q = questionListShuffled[static_cast<std::size_t>(currentQuestionNum - 1)];
-    if (q < 1 || q > static_cast<int>(gc.regions.size())) return;
-    Region* answer = gc.regions[static_cast<std::size_t>(q - 1)];
+    if (q < 1 || q > static_cast<int>(content.regions.size())) return;
+    Region* answer = content.regions[static_cast<std::size_t>(q - 1)];
 
     decoyRegion = std::make_unique<Region>("");
 
     // A wrong option must show and compare something, or the question is unfair.
     auto usable = [&](int number) {
-        if (number < 1 || number > static_cast<int>(gc.regions.size())) return false;
-        const Region& r = *gc.regions[static_cast<std::size_t>(number - 1)];
+        if (number < 1 || number > static_cast<int>(content.regions.size())) return false;
+        const Region& r = *content.regions[static_cast<std::size_t>(number - 1)];
         if (!HasTopicContent(r, answerTopic)) return false;
         return !IsComparing() || ComparedText(r) != nullptr;
     };
@@ -155,8 +147,6 @@ void QuizState::AssignMultipleChoiceOptions() {
             candidates.insert(candidates.begin() + 1, -1);
     }
 
-    if (quizHooks.setOptionMapMasks) quizHooks.setOptionMapMasks(answerTopic == Topics::mapImg);
-
     std::vector<int> fillers;
     for (int n : ShuffleNumbers(notQuestionList))
         if (n != q && usable(n)) fillers.push_back(n);
@@ -174,7 +164,7 @@ void QuizState::AssignMultipleChoiceOptions() {
     options.reserve(drawn);
     for (int n : placed)
         options.push_back(n == -1 ? decoyRegion.get()
-                                  : gc.regions[static_cast<std::size_t>(n - 1)]);
+                                  : content.regions[static_cast<std::size_t>(n - 1)]);
 
     std::vector<int> extras(candidates.begin() + static_cast<std::ptrdiff_t>(drawn),
                             candidates.end());
@@ -187,21 +177,7 @@ void QuizState::AssignMultipleChoiceOptions() {
     numOfMCOptions = static_cast<int>(options.size());
     for (std::size_t i = 0; i < options.size() && i < slots.size(); ++i)
         *slots[i] = options[i];
-    for (int i = numOfMCOptions; i < layoutCount && i < 6; ++i) {
+    // The slots past the options found stay empty; the quiz screen hides them.
+    for (int i = numOfMCOptions; i < layoutCount && i < 6; ++i)
         *slots[static_cast<std::size_t>(i)] = nullptr;
-        if (quizHooks.hideMCOption) quizHooks.hideMCOption(i);
-    }
-
-    for (int i = 0; i < numOfMCOptions; ++i)
-        if (quizHooks.changeDisplayedMCOption)
-            quizHooks.changeDisplayedMCOption(i, *slots[static_cast<std::size_t>(i)]);
-    const bool maps = answerTopic == Topics::mapImg;
-    if (quizHooks.showOptionMapContainers) quizHooks.showOptionMapContainers(maps);
-    if (maps) {
-        if (quizHooks.setAllAnswerMapsInactive) quizHooks.setAllAnswerMapsInactive();
-        for (int i = 0; i < numOfMCOptions && i < 4; ++i)
-            if (quizHooks.changeDisplayedOptionMap)
-                quizHooks.changeDisplayedOptionMap(i, *slots[static_cast<std::size_t>(i)]);
-    }
-    if (quizHooks.setAnswerSubtitles) quizHooks.setAnswerSubtitles();
 }

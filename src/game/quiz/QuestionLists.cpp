@@ -2,7 +2,7 @@
 // wrong options, the per-question reversal of the topic pair, and the Random quiz's
 // topic slots. Every random choice comes from ShuffleNumbers.
 #include "engine/Log.h"
-#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "game/quiz/QuizState.h"
 
 #include <algorithm>
@@ -58,15 +58,14 @@ int EntryType(std::string_view entry) {
 } // namespace
 
 std::vector<int> QuizState::ShuffleNumbers(const std::vector<int>& numbers) const {
-    auto& gc = static_cast<const GameController&>(*this);
     std::vector<int> copy = numbers;
-    if (!gc.platform.random) {
+    if (!random) {
         engine::Log("ShuffleNumbers: no shared random generator; order left as given");
         return copy;
     }
     const int length = static_cast<int>(copy.size());
     for (int i = 0; i < length; ++i) {
-        const int j = gc.platform.random->Range(i, length);
+        const int j = random->Range(i, length);
         std::swap(copy[static_cast<std::size_t>(i)], copy[static_cast<std::size_t>(j)]);
     }
     return copy;
@@ -84,9 +83,8 @@ std::vector<int> QuizState::GenerateIsReversedList(int n) const {
 }
 
 bool QuizState::GenerateQuestionList() {
-    auto& gc = static_cast<GameController&>(*this);
-    const RegionsGenerator* rg = gc.regionsGenerator;
-    const auto& regions = gc.regions;
+    const RegionsGenerator* rg = content.regionsGenerator;
+    const auto& regions = content.regions;
     questionList.clear();
     notQuestionList.clear();
     notQuestionListSelectable.clear();
@@ -173,11 +171,10 @@ bool QuizState::GenerateQuestionList() {
 }
 
 std::vector<int> QuizState::RandomLevelTypes(const std::string& level) const {
-    auto& gc = static_cast<const GameController&>(*this);
     const LevelTable* table = FindTable(level);
     if (!table) return {};
     std::vector<int> types = table->types;
-    if (!gc.regionsGenerator || !gc.regionsGenerator->containsShields)
+    if (!content.regionsGenerator || !content.regionsGenerator->containsShields)
         types.erase(std::remove(types.begin(), types.end(), kShieldType), types.end());
     return types;
 }
@@ -202,14 +199,13 @@ std::vector<int> QuizState::RandomLevelSlots(const std::string& level, int n) co
 std::vector<std::pair<int, int>>
 QuizState::PermutationEntries(const std::vector<int>& regionNumbers,
                               const std::vector<int>& types) const {
-    auto& gc = static_cast<const GameController&>(*this);
     std::vector<TopicRef> topics;
     for (int t : types)
         topics.push_back(Topics::QATypesIntToTopic(t));
     std::vector<std::pair<int, int>> entries;
     entries.reserve(regionNumbers.size() * types.size());
     for (int e : regionNumbers) {
-        const Region* region = gc.regions[static_cast<std::size_t>(e - 1)];
+        const Region* region = content.regions[static_cast<std::size_t>(e - 1)];
         for (std::size_t i = 0; i < types.size(); ++i)
             if (HasTopicContent(*region, topics[i])) entries.emplace_back(e, types[i]);
     }
@@ -232,7 +228,6 @@ std::string QuizState::EntryText(int regionNumber, int type) {
 }
 
 bool QuizState::InitializeQuestionTypesList_StandardQuiz(int n) {
-    auto& gc = static_cast<GameController&>(*this);
     std::vector<int> reversal;
     if (n == 15 || n == 25) {
         reversal.assign(static_cast<std::size_t>(n / 2 + 1), 0);
@@ -246,15 +241,15 @@ bool QuizState::InitializeQuestionTypesList_StandardQuiz(int n) {
         return false;
     }
     std::vector<int> eligible;
-    for (std::size_t i = 0; i < gc.regions.size(); ++i)
-        if (gc.regions[i]->difficulty != -1) eligible.push_back(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < content.regions.size(); ++i)
+        if (content.regions[i]->difficulty != -1) eligible.push_back(static_cast<int>(i) + 1);
 
     // Refuse before drawing anything when a type has fewer candidates than slots.
     for (int t : types) {
         const TopicRef topic = Topics::QATypesIntToTopic(t);
         const auto needed = std::count(slots.begin(), slots.end(), t);
         const auto available = std::count_if(eligible.begin(), eligible.end(), [&](int e) {
-            return HasTopicContent(*gc.regions[static_cast<std::size_t>(e - 1)], topic);
+            return HasTopicContent(*content.regions[static_cast<std::size_t>(e - 1)], topic);
         });
         if (available < needed) {
             engine::Log("Random quiz refused: level " + currentDifficulty + " needs " +

@@ -1,7 +1,8 @@
 // The quiz configuration: selector pages to mode, type, level and topics, and the two
 // steps that turn menu choices into the current question and answer topics.
-#include "game/GameController.h"
 #include "game/quiz/QuizState.h"
+
+#include "game/content/RegionsGenerator.h"
 
 #include <algorithm>
 
@@ -14,7 +15,9 @@ bool HasShields(const RegionsGenerator* rg) {
 }
 } // namespace
 
-QuizState::QuizState() = default;
+QuizState::QuizState(const GameContent& content, engine::PreferenceStore* prefs,
+                     engine::Random* random, engine::SequenceRunner* sequences)
+    : content(content), prefs(prefs), random(random), sequences(sequences) {}
 QuizState::~QuizState() = default;
 
 void QuizState::SetGameMode(int page) {
@@ -44,9 +47,8 @@ void QuizState::SetDifficulty(int page) {
 }
 
 std::string QuizState::PageNumToStandardQuestionTypeMC(int page) const {
-    auto& gc = static_cast<const GameController&>(*this);
     static const std::vector<TopicRef> none;
-    const auto& topics = gc.regionsGenerator ? gc.regionsGenerator->questionTopics : none;
+    const auto& topics = content.regionsGenerator ? content.regionsGenerator->questionTopics : none;
     const int n = static_cast<int>(topics.size());
     if (page >= 0 && page < n) return topics[static_cast<std::size_t>(page)]->topicName;
     if (page == n) return "Random";
@@ -54,31 +56,27 @@ std::string QuizState::PageNumToStandardQuestionTypeMC(int page) const {
 }
 
 TopicRef QuizState::PageNumToParamaterType(int page) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(gc.regionsGenerator),
-                                             HasShields(gc.regionsGenerator));
+    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(content.regionsGenerator),
+                                             HasShields(content.regionsGenerator));
     if (page >= 0 && page < static_cast<int>(pages.size()))
         return pages[static_cast<std::size_t>(page)];
     return Topics::Blank();
 }
 
 int QuizState::ParamaterTypeToPageNum(const TopicRef& topic) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(gc.regionsGenerator),
-                                             HasShields(gc.regionsGenerator));
+    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(content.regionsGenerator),
+                                             HasShields(content.regionsGenerator));
     auto it = std::find(pages.begin(), pages.end(), topic);
     return it == pages.end() ? 0 : static_cast<int>(it - pages.begin());
 }
 
 void QuizState::SetQuizParametersMenuTwo(int q_Index, int a_Index) {
-    auto& gc = static_cast<GameController&>(*this);
     currentQuestionTopic = PageNumToParamaterType(q_Index);
     currentAnswerTopic = PageNumToParamaterType(a_Index);
-    if (gc.platform.prefs) {
-        gc.platform.prefs->SetString("currentQuestionType", currentQuestionTopic->topicName);
-        gc.platform.prefs->SetString("currentAnswerType", currentAnswerTopic->topicName);
+    if (prefs) {
+        prefs->SetString("currentQuestionType", currentQuestionTopic->topicName);
+        prefs->SetString("currentAnswerType", currentAnswerTopic->topicName);
     }
-    GetSelectedAminoAcidsSettings();
 }
 
 void QuizState::SetQuizParameters() {
@@ -91,15 +89,11 @@ void QuizState::SetQuizParameters() {
         currentAnswerTopic = Topics::mapLocation;
         currentStandardQuestionTopicString = "name";
     }
-    GetSelectedAminoAcidsSettings();
 }
 
 void QuizState::RestoreConfiguration() {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!gc.platform.prefs) return;
-    currentDifficulty = gc.platform.prefs->GetString("currentDifficulty", "Lvl1");
-    currentQuestionTopic =
-        Topics::StringToTopic(gc.platform.prefs->GetString("currentQuestionType", "mapImg"));
-    currentAnswerTopic =
-        Topics::StringToTopic(gc.platform.prefs->GetString("currentAnswerType", "name"));
+    if (!prefs) return;
+    currentDifficulty = prefs->GetString("currentDifficulty", "Lvl1");
+    currentQuestionTopic = Topics::StringToTopic(prefs->GetString("currentQuestionType", "mapImg"));
+    currentAnswerTopic = Topics::StringToTopic(prefs->GetString("currentAnswerType", "name"));
 }

@@ -1,38 +1,28 @@
-// The quiz engine's share of the controller: the configuration of a quiz, its question
-// lists, the options of the current question and the run state (counters, score,
-// clock). Everything here is plain logic on the content store and the preference
-// store; the screens reach it through the hooks below.
+// The quiz engine: the configuration of a quiz, its question lists, the options of the
+// current question and the run state (counters, score, clock). Plain logic over the
+// content, the preference store and the shared random generator; the screens call it
+// and then show what it decided.
 #pragma once
 
 #include "engine/Sequence.h"
+#include "engine/Services.h"
+#include "game/content/GameContent.h"
 #include "game/quiz/Topic.h"
-#include "game/records/RecordsState.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Region;
 
-// What the option drawing asks of the presentation; each is called only when set.
-struct QuizHooks {
-    std::function<void()> resetOptionOverlays; // flag or shield answers
-    std::function<void(bool enabled)> setOptionMapMasks;
-    std::function<void(int index, Region* option)> changeDisplayedMCOption;
-    std::function<void(int index)> hideMCOption; // a slot left empty when supplies ran out
-    std::function<void(bool shown)> showOptionMapContainers;
-    std::function<void()> setAllAnswerMapsInactive;
-    std::function<void(int index, Region* option)> changeDisplayedOptionMap;
-    std::function<void()> setAnswerSubtitles;
-    std::function<void(int correct, int incorrect)> updateScoreText;
-    std::function<void(int timerVal)> updateTimerText; // clock text and its position
-};
-
-struct QuizState : RecordsState {
-    QuizState();
+class QuizState {
+public:
+    QuizState(const GameContent& content, engine::PreferenceStore* prefs, engine::Random* random,
+              engine::SequenceRunner* sequences);
     ~QuizState();
+    QuizState(const QuizState&) = delete;
+    QuizState& operator=(const QuizState&) = delete;
 
     // --- Configuration -------------------------------------------------------------
     std::string gameMode; // "Standard" or "Custom"
@@ -134,7 +124,6 @@ struct QuizState : RecordsState {
     bool canClickBackButton = true;
     bool hasShownEndScoreTransition = false;
     bool isShowingPhotoCredits = false;
-    QuizHooks quizHooks;
 
     // Counters and score line to zero, and a new clock started.
     void InitializeQuestionParameters();
@@ -147,8 +136,14 @@ struct QuizState : RecordsState {
     bool AdvanceToNextQuestion();
     void UpdateScore(bool isCorrect);
     static std::string ScoreText(int correctNum, int incorrectNum);
-    std::string EndScoreText() const;
+    std::string EndScoreText(bool isHighScore) const;
     static std::string ConvertSecToMinSec(int seconds);
     // Local x of the clock container: room for the longer text from ten minutes on.
     static float TimerOffsetX(int seconds) { return seconds < 600 ? 0.f : -55.f; }
+
+private:
+    const GameContent& content;
+    engine::PreferenceStore* prefs;
+    engine::Random* random;
+    engine::SequenceRunner* sequences;
 };

@@ -2,7 +2,7 @@
 // the fraction correct over all of them and over the latest five), the badge colours
 // and texts built from them, and the Custom-quiz selection flags with their count.
 #include "engine/Log.h"
-#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "game/records/RecordsState.h"
 #include "game/records/StoredKeys.h"
 
@@ -16,12 +16,10 @@ bool IsCountryPart(const Region& region) {
 } // namespace
 
 void RecordsState::UpdatePreviousAnswersScores(bool isCorrect) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (recordsHooks.playAnswerSound) recordsHooks.playAnswerSound(isCorrect);
-    if (!gc.question || !gc.platform.prefs) return;
-    const std::string key = GetPreviousAnsKey(*gc.question, gc.currentQuestionTopic->topicName,
-                                              gc.currentAnswerTopic->topicName);
-    const std::string stored = gc.platform.prefs->GetString(key, "");
+    if (!quiz.question || !prefs) return;
+    const std::string key = GetPreviousAnsKey(*quiz.question, quiz.currentQuestionTopic->topicName,
+                                              quiz.currentAnswerTopic->topicName);
+    const std::string stored = prefs->GetString(key, "");
 
     std::string history = isCorrect ? "1:" : "0:";
     int total = 1;
@@ -40,7 +38,7 @@ void RecordsState::UpdatePreviousAnswersScores(bool isCorrect) {
             if (pos <= 3) ++lastFiveCorrect;
         }
     }
-    gc.platform.prefs->SetString(key, history);
+    prefs->SetString(key, history);
     UpdatePreviousAnswersPercent(key, static_cast<float>(correct) / static_cast<float>(total),
                                  false);
     UpdatePreviousAnswersPercent(
@@ -49,30 +47,26 @@ void RecordsState::UpdatePreviousAnswersScores(bool isCorrect) {
 
 void RecordsState::UpdatePreviousAnswersPercent(const std::string& ansKey, float fraction,
                                                 bool isLastFive) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!gc.platform.prefs) return;
-    gc.platform.prefs->SetFloat(ansKey + (isLastFive ? "~float~5" : "~float"), fraction);
+    if (!prefs) return;
+    prefs->SetFloat(ansKey + (isLastFive ? "~float~5" : "~float"), fraction);
 }
 
 float RecordsState::GetPreviousAnswersPercent(const std::string& ansKey, bool isCountryPart) const {
-    auto& gc = static_cast<const GameController&>(*this);
     const float absent = isCountryPart ? -2.f : -1.f;
-    if (!gc.platform.prefs) return absent;
-    return gc.platform.prefs->GetFloat(ansKey + (onlyLastFive ? "~float~5" : "~float"), absent);
+    if (!prefs) return absent;
+    return prefs->GetFloat(ansKey + (onlyLastFive ? "~float~5" : "~float"), absent);
 }
 
 void RecordsState::UpdateFractionsCorrect() {
-    auto& gc = static_cast<GameController&>(*this);
-    for (Region* region : gc.regions)
-        region->fractionCorrect =
-            GetPreviousAnswersPercent(GetPreviousAnsKey(*region, gc.currentQuestionTopic->topicName,
-                                                        gc.currentAnswerTopic->topicName),
-                                      IsCountryPart(*region));
+    for (Region* region : content.regions)
+        region->fractionCorrect = GetPreviousAnswersPercent(
+            GetPreviousAnsKey(*region, quiz.currentQuestionTopic->topicName,
+                              quiz.currentAnswerTopic->topicName),
+            IsCountryPart(*region));
 }
 
 std::vector<Region*> RecordsState::RegionsByFractionCorrect() const {
-    auto& gc = static_cast<const GameController&>(*this);
-    std::vector<Region*> sorted = gc.regions;
+    std::vector<Region*> sorted = content.regions;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Region* a, const Region* b) {
         return a->fractionCorrect < b->fractionCorrect;
     });
@@ -93,53 +87,45 @@ std::string RecordsState::PercentBadgeText(float fraction) {
 }
 
 bool RecordsState::GetPreviousAminoAcidActivity(const Region& region, bool isFirstPage) const {
-    auto& gc = static_cast<const GameController&>(*this);
     const int fallback = IsCountryPart(region) ? 0 : 1;
-    if (!gc.platform.prefs) return fallback != 0;
-    return gc.platform.prefs->GetInt(GetPreviousAminoAcidActivityKey(region, isFirstPage),
-                                     fallback) != 0;
+    if (!prefs) return fallback != 0;
+    return prefs->GetInt(GetPreviousAminoAcidActivityKey(region, isFirstPage), fallback) != 0;
 }
 
 void RecordsState::GetSelectedAminoAcidsSettings() {
-    auto& gc = static_cast<GameController&>(*this);
-    const bool severalPages = gc.regionsGenerator && gc.regionsGenerator->numOfPagesMenuThree > 1;
-    for (Region* region : gc.regions) {
+    const bool severalPages =
+        content.regionsGenerator && content.regionsGenerator->numOfPagesMenuThree > 1;
+    for (Region* region : content.regions) {
         region->isToBeTested = GetPreviousAminoAcidActivity(*region, false);
         if (severalPages) region->isToBeTestedPageOne = GetPreviousAminoAcidActivity(*region, true);
     }
 }
 
 void RecordsState::SetAminoAcidActivity(Region& region, bool isFirstPage, bool isActive) {
-    auto& gc = static_cast<GameController&>(*this);
-    const bool firstPage =
-        isFirstPage && gc.regionsGenerator && gc.regionsGenerator->numOfPagesMenuThree > 1;
-    if (gc.platform.prefs)
-        gc.platform.prefs->SetInt(GetPreviousAminoAcidActivityKey(region, firstPage),
-                                  isActive ? 1 : 0);
+    const bool firstPage = isFirstPage && content.regionsGenerator &&
+                           content.regionsGenerator->numOfPagesMenuThree > 1;
+    if (prefs) prefs->SetInt(GetPreviousAminoAcidActivityKey(region, firstPage), isActive ? 1 : 0);
     (firstPage ? region.isToBeTestedPageOne : region.isToBeTested) = isActive;
 }
 
 bool RecordsState::ToggleAminoAcidActivity(Region& region, bool isFirstPage) {
-    auto& gc = static_cast<GameController&>(*this);
-    const bool firstPage =
-        isFirstPage && gc.regionsGenerator && gc.regionsGenerator->numOfPagesMenuThree > 1;
+    const bool firstPage = isFirstPage && content.regionsGenerator &&
+                           content.regionsGenerator->numOfPagesMenuThree > 1;
     const bool active = !(firstPage ? region.isToBeTestedPageOne : region.isToBeTested);
     SetAminoAcidActivity(region, isFirstPage, active);
     return active;
 }
 
 void RecordsState::SetPageActivity(int page, bool isActive) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!gc.regionsGenerator || page < 0 ||
-        page >= static_cast<int>(gc.regionsGenerator->regionGroups.size()))
+    if (!content.regionsGenerator || page < 0 ||
+        page >= static_cast<int>(content.regionsGenerator->regionGroups.size()))
         return;
-    for (Region* region : gc.regionsGenerator->regionGroups[static_cast<std::size_t>(page)])
+    for (Region* region : content.regionsGenerator->regionGroups[static_cast<std::size_t>(page)])
         SetAminoAcidActivity(*region, page == 0, isActive);
 }
 
 int RecordsState::SelectedQuestionCount(int page) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    const RegionsGenerator* rg = gc.regionsGenerator;
+    const RegionsGenerator* rg = content.regionsGenerator;
     if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return 0;
     const bool firstPage = page == 0 && rg->numOfPagesMenuThree > 1;
     const auto& group = rg->regionGroups[static_cast<std::size_t>(page)];
@@ -149,14 +135,13 @@ int RecordsState::SelectedQuestionCount(int page) const {
 }
 
 std::string RecordsState::QuestionNumString(int page) const {
-    auto& gc = static_cast<const GameController&>(*this);
     const int n = SelectedQuestionCount(page);
     std::string word;
-    if (gc.regionsGenerator) {
-        auto it = gc.regionsGenerator->gameStrings.find(n == 1 ? "question" : "questions");
-        if (it != gc.regionsGenerator->gameStrings.end() && gc.languageIndex >= 0 &&
-            gc.languageIndex < static_cast<int>(it->second.size()))
-            word = it->second[static_cast<std::size_t>(gc.languageIndex)];
+    if (content.regionsGenerator) {
+        auto it = content.regionsGenerator->gameStrings.find(n == 1 ? "question" : "questions");
+        if (it != content.regionsGenerator->gameStrings.end() && content.languageIndex >= 0 &&
+            content.languageIndex < static_cast<int>(it->second.size()))
+            word = it->second[static_cast<std::size_t>(content.languageIndex)];
     }
     return std::to_string(n) + " " + word;
 }

@@ -1,7 +1,7 @@
 // High scores and level unlocking at the end of a quiz: the Standard top three per
 // level, the single Custom record per topic pair and page, and the level limit that a
 // faultless run of the highest unlocked level raises by one.
-#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "game/records/RecordsState.h"
 
 bool RecordsState::IsNewScoreHigher(int oldCorrect, int newCorrect, int oldTime, int newTime) {
@@ -9,25 +9,22 @@ bool RecordsState::IsNewScoreHigher(int oldCorrect, int newCorrect, int oldTime,
 }
 
 void RecordsState::SetNewHighScore(int rank) {
-    auto& gc = static_cast<GameController&>(*this);
-    SetCustomNewHighScore(gc.correctVal, gc.incorrectVal, gc.timerVal, rank);
+    SetCustomNewHighScore(quiz.correctVal, quiz.incorrectVal, quiz.timerVal, rank);
 }
 
 void RecordsState::SetCustomNewHighScore(int correct, int incorrect, int time, int rank) {
-    auto& gc = static_cast<GameController&>(*this);
-    const std::string key = GetPreviousHighScoreKey(gc.gameMode, rank, "");
-    if (!gc.platform.prefs || key.empty()) return;
-    gc.platform.prefs->SetString(key, HighScoreToString({correct, incorrect, time}));
+    const std::string key = GetPreviousHighScoreKey(quiz.gameMode, rank, "");
+    if (!prefs || key.empty()) return;
+    prefs->SetString(key, HighScoreToString({correct, incorrect, time}));
 }
 
 void RecordsState::CheckAndUpdateHighScore_Standard() {
-    auto& gc = static_cast<GameController&>(*this);
     HighScoreRecord ranks[3];
     for (int r = 0; r < 3; ++r)
         ranks[r] = ParseHighScoreString(
             GetHighScoreString(GetPreviousHighScoreKey("Standard", r + 1, "")));
-    const int correct = gc.correctVal;
-    const int time = gc.timerVal;
+    const int correct = quiz.correctVal;
+    const int time = quiz.timerVal;
     // A Standard record with time 0 counts as no record.
     auto present = [](const HighScoreRecord& rec) { return rec.time != 0; };
     auto beats = [&](const HighScoreRecord& rec) {
@@ -54,58 +51,50 @@ void RecordsState::CheckAndUpdateHighScore_Standard() {
     } else if (!present(ranks[2]) || beats(ranks[2])) {
         SetNewHighScore(3);
     }
-    if (recordsHooks.setEndScoreText) recordsHooks.setEndScoreText();
 }
 
 void RecordsState::CheckAndUpdateHighScore_Custom() {
-    auto& gc = static_cast<GameController&>(*this);
     const HighScoreRecord old =
         ParseHighScoreString(GetHighScoreString(GetPreviousHighScoreKey("Custom", 1, "")));
     const bool present = old.correct + old.incorrect != 0;
     if (present)
-        isHighScore = IsNewScoreHigher(old.correct, gc.correctVal, old.time, gc.timerVal);
+        isHighScore = IsNewScoreHigher(old.correct, quiz.correctVal, old.time, quiz.timerVal);
     else
-        isHighScore = gc.correctVal > 0;
+        isHighScore = quiz.correctVal > 0;
     if (isHighScore) SetNewHighScore(1);
-    if (recordsHooks.setEndScoreText) recordsHooks.setEndScoreText();
 }
 
 int RecordsState::GetMaxLevel(const std::string&) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    if (!gc.regionsGenerator) return 0;
-    return gc.currentStandardQuestionTopicString == "Random"
-               ? gc.regionsGenerator->numOfLevelsStandardRandom
-               : gc.regionsGenerator->numOfLevelsStandard;
+    if (!content.regionsGenerator) return 0;
+    return quiz.currentStandardQuestionTopicString == "Random"
+               ? content.regionsGenerator->numOfLevelsStandardRandom
+               : content.regionsGenerator->numOfLevelsStandard;
 }
 
-void RecordsState::CheckAndUpdateLevelLimit(const std::string& gameType) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (gc.incorrectVal > 0) return;
-    if (currentLevelLimit != gc.currentDifficultyIndex + 1) return;
+bool RecordsState::CheckAndUpdateLevelLimit(const std::string& gameType) {
+    if (quiz.incorrectVal > 0) return false;
+    if (currentLevelLimit != quiz.currentDifficultyIndex + 1) return false;
     ++currentLevelLimit;
-    if (gc.platform.prefs)
-        gc.platform.prefs->SetInt(
-            GetCurrentLevelLimitKey(gameType, gc.currentStandardQuestionTopicString),
-            currentLevelLimit);
-    if (recordsHooks.updateProgressMenuTen) recordsHooks.updateProgressMenuTen();
+    if (prefs)
+        prefs->SetInt(GetCurrentLevelLimitKey(gameType, quiz.currentStandardQuestionTopicString),
+                      currentLevelLimit);
     isLevelUp = currentLevelLimit <= GetMaxLevel();
+    return true;
 }
 
 void RecordsState::LoadCurrentLevelLimit() {
-    auto& gc = static_cast<GameController&>(*this);
     currentLevelLimit =
-        gc.platform.prefs
-            ? gc.platform.prefs->GetInt(
-                  GetCurrentLevelLimitKey(gc.gameType, gc.currentStandardQuestionTopicString), 1)
-            : 1;
+        prefs ? prefs->GetInt(
+                    GetCurrentLevelLimitKey(quiz.gameType, quiz.currentStandardQuestionTopicString),
+                    1)
+              : 1;
 }
 
-void RecordsState::CheckRecordsAtEndOfQuiz() {
-    auto& gc = static_cast<GameController&>(*this);
-    if (gc.gameMode == "Standard") {
+bool RecordsState::CheckRecordsAtEndOfQuiz() {
+    if (quiz.gameMode == "Standard") {
         CheckAndUpdateHighScore_Standard();
-        CheckAndUpdateLevelLimit(gc.gameType == "MC" ? std::string("MC") : gc.gameType);
-    } else if (gc.gameMode == "Custom") {
-        CheckAndUpdateHighScore_Custom();
+        return CheckAndUpdateLevelLimit(quiz.gameType == "MC" ? std::string("MC") : quiz.gameType);
     }
+    if (quiz.gameMode == "Custom") CheckAndUpdateHighScore_Custom();
+    return false;
 }

@@ -1,11 +1,13 @@
-// The records' share of the controller: stored keys, high scores, level unlocking,
-// answer histories and the custom-quiz selection flags, all kept in the preference
-// store. The quiz state builds on it; methods reach the whole controller in the .cpp.
+// The records: stored keys, high scores, level unlocking, answer histories and the
+// custom-quiz selection flags, all kept in the preference store. They read the quiz's
+// configuration and run state and the content; the menus show what they give.
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/Services.h"
+#include "game/content/GameContent.h"
+#include "game/quiz/QuizState.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,13 @@ inline constexpr engine::Color lightRed{1, 0.6f, 0.5f, 1};
 inline constexpr engine::Color lightGreen{0.6f, 1, 0.5f, 1};
 } // namespace RecordColors
 
-// What the records ask of the presentation; each is called only when set.
-struct RecordsHooks {
-    std::function<void(bool isCorrect)> playAnswerSound; // the answer feedback sound
-    std::function<void()> setEndScoreText;               // rebuild the end score
-    std::function<void()> updateProgressMenuTen;         // level markers after an unlock
-};
+class RecordsState {
+public:
+    RecordsState(const GameContent& content, engine::PreferenceStore* prefs, const QuizState& quiz)
+        : content(content), prefs(prefs), quiz(quiz) {}
+    RecordsState(const RecordsState&) = delete;
+    RecordsState& operator=(const RecordsState&) = delete;
 
-struct RecordsState {
     // Results of the end-of-quiz checks.
     bool isHighScore = false;
     bool isLevelUp = false;
@@ -40,7 +41,6 @@ struct RecordsState {
     int currentLevelLimit = 1;
     // Displays read the last-five fraction rather than the all-answers one.
     bool onlyLastFive = true;
-    RecordsHooks recordsHooks;
 
     // Stored keys.
     std::string GetCurrentLevelLimitKey(const std::string& gameType,
@@ -61,7 +61,8 @@ struct RecordsState {
     // High scores and level unlocking.
     void CheckAndUpdateHighScore_Standard();
     void CheckAndUpdateHighScore_Custom();
-    void CheckAndUpdateLevelLimit(const std::string& gameType);
+    // True when the limit went up (the menus then refresh the level markers).
+    bool CheckAndUpdateLevelLimit(const std::string& gameType);
     int GetMaxLevel(const std::string& unused = {}) const;
     static bool IsNewScoreHigher(int oldCorrect, int newCorrect, int oldTime, int newTime);
     void SetNewHighScore(int rank);
@@ -69,8 +70,8 @@ struct RecordsState {
     // currentLevelLimit = the stored limit for the current game type and topic string.
     void LoadCurrentLevelLimit();
     // The end-of-quiz checks in order: Standard high score and level limit, or the
-    // Custom high score.
-    void CheckRecordsAtEndOfQuiz();
+    // Custom high score. True when the level limit went up.
+    bool CheckRecordsAtEndOfQuiz();
 
     // Answer history.
     void UpdatePreviousAnswersScores(bool isCorrect);
@@ -103,4 +104,9 @@ struct RecordsState {
     std::string QuestionNumString(int page) const;
     // The region code in a toggle's node name: its second "_"-separated field.
     static std::string GetCodeFromObjName(const std::string& name);
+
+private:
+    const GameContent& content;
+    engine::PreferenceStore* prefs;
+    const QuizState& quiz;
 };

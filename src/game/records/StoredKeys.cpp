@@ -1,7 +1,7 @@
 // The stored keys: level limits, high scores, answer histories and selection flags, and
 // the high-score value format. Keys are case-sensitive and use ":" as the separator.
 #include "game/records/StoredKeys.h"
-#include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "game/records/RecordsState.h"
 
 #include <charconv>
@@ -37,31 +37,30 @@ std::string RecordsState::GetCurrentLevelLimitKey(const std::string& gameType,
 
 std::string RecordsState::GetPreviousHighScoreKey(const std::string& mode, int rank,
                                                   const std::string& level) const {
-    auto& gc = static_cast<const GameController&>(*this);
     if (mode == "Standard") {
-        const bool locations = gc.gameType == "Locations";
+        const bool locations = quiz.gameType == "Locations";
         std::string key = "Standard";
         if (locations) key.append(":L");
         key.push_back(':');
         // The find-on-the-map form has no ":" between "name" and the level.
         if (locations) {
             key.append("name");
-        } else if (gc.currentStandardQuestionTopicString != "Random") {
-            key.append(gc.currentStandardQuestionTopicString);
+        } else if (quiz.currentStandardQuestionTopicString != "Random") {
+            key.append(quiz.currentStandardQuestionTopicString);
             key.push_back(':');
         }
-        key.append(level.empty() ? gc.currentDifficulty : level);
+        key.append(level.empty() ? quiz.currentDifficulty : level);
         key.push_back(':');
         key.append(std::to_string(rank));
         key.append(":HighScore");
         return key;
     }
     if (mode == "Custom") {
-        std::string key = "Custom:" + gc.currentQuestionTopic->topicName + ":" +
-                          gc.currentAnswerTopic->topicName + ":HighScore";
-        if (gc.currentRegionGroup > 0) {
+        std::string key = "Custom:" + quiz.currentQuestionTopic->topicName + ":" +
+                          quiz.currentAnswerTopic->topicName + ":HighScore";
+        if (quiz.currentRegionGroup > 0) {
             key.push_back(':');
-            key.append(std::to_string(gc.currentRegionGroup));
+            key.append(std::to_string(quiz.currentRegionGroup));
         }
         return key;
     }
@@ -75,16 +74,14 @@ std::string RecordsState::GetPreviousAnsKey(const Region& region, const std::str
 
 std::string RecordsState::GetPreviousAminoAcidActivityKey(const Region& region,
                                                           bool isFirstPage) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    std::string key = gc.currentQuestionTopic->topicName + ":" + gc.currentAnswerTopic->topicName +
-                      ":" + region.Code() + ":SetActive";
+    std::string key = quiz.currentQuestionTopic->topicName + ":" +
+                      quiz.currentAnswerTopic->topicName + ":" + region.Code() + ":SetActive";
     if (isFirstPage) key += ":1";
     return key;
 }
 
 std::string RecordsState::GetHighScoreString(const std::string& key) const {
-    auto& gc = static_cast<const GameController&>(*this);
-    return gc.platform.prefs ? gc.platform.prefs->GetString(key, "-") : std::string("-");
+    return prefs ? prefs->GetString(key, "-") : std::string("-");
 }
 
 HighScoreRecord RecordsState::ParseHighScoreString(const std::string& value) {
@@ -104,7 +101,6 @@ std::string RecordsState::HighScoreToString(const HighScoreRecord& record) {
 }
 
 void RecordsState::IncrementCounter(const std::string& key) {
-    auto& gc = static_cast<GameController&>(*this);
-    if (!gc.platform.prefs) return;
-    gc.platform.prefs->SetInt(key, gc.platform.prefs->GetInt(key, 0) + 1);
+    if (!prefs) return;
+    prefs->SetInt(key, prefs->GetInt(key, 0) + 1);
 }

@@ -5,7 +5,6 @@
 
 #include "engine/Input.h"
 #include "engine/SceneFile.h"
-#include "game/GameController.h"
 
 void AlphaButton::Start() {
     if (auto* image = node->Get<engine::Image>()) image->alphaHitMinimum = AlphaThreshold;
@@ -13,7 +12,7 @@ void AlphaButton::Start() {
 
 void ClickMap::OnPointerDown(engine::PointerEvent& e) {
     (void)e;
-    if (gameController) gameController->clickedInClickArea = true;
+    if (clickedInClickArea) *clickedInClickArea = true;
 }
 
 void WhiteCircleController::Start() {

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-class GameController;
-
 // Taps on pixels of the node's image with alpha below the threshold pass through.
 class AlphaButton : public engine::ComponentOf<AlphaButton> {
 public:
@@ -23,10 +21,10 @@ public:
     void Start() override;
 };
 
-// Tells the controller that a press landed inside the map's tap area.
+// Raises the menus' flag that a press landed inside the map's tap area.
 class ClickMap : public engine::ComponentOf<ClickMap> {
 public:
-    GameController* gameController = nullptr;
+    bool* clickedInClickArea = nullptr;
     void OnPointerDown(engine::PointerEvent& e) override;
 };
 

@@ -3,9 +3,9 @@
 #include "ContentTestUtil.h"
 
 #include "engine/Preferences.h"
-#include "game/GameController.h"
 #include "game/content/EditionCheck.h"
 #include "game/content/EditionPictures.h"
+#include "game/content/GameContent.h"
 
 #include <sstream>
 
@@ -270,9 +270,9 @@ TEST(ContentBuild, UnknownKindLetterGivesOwnEmptyKind) {
 TEST(ContentBuild, VocabularyLookups) {
     auto c = LoadOk(Fixture("countries"));
     ASSERT_TRUE(c);
-    GameController gc(engine::Platform{});
-    gc.languages = c->languages;
-    c->gameController = &gc;
+    GameContent game;
+    game.languages = c->languages;
+    c->gameContent = &game;
     const RegionType& country = *c->country;
     EXPECT_EQ(c->GetLocalizedQuestionType("flagImg", country), "countryFlag (en)");
     EXPECT_EQ(c->GetLocalizedQuestionType("capitalName", country), "capital (en)");
@@ -284,63 +284,28 @@ TEST(ContentBuild, VocabularyLookups) {
     EXPECT_EQ(c->GetRegionalTopicString(Topics::flagImg, country), "countryFlag (en)");
     EXPECT_EQ(c->GetRegionalTopicString(Topics::capitalName, country), "");
     EXPECT_EQ(c->GetLocalizedRegionalString(), "country (en)");
-    gc.languageIndex = 1;
+    game.languageIndex = 1;
     EXPECT_EQ(c->GetLocalizedQuestionType("mapImg", country), "countryMap (fr)");
     EXPECT_EQ(c->GetLocalizedRegionalString(), "ofTheCountries (fr)");
 }
 
-TEST(ContentStart, HandsOverInOrderAndChoosesTheLanguage) {
-    auto c = LoadOk(Fixture("cantons")); // English, German, French; no regionFadeAlpha
+TEST(ContentStart, ChoosesTheStartLanguage) {
+    auto c = LoadOk(Fixture("cantons")); // English, German, French
     ASSERT_TRUE(c);
     engine::MemoryPreferenceStore prefs;
-    engine::Platform platform;
-    platform.prefs = &prefs;
-    platform.device.systemLanguage = "German";
-    GameController gc(platform);
-    Strings log;
-    StartInterfaceSteps steps;
-    steps.initializeCurrentLanguage = [&](const std::string& l) { log.push_back("lang " + l); };
-    steps.generateLanguageButtons = [&] {
-        log.push_back("buttons " + std::to_string(gc.languages.size()) + " " +
-                      std::to_string(gc.regions.size()));
-    };
-    steps.initializeMenuExampleImgs = [&] {
-        log.push_back("examples " + std::to_string(gc.regions.size()));
-    };
-    steps.setFadedBlack2 = [&] { log.push_back("fade"); };
-    steps.setDisplayRegionSubtitleBelowMC = [&](bool on) {
-        log.push_back(on ? "sub on" : "sub off");
-    };
-    steps.addSoundsToButtons = [&] { log.push_back("sounds"); };
-    c->Start(gc, steps);
-    EXPECT_EQ(log, (Strings{"lang German", "buttons 3 0", "examples 4", "sub off", "sounds"}));
-    EXPECT_EQ(gc.regionsGenerator, c.get());
-    EXPECT_EQ(Codes(gc.regions), (Strings{"AA", "AB", "AC", "AD"}));
-
+    engine::DeviceInfo device;
+    device.systemLanguage = "German";
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(&prefs, c->languages, device), "German");
     // A stored language wins; a device language the edition lacks falls back to English.
     prefs.SetString("currentLanguage", "French");
-    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "French");
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(&prefs, c->languages, device), "French");
     prefs.DeleteKey("currentLanguage");
-    gc.platform.device.systemLanguage = "Portuguese";
-    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "English");
+    device.systemLanguage = "Portuguese";
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(&prefs, c->languages, device), "English");
     // Of several device languages the first the edition has wins.
-    gc.platform.device.systemLanguages = {"Portuguese", "French", "German"};
-    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(gc), "French");
-}
-
-TEST(ContentStart, FadeStepRunsOnlyWithTheSetting) {
-    auto c = LoadOk(Fixture("states"));
-    ASSERT_TRUE(c);
-    engine::Platform platform;
-    platform.device.applicationIdentifier = "com.Corvane.Mervalis";
-    GameController gc(platform);
-    bool faded = false;
-    StartInterfaceSteps steps;
-    steps.setFadedBlack2 = [&] { faded = true; };
-    c->Start(gc, steps);
-    EXPECT_TRUE(faded);
-    EXPECT_TRUE(c->displayRegionSubtitleBelowMC);
-    EXPECT_EQ(c->startLanguage, "English");
+    device.systemLanguages = {"Portuguese", "French", "German"};
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(&prefs, c->languages, device), "French");
+    EXPECT_EQ(RegionsGenerator::ChooseStartLanguage(nullptr, c->languages, device), "French");
 }
 
 TEST(EditionCheck, ReportsOkLine) {

@@ -21,6 +21,6 @@ Region& MapWorld::RegionByCode(const std::string& code) {
 }
 
 void MapWorld::ShowMenu(int menu) {
-    gc().StartShowMenu(menu, false, false, false);
+    gc().menus.StartShowMenu(menu, false, false, false);
     headless.RunSeconds(1.5f);
 }

@@ -42,7 +42,7 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
     w.ShowMenu(7);
     auto& gc = w.gc();
     const engine::Color faded = FadedBlack2(gc);
-    const engine::Color lightBlue = gc.DesignColor("lightBlue");
+    const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
     int plainChecked = 0, markersChecked = 0;
     for (Region* region : gc.regions) {
         const int level = LevelOf(gc, *region);
@@ -89,7 +89,7 @@ TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsT
     EXPECT_EQ(shown, 1);
     engine::Node* overlay = RegionOverlay(gc, MapSlot::q, fr);
     EXPECT_TRUE(overlay->ActiveSelf());
-    EXPECT_EQ(ColourOf(overlay), gc.DesignColor("yellow"));
+    EXPECT_EQ(ColourOf(overlay), gc.menus.DesignColor("yellow"));
     EXPECT_TRUE(overlay->Get<engine::Outline>()->enabled);
 
     SwitchMapsBetweenMenuSevenAndQuiz(gc, false);
@@ -112,7 +112,8 @@ TEST_F(MapTest, ChangeMapRegionColorColoursShapeAndCircleAndLeavesTheMiddleAlone
     auto* outline = shape->Add<engine::Outline>();
     outline->kind = engine::OutlineKind::Smooth;
     outline->enabled = false;
-    const engine::Color yellow = gc.DesignColor("yellow"), lightBlue = gc.DesignColor("lightBlue");
+    const engine::Color yellow = gc.menus.DesignColor("yellow"),
+                        lightBlue = gc.menus.DesignColor("lightBlue");
 
     ChangeMapRegionColor(gc, &marker, yellow, lightBlue, false, true);
     EXPECT_EQ(ColourOf(shape), yellow);
@@ -152,8 +153,8 @@ TEST_F(MapTest, AnswerMapsShowOneRegionEach) {
     }
     // A small region: the circle light blue, the shape yellow.
     engine::Node* lu = RegionOverlay(gc, MapSlot::o2, "LU");
-    EXPECT_EQ(ColourOf(lu), gc.DesignColor("lightBlue"));
-    EXPECT_EQ(ColourOf(lu->Child(0)), gc.DesignColor("yellow"));
+    EXPECT_EQ(ColourOf(lu), gc.menus.DesignColor("lightBlue"));
+    EXPECT_EQ(ColourOf(lu->Child(0)), gc.menus.DesignColor("yellow"));
 }
 
 TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
@@ -253,8 +254,8 @@ TEST_F(MapTest, RegionOutlineNarrowsWithZoomAndHidesWhileFading) {
     Region& fr = w.RegionByCode("FR");
     engine::Node* overlay = RegionOverlay(gc, MapSlot::o1, fr);
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc, overlay, gc.DesignColor("yellow"), gc.DesignColor("lightBlue"), false,
-                         true);
+    ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
+                         gc.menus.DesignColor("lightBlue"), false, true);
     auto* controller = overlay->Get<RegionOutlineController>();
     auto* outline = overlay->Get<engine::Outline>();
     ASSERT_TRUE(controller && controller->on);

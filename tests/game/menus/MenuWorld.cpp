@@ -5,7 +5,7 @@
 
 #include "engine/Components.h"
 #include "engine/Scroll.h"
-#include "game/content/InterfaceSteps.h"
+#include "game/menus/InterfaceSteps.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <fstream>
@@ -104,18 +104,7 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
     for (auto& [name, node] : scene.templates)
         gc->screenTemplates[name] = node.get();
     gc->designColors = scene.colors;
-    gc->menuHooks.startStandardQuiz = [this] {
-        quizStarts.push_back("Standard");
-        gc->StartQuizRun(false);
-    };
-    gc->menuHooks.startCustomQuiz = [this] {
-        quizStarts.push_back("Custom");
-        gc->StartQuizRun(true);
-    };
-    gc->InitializeMenuNodes(screen);
-    gc->ConnectMenuButtons();
-    gc->ControllerStart();
-    content->Start(*gc, MakeInterfaceSteps(*gc));
+    gc->Start(screen, *content);
     hp.RunSeconds(settleSeconds);
 }
 
@@ -138,7 +127,7 @@ bool MenuWorld::Tap(const std::string& name) {
 }
 
 void MenuWorld::JumpPager(Pager p, int page) {
-    if (auto* s = gc->Scroller(p)) s->JumpToPage(page);
+    if (auto* s = gc->menus.Scroller(p)) s->JumpToPage(page);
     hp.RunFrames(1);
 }
 

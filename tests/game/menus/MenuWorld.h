@@ -27,13 +27,14 @@ struct MenuWorld {
     std::vector<std::string> sceneErrors;
     std::unique_ptr<RegionsGenerator> content;
     std::unique_ptr<GameController> gc;
-    std::vector<std::string> quizStarts; // "Standard"/"Custom" each time a start hook ran
+    // Quiz runs started so far (the stored games-started counter).
+    int GamesStarted() const { return gc->platform.prefs->GetInt("NumOfGamesStarted", 0); }
 
     engine::Node* Find(const std::string& name) const;
     std::string TextOf(const std::string& name) const;
     bool Tap(const std::string& name);
     void Wait(float seconds) { hp.RunSeconds(seconds); }
-    int Page(Pager p) const { return gc->PagerPage(p); }
+    int Page(Pager p) const { return gc->menus.PagerPage(p); }
     void JumpPager(Pager p, int page);
     // Menu 9 continue with the given mode and type pages, then settle.
     void ChooseOnMenu9(int modePage, int typePage);

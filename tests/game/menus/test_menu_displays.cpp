@@ -28,7 +28,7 @@ TEST(Menu7, QuestionCountsFollowTheLevels) {
         auto& rg = *w.content;
         const char* levels[] = {"Easy", "Medium", "Hard", "Hardest", "Lvl5", "Lvl6"};
         const int L = static_cast<int>(rg.regionsByDifficulty.size());
-        EXPECT_EQ(w.gc->Scroller(Pager::m7_Difficulty)->PageCount(), rg.numOfLevelsStandard);
+        EXPECT_EQ(w.gc->menus.Scroller(Pager::m7_Difficulty)->PageCount(), rg.numOfLevelsStandard);
         int running = 0;
         for (int k = 0; k < L && k < 6; ++k) {
             const int s =
@@ -51,7 +51,7 @@ TEST(Menu7, RecordsLocksAndPage) {
         p.SetInt("LevelLimit:Standard:Locations:name", 3);
     });
     w.gc->gameType = "Locations";
-    w.hp.Prefs().SetString(w.gc->GetPreviousHighScoreKey("Standard", 1, "Lvl2"), "7:3:143");
+    w.hp.Prefs().SetString(w.gc->records.GetPreviousHighScoreKey("Standard", 1, "Lvl2"), "7:3:143");
     w.ChooseOnMenu9(0, 0);
     ASSERT_EQ(w.gc->currentMenu, 7);
     EXPECT_EQ(w.gc->currentLevelLimit, 3);
@@ -118,7 +118,7 @@ TEST(Menu7, ALevelUpUnlocksTheNextLevelInView) {
     w.hp.Prefs().SetInt("LevelLimit:Standard:Locations:name", 4);
     w.gc->isLevelUp = true;
     w.gc->currentMenu = 4;
-    w.gc->StartShowMenu(7, true, true);
+    w.gc->menus.StartShowMenu(7, true, true);
     w.hp.RunFrames(2);
     EXPECT_FALSE(w.gc->isLevelUp);
     EXPECT_TRUE(w.Find("m7_Hardest_Unlock_Image")->ActiveSelf()) << "the lock shows first";
@@ -179,16 +179,16 @@ TEST(Menu3, BlocksShowBadgesAndPutTheBestKnownFirst) {
     auto& regions = w.content->regionGroups[0];
     ASSERT_GE(regions.size(), 3u);
     Region* best = regions[2];
-    const std::string key = w.gc->GetPreviousAnsKey(*best, "name", "mapLocation");
-    w.gc->UpdatePreviousAnswersPercent(key, 1.f, false);
-    w.gc->UpdatePreviousAnswersPercent(key, 1.f, true);
-    w.gc->UpdateMenu3();
+    const std::string key = w.gc->records.GetPreviousAnsKey(*best, "name", "mapLocation");
+    w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, false);
+    w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, true);
+    w.gc->menus.UpdateMenu3();
     auto* grid = best->button->Parent();
     EXPECT_EQ(grid->Child(0), best->button);
     EXPECT_EQ(grid->Child(1), regions[0]->button) << "the others keep their table order";
     EXPECT_EQ(grid->Child(2), regions[1]->button);
     auto texts = best->button->GetInChildren<engine::Text>(engine::Hidden::Include);
-    EXPECT_EQ(texts[1]->text, w.gc->PercentBadgeText(1.f));
+    EXPECT_EQ(texts[1]->text, w.gc->records.PercentBadgeText(1.f));
     auto untried = regions[0]->button->GetInChildren<engine::Text>(engine::Hidden::Include);
     EXPECT_TRUE(untried[1]->text.empty());
 }
@@ -200,10 +200,10 @@ TEST(Menu2, ProgressIsTheMeanFractionOverAllRegions) {
     const auto& regions = w.gc->regions;
     ASSERT_GE(regions.size(), 2u);
     // Map -> name: one region fully known, the others never answered (they count as 0).
-    const std::string key = w.gc->GetPreviousAnsKey(*regions[0], "mapImg", "name");
-    w.gc->UpdatePreviousAnswersPercent(key, 1.f, true);
-    w.gc->UpdatePreviousAnswersPercent(key, 1.f, false);
-    w.gc->UpdateHighScoreString_Menu2();
+    const std::string key = w.gc->records.GetPreviousAnsKey(*regions[0], "mapImg", "name");
+    w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, true);
+    w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, false);
+    w.gc->menus.UpdateHighScoreString_Menu2();
     const float expected = 1.f / static_cast<float>(regions.size());
     EXPECT_NEAR(w.Find("m2_Progress_Circle_Green")->Get<engine::Image>()->fillAmount, expected,
                 1e-5);
@@ -212,7 +212,7 @@ TEST(Menu2, ProgressIsTheMeanFractionOverAllRegions) {
     // Turning a selector refreshes the figure: name -> map has no answers.
     w.JumpPager(Pager::m2_Answers, 1);
     w.JumpPager(Pager::m2_Questions, 0);
-    w.gc->UpdateHighScoreString_Menu2();
+    w.gc->menus.UpdateHighScoreString_Menu2();
     EXPECT_EQ(w.TextOf("m2_Progress_Percent_Text"), "0%");
 }
 
@@ -221,8 +221,8 @@ TEST(Menu3, BestRecordOfTheOnlyGroup) {
     w.ChooseOnMenu9(1, 0);
     ASSERT_EQ(w.gc->currentMenu, 3);
     EXPECT_FALSE(w.Find("m3_HighScore")->ActiveSelf()) << "no record yet";
-    w.hp.Prefs().SetString(w.gc->GetPreviousHighScoreKey("Custom", 1, ""), "7:3:143");
-    w.gc->UpdateMenu3();
+    w.hp.Prefs().SetString(w.gc->records.GetPreviousHighScoreKey("Custom", 1, ""), "7:3:143");
+    w.gc->menus.UpdateMenu3();
     EXPECT_TRUE(w.Find("m3_HighScore")->ActiveSelf());
     EXPECT_EQ(w.TextOf("m3_HighScore_Text"), "<sprite=0>7/10");
     EXPECT_EQ(w.TextOf("m3_HighScore_Time_Text"), "<sprite=1>2:23");
@@ -233,9 +233,9 @@ TEST(Menu3, BestRecordPerGroupPage) {
     w.ChooseOnMenu9(1, 0);
     ASSERT_EQ(w.gc->currentMenu, 3);
     w.gc->currentRegionGroup = 1;
-    w.hp.Prefs().SetString(w.gc->GetPreviousHighScoreKey("Custom", 1, ""), "4:0:59");
+    w.hp.Prefs().SetString(w.gc->records.GetPreviousHighScoreKey("Custom", 1, ""), "4:0:59");
     w.gc->currentRegionGroup = 0;
-    w.gc->UpdateMenu3();
+    w.gc->menus.UpdateMenu3();
     auto& scores = w.content->m3_RegionScoreObjects;
     ASSERT_GE(scores.size(), 2u);
     EXPECT_FALSE(scores[0]->ActiveSelf());

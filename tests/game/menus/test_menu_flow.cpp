@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 bool Shown(MenuWorld& w, const std::string& name) {
@@ -31,9 +33,29 @@ TEST(MenuFlow, OpensOnMenu9WithTheFreshConfiguration) {
     EXPECT_EQ(w.Page(Pager::m2_Questions), 1);
     EXPECT_EQ(w.Page(Pager::m2_Answers), 0);
     // The back button does nothing on menu 9.
-    w.gc->ClickBackButton();
+    w.gc->menus.ClickBackButton();
     w.Wait(1);
     EXPECT_EQ(w.gc->currentMenu, 9);
+}
+
+TEST(MenuFlow, TheStartHandsTheContentAndItsLanguagesToTheGame) {
+    MenuWorld w;
+    EXPECT_EQ(w.gc->regionsGenerator, w.content.get());
+    EXPECT_EQ(w.content->gameContent, &w.gc->content);
+    EXPECT_EQ(w.gc->languages, w.content->languages);
+    ASSERT_EQ(w.gc->regions.size(), w.content->ownedRegions.size());
+    for (std::size_t i = 0; i < w.gc->regions.size(); ++i)
+        EXPECT_EQ(w.gc->regions[i], w.content->ownedRegions[i].get());
+    EXPECT_EQ(w.gc->currentLanguage, w.content->startLanguage);
+    EXPECT_EQ(w.gc->pendingCurrentLanguage, w.content->startLanguage);
+}
+
+TEST(MenuFlow, AMapDisplayThatIsNotConnectedFailsLoudly) {
+    GameController gc{engine::Platform{}};
+    EXPECT_THROW(gc.menus.SwitchMapsBetweenMenuSevenAndQuiz(true), std::logic_error);
+    EXPECT_THROW(gc.menus.ResetOutlineScaleFactors(), std::logic_error);
+    engine::BehaviourRegistry registry;
+    EXPECT_THROW(gc.menus.RegisterMapBehaviours(registry), std::logic_error);
 }
 
 TEST(MenuFlow, StartUpKeepsTheQuizNodeArraysInOptionOrder) {
@@ -65,7 +87,7 @@ TEST(MenuFlow, TheOpeningAppliesTheStandardLayoutOnce) {
     EXPECT_EQ(w.Find("q_Locations_MapBox")->size, (engine::Vec2{1125, 1280}));
     EXPECT_FLOAT_EQ(w.Find("m4_EndScore_Text")->localPosition.x, -5);
     const float questionY = w.Find("q_MC_Question")->localPosition.y;
-    w.gc->ApplyStandardLayout();
+    w.gc->menus.ApplyStandardLayout();
     EXPECT_FLOAT_EQ(w.Find("q_MC_Question")->localPosition.y, questionY) << "once only";
     // Content areas hang from their top edge: their children did not move.
     EXPECT_FLOAT_EQ(w.Find("m9_Content")->localPosition.y, 960);
@@ -145,12 +167,12 @@ TEST(MenuFlow, StartOnALockedLevelReturnsToTheHighestUnlockedOne) {
     w.ChooseOnMenu9(0, 0);
     ASSERT_EQ(w.gc->currentMenu, 7);
     ASSERT_EQ(w.gc->currentLevelLimit, 1);
-    ASSERT_GE(w.gc->Scroller(Pager::m7_Difficulty)->PageCount(), 3);
+    ASSERT_GE(w.gc->menus.Scroller(Pager::m7_Difficulty)->PageCount(), 3);
     w.JumpPager(Pager::m7_Difficulty, 2);
     w.Tap("m7_StartQuiz_Button");
     w.Wait(2);
     EXPECT_EQ(w.Page(Pager::m7_Difficulty), 0);
-    EXPECT_TRUE(w.quizStarts.empty());
+    EXPECT_EQ(w.GamesStarted(), 0);
     EXPECT_EQ(w.gc->currentMenu, 7);
     // The start button is offered again.
     EXPECT_TRUE(w.Find("m7_StartQuiz_Button")->Get<engine::Button>()->interactable);
@@ -162,7 +184,8 @@ TEST(MenuFlow, StartingAStandardQuizReachesTheQuizScreen) {
     w.ChooseOnMenu9(0, 0);
     w.Tap("m7_StartQuiz_Button");
     w.Wait(1.5f);
-    ASSERT_EQ(w.quizStarts, std::vector<std::string>{"Standard"});
+    ASSERT_EQ(w.GamesStarted(), 1);
+    EXPECT_EQ(w.gc->gameMode, "Standard");
     EXPECT_EQ(w.gc->currentDifficulty, "Lvl1");
     EXPECT_EQ(w.gc->currentMenu, 0);
     EXPECT_TRUE(w.gc->isQuizRunning);
@@ -188,7 +211,8 @@ TEST(MenuFlow, StartingACustomQuizFromMenu3ReachesTheQuizScreen) {
     ASSERT_EQ(w.gc->currentMenu, 3);
     w.Tap("m3_StartQuiz_Button");
     w.Wait(1.5f);
-    ASSERT_EQ(w.quizStarts, std::vector<std::string>{"Custom"});
+    ASSERT_EQ(w.GamesStarted(), 1);
+    EXPECT_EQ(w.gc->gameMode, "Custom");
     EXPECT_EQ(w.gc->currentMenu, 0);
     EXPECT_TRUE(Shown(w, "q_MC"));
     w.Tap("BackButton");
@@ -222,7 +246,7 @@ TEST(MenuFlow, Menu2KeepsTheTwoTopicsApart) {
         MenuWorld w;
         w.ChooseOnMenu9(1, 1);
         ASSERT_EQ(w.gc->currentMenu, 2);
-        const int n = w.gc->Scroller(Pager::m2_Answers)->PageCount();
+        const int n = w.gc->menus.Scroller(Pager::m2_Answers)->PageCount();
         const int q = c.q < 0 ? n - 1 : c.q;
         const int expected = c.answerPage == -2 ? n - 2 : c.answerPage;
         w.JumpPager(Pager::m2_Questions, q);
@@ -233,10 +257,10 @@ TEST(MenuFlow, Menu2KeepsTheTwoTopicsApart) {
         w.Wait(1.5f);
         EXPECT_EQ(w.gc->currentMenu, 3);
         EXPECT_EQ(w.Page(Pager::m2_Answers), expected) << q;
-        EXPECT_EQ(w.gc->currentQuestionTopic, w.gc->PageNumToParamaterType(q));
-        EXPECT_EQ(w.gc->currentAnswerTopic, w.gc->PageNumToParamaterType(expected));
+        EXPECT_EQ(w.gc->currentQuestionTopic, w.gc->quiz.PageNumToParamaterType(q));
+        EXPECT_EQ(w.gc->currentAnswerTopic, w.gc->quiz.PageNumToParamaterType(expected));
         EXPECT_EQ(w.hp.Prefs().GetString("currentAnswerType"),
-                  w.gc->PageNumToParamaterType(expected)->topicName);
+                  w.gc->quiz.PageNumToParamaterType(expected)->topicName);
     }
 }
 
@@ -260,7 +284,7 @@ TEST(MenuFlow, EndScreenOffersTheNextLevelFirstAfterALevelUp) {
         MenuWorld w;
         w.ChooseOnMenu9(0, 0);
         w.gc->isLevelUp = levelUp;
-        w.gc->StartShowMenu(4, false, false);
+        w.gc->menus.StartShowMenu(4, false, false);
         w.hp.RunFrames(3);
         auto* next = w.Find("m4_Button_NextLevel");
         auto* restart = w.Find("m4_Button_Restart");

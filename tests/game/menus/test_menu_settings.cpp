@@ -116,7 +116,7 @@ TEST(Settings, SoundSwitch) {
     // With sound off no button makes a sound.
     w.Tap("BackButton");
     w.Wait(1);
-    w.gc->PlayAnswerSound(true);
+    w.gc->menus.PlayAnswerSound(true);
     EXPECT_TRUE(plays.empty());
     w.Tap("SettingsButton");
     w.Wait(1);
@@ -132,7 +132,7 @@ TEST(Settings, TheSoundSwitchDrawsTheHeldSideFullAfterEveryToggle) {
     MenuWorld w;
     auto* on = w.Find("m11_Button_Sound_On");
     auto* off = w.Find("m11_Button_Sound_Off");
-    const engine::Color inactive = w.gc->DesignColor("inactiveColor");
+    const engine::Color inactive = w.gc->menus.DesignColor("inactiveColor");
     w.Tap("SettingsButton");
     w.Wait(1);
     for (bool soundOn : {false, true, false}) {
@@ -152,16 +152,16 @@ TEST(Settings, EndOfLevelSoundHonoursTheSwitchAndTheRecord) {
     auto& plays = *w.hp.Audio().plays;
     plays.clear();
     w.gc->isHighScore = true;
-    w.hp.Sequences().Start(w.gc->PlayEndOfLevelAudio(0.1f), "end");
+    w.hp.Sequences().Start(w.gc->menus.PlayEndOfLevelAudio(0.1f), "end");
     EXPECT_TRUE(plays.empty()) << "waits its delay";
     w.Wait(0.2f);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].clip, "endOfLevelHighScoreSound");
     w.gc->isHighScore = false;
-    w.gc->SoundOnOffSwitch(false);
-    w.hp.Sequences().Start(w.gc->PlayEndOfLevelAudio(0.1f), "end");
-    w.gc->PlayAnswerSound(false);
-    w.gc->PlayClickLocationAudio();
+    w.gc->menus.SoundOnOffSwitch(false);
+    w.hp.Sequences().Start(w.gc->menus.PlayEndOfLevelAudio(0.1f), "end");
+    w.gc->menus.PlayAnswerSound(false);
+    w.gc->menus.PlayClickLocationAudio();
     w.Wait(0.2f);
     EXPECT_EQ(plays.size(), 1u);
 }
@@ -179,17 +179,17 @@ TEST(Prompts, RateAppPromptFollowsTheGamesPlayed) {
                                           {24, true},  {0, false}};
     for (auto [n, shown] : cases) {
         w.hp.Prefs().SetInt("NumOfGamesPlayed", n);
-        w.gc->ShowRateAppOrMoreApps();
+        w.gc->menus.ShowRateAppOrMoreApps();
         EXPECT_EQ(w.gc->isShowingRateApp, shown) << n;
         EXPECT_EQ(w.Find("m4_RateApp_Image")->ActiveSelf(), shown) << n;
     }
     // Following the prompt once retires it for good and opens the store page.
-    w.gc->RateUs();
+    w.gc->menus.RateUs();
     EXPECT_EQ(w.hp.Prefs().GetInt("hasClickedRateApp", 0), 1);
     ASSERT_EQ(w.hp.Urls().opened.size(), 1u);
     EXPECT_EQ(w.hp.Urls().opened[0].rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
     w.hp.Prefs().SetInt("NumOfGamesPlayed", 24);
-    w.gc->ShowRateAppOrMoreApps();
+    w.gc->menus.ShowRateAppOrMoreApps();
     EXPECT_FALSE(w.gc->isShowingRateApp);
 }
 
@@ -201,13 +201,13 @@ TEST(Prompts, UsageEventsCarryTheirParameters) {
     w.gc->gameType = "MC";
     w.gc->currentQuestionTopic = Topics::flagImg;
     w.gc->currentAnswerTopic = Topics::capitalName;
-    w.gc->SendQuizEventToAnalytics(true);
+    w.gc->menus.SendQuizEventToAnalytics(true);
     w.gc->gameMode = "Standard";
     w.gc->gameType = "Locations";
     w.gc->currentStandardQuestionTopicString = "name";
-    w.gc->SendQuizEventToAnalytics(false);
+    w.gc->menus.SendQuizEventToAnalytics(false);
     w.gc->gameMode = "";
-    w.gc->SendQuizEventToAnalytics(true); // no mode: no event
+    w.gc->menus.SendQuizEventToAnalytics(true); // no mode: no event
     ASSERT_EQ(sink->events.size(), 2u);
     EXPECT_EQ(sink->events[0].name, "startCustom");
     EXPECT_EQ(sink->events[0].parameters, (engine::EventParameters{{"gameType", "MC"},
@@ -222,9 +222,9 @@ TEST(Prompts, UsageEventsCarryTheirParameters) {
 
 TEST(Prompts, CountersCountUp) {
     MenuWorld w("states", 0.1f);
-    w.gc->IncreaseNumOfGamesStarted();
-    w.gc->IncreaseNumOfGamesStarted();
-    w.gc->IncreaseNumOfGamesPlayed();
+    w.gc->menus.IncreaseNumOfGamesStarted();
+    w.gc->menus.IncreaseNumOfGamesStarted();
+    w.gc->menus.IncreaseNumOfGamesPlayed();
     EXPECT_EQ(w.hp.Prefs().GetInt("NumOfGamesStarted", 0), 2);
     EXPECT_EQ(w.hp.Prefs().GetInt("NumOfGamesPlayed", 0), 1);
 }

@@ -5,8 +5,8 @@
 
 #include "engine/Components.h"
 #include "engine/Scroll.h"
-#include "game/content/InterfaceSteps.h"
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/InterfaceSteps.h"
+#include "game/menus/TextsGameTranslations.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
         EXPECT_EQ(rg.questionTypeStrings, c.labels) << c.edition;
         ASSERT_EQ(rg.questionTypeOptions.size(), c.labels.size());
         EXPECT_EQ(rg.questionTopics.size(), c.labels.size() - 1);
-        EXPECT_EQ(w.gc->Scroller(Pager::m10_QuestionType)->PageCount(),
+        EXPECT_EQ(w.gc->menus.Scroller(Pager::m10_QuestionType)->PageCount(),
                   static_cast<int>(c.labels.size()));
         // The random option keeps only its question mark; the labels are in English.
         auto* random = rg.questionTypeOptions.back();
@@ -138,14 +138,15 @@ TEST(GeneratedPages, EditionWithoutShieldsOffersNoShieldAnywhere) {
     EXPECT_EQ(w.Find("m2_Answers_Shields"), nullptr);
     EXPECT_EQ(w.Find("m2_Questions_Birds"), nullptr);
     const auto topics = Topics::MenuTwoTopics(false, false);
-    EXPECT_EQ(w.gc->Scroller(Pager::m2_Questions)->PageCount(), static_cast<int>(topics.size()));
+    EXPECT_EQ(w.gc->menus.Scroller(Pager::m2_Questions)->PageCount(),
+              static_cast<int>(topics.size()));
     // Every page shows the topic the configuration reads for it.
     auto* panel = w.Find("m2_Scroller_Questions_Panel");
     const char* pageOf[] = {"name",        "mapImg",          "flagImg",
                             "capitalName", "largestCityName", "twoLetterCode"};
     const char* nodeOf[] = {"Names", "Maps", "Flags", "Capitals", "LargestCities", "TwoLetterCode"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.gc->PageNumToParamaterType(i)->topicName, pageOf[i]);
+        EXPECT_EQ(w.gc->quiz.PageNumToParamaterType(i)->topicName, pageOf[i]);
         EXPECT_EQ(panel->Child(i)->name, std::string("m2_Questions_") + nodeOf[i]);
     }
     EXPECT_FALSE(Shown(w, "m3_FadedBack_Shield"));
@@ -190,7 +191,7 @@ TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
     ASSERT_TRUE(w.hp.Tap(region->button->Child(0)->Child(3)));
     w.Wait(0.5f);
     EXPECT_EQ(region->isToBeTested, !before);
-    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->QuestionNumString(0));
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->records.QuestionNumString(0));
     auto* body = region->button->Child(0);
     EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);
 }

@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace {
 std::vector<Region*> Shown(const GameController& gc) {
-    const auto all = gc.MCOptions();
+    const auto all = gc.quiz.MCOptions();
     return std::vector<Region*>(all.begin(), all.begin() + gc.numOfMCOptions);
 }
 
@@ -28,10 +28,10 @@ void StartCustom(TestEdition& ed, const std::vector<int>& selected, TopicRef que
         r->isToBeTested = false;
     for (int n : selected)
         ed.R(n).isToBeTested = true;
-    ASSERT_TRUE(gc.GenerateQuestionList());
-    gc.InitializeQuestionParameters();
-    gc.PrepareQuestionTopics(0);
-    ASSERT_TRUE(gc.AdvanceToNextQuestion());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
+    gc.quiz.InitializeQuestionParameters();
+    gc.quiz.PrepareQuestionTopics(0);
+    ASSERT_TRUE(gc.quiz.AdvanceToNextQuestion());
 }
 
 struct QuietLog {
@@ -49,7 +49,7 @@ TEST(Options, TwoSelectedRegionsWithACapitalAnswer) {
     TestEdition ed(shape);
     GameController& gc = *ed.gc;
     StartCustom(ed, {3, 7}, Topics::regionName, Topics::capitalName);
-    gc.AssignMultipleChoiceOptions();
+    gc.quiz.AssignMultipleChoiceOptions();
     ASSERT_EQ(gc.numOfMCOptions, 6);
     const auto shown = Shown(gc);
     const std::set<Region*> set(shown.begin(), shown.end());
@@ -65,13 +65,8 @@ TEST(Options, MapAnswerWithThreeRegionsShowsFourMaps) {
     QuietLog quiet;
     TestEdition ed(EditionShape{});
     GameController& gc = *ed.gc;
-    std::vector<int> mapsShown;
-    bool containersShown = false, masks = false;
-    gc.quizHooks.changeDisplayedOptionMap = [&](int i, Region*) { mapsShown.push_back(i); };
-    gc.quizHooks.showOptionMapContainers = [&](bool shown) { containersShown = shown; };
-    gc.quizHooks.setOptionMapMasks = [&](bool on) { masks = on; };
     StartCustom(ed, {1, 2, 3}, Topics::regionName, Topics::mapImg);
-    gc.AssignMultipleChoiceOptions();
+    gc.quiz.AssignMultipleChoiceOptions();
     ASSERT_EQ(gc.numOfMCOptions, 4);
     const auto shown = Shown(gc);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), gc.decoyRegion.get()), 0);
@@ -79,9 +74,8 @@ TEST(Options, MapAnswerWithThreeRegionsShowsFourMaps) {
                             [&](Region* r) { return r->Code() > RegionCode(2); }),
               1)
         << "one filler from outside the quiz";
-    EXPECT_EQ(mapsShown, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_TRUE(containersShown);
-    EXPECT_TRUE(masks);
+    for (Region* r : shown)
+        EXPECT_NE(r, nullptr) << "four maps to show";
 }
 
 TEST(Options, AnswerTakesThePlaceOfAnEarlierOptionWithTheSameBird) {
@@ -96,11 +90,11 @@ TEST(Options, AnswerTakesThePlaceOfAnEarlierOptionWithTheSameBird) {
     Region* answer = &ed.R(2);
     // Drawn order: 1, 3, answer 2; extras: 4 (same bird as 3), 5.
     const auto result =
-        gc.RemoveRegionsWithDuplicateAttributes({&ed.R(1), &ed.R(3), answer}, {4, 5}, answer);
+        gc.quiz.RemoveRegionsWithDuplicateAttributes({&ed.R(1), &ed.R(3), answer}, {4, 5}, answer);
     EXPECT_EQ(result, (std::vector<Region*>{answer, &ed.R(3), &ed.R(5)}));
     // A later duplicate that is not the answer is replaced from the extras.
     const auto second =
-        gc.RemoveRegionsWithDuplicateAttributes({answer, &ed.R(3), &ed.R(1)}, {5}, answer);
+        gc.quiz.RemoveRegionsWithDuplicateAttributes({answer, &ed.R(3), &ed.R(1)}, {5}, answer);
     EXPECT_EQ(second, (std::vector<Region*>{answer, &ed.R(3), &ed.R(5)}));
 }
 
@@ -114,15 +108,16 @@ TEST(Options, DecoyCodeEqualToAnotherOption) {
     Region* decoy = gc.decoyRegion.get();
     Region* answer = &ed.R(1);
     // The decoy comes after region 3: the decoy is replaced.
-    EXPECT_EQ(gc.RemoveRegionsWithDuplicateAttributes({answer, &ed.R(3), decoy}, {5}, answer),
+    EXPECT_EQ(gc.quiz.RemoveRegionsWithDuplicateAttributes({answer, &ed.R(3), decoy}, {5}, answer),
               (std::vector<Region*>{answer, &ed.R(3), &ed.R(5)}));
     // Region 3 comes after the decoy: region 3 is replaced.
-    EXPECT_EQ(gc.RemoveRegionsWithDuplicateAttributes({decoy, answer, &ed.R(3)}, {5}, answer),
+    EXPECT_EQ(gc.quiz.RemoveRegionsWithDuplicateAttributes({decoy, answer, &ed.R(3)}, {5}, answer),
               (std::vector<Region*>{decoy, answer, &ed.R(5)}));
     // Region 3 is the answer and comes after the decoy: it takes the decoy's place.
-    EXPECT_EQ(gc.RemoveRegionsWithDuplicateAttributes({decoy, &ed.R(1), &ed.R(3)}, {5}, &ed.R(3)),
-              (std::vector<Region*>{&ed.R(3), &ed.R(1), &ed.R(5)}));
-    EXPECT_EQ(gc.DuplicateAttributeIndex({answer, &ed.R(3)}, decoy), 1);
+    EXPECT_EQ(
+        gc.quiz.RemoveRegionsWithDuplicateAttributes({decoy, &ed.R(1), &ed.R(3)}, {5}, &ed.R(3)),
+        (std::vector<Region*>{&ed.R(3), &ed.R(1), &ed.R(5)}));
+    EXPECT_EQ(gc.quiz.DuplicateAttributeIndex({answer, &ed.R(3)}, decoy), 1);
 }
 
 TEST(Options, FlagAnswerToANameQuestionComparesNothing) {
@@ -133,16 +128,16 @@ TEST(Options, FlagAnswerToANameQuestionComparesNothing) {
     GameController& gc = *ed.gc;
     gc.currentQuestionTopic = Topics::regionName;
     gc.currentAnswerTopic = Topics::flagImg;
-    EXPECT_FALSE(gc.IsComparing());
+    EXPECT_FALSE(gc.quiz.IsComparing());
     const std::vector<Region*> drawn{&ed.R(1), &ed.R(2), &ed.R(3), &ed.R(4)};
-    EXPECT_EQ(gc.RemoveRegionsWithDuplicateAttributes(drawn, {5, 6}, &ed.R(2)), drawn);
+    EXPECT_EQ(gc.quiz.RemoveRegionsWithDuplicateAttributes(drawn, {5, 6}, &ed.R(2)), drawn);
     // A name answer to a capital question compares the capitals.
     gc.currentQuestionTopic = Topics::capitalName;
     gc.currentAnswerTopic = Topics::regionName;
-    ASSERT_NE(gc.ComparedText(ed.R(1)), nullptr);
-    EXPECT_EQ(*gc.ComparedText(ed.R(1)), "Capital " + RegionCode(0));
+    ASSERT_NE(gc.quiz.ComparedText(ed.R(1)), nullptr);
+    EXPECT_EQ(*gc.quiz.ComparedText(ed.R(1)), "Capital " + RegionCode(0));
     gc.languageIndex = 1;
-    EXPECT_EQ(*gc.ComparedText(ed.R(1)), "Capital " + RegionCode(0) + " (fr)");
+    EXPECT_EQ(*gc.quiz.ComparedText(ed.R(1)), "Capital " + RegionCode(0) + " (fr)");
 }
 
 TEST(Options, ShortSuppliesShowFewerOptionsWithTheAnswer) {
@@ -151,26 +146,22 @@ TEST(Options, ShortSuppliesShowFewerOptionsWithTheAnswer) {
     shape.regionCount = 3;
     TestEdition ed(shape);
     GameController& gc = *ed.gc;
-    std::vector<int> hidden;
-    gc.quizHooks.hideMCOption = [&](int i) { hidden.push_back(i); };
     for (int run = 0; run < 50; ++run) {
-        hidden.clear();
         StartCustom(ed, {1, 2}, Topics::regionName, Topics::capitalName);
-        gc.AssignMultipleChoiceOptions();
+        gc.quiz.AssignMultipleChoiceOptions();
         // Answer, decoy, the other question and the one filler: four of six.
         ASSERT_EQ(gc.numOfMCOptions, 4);
         const auto shown = Shown(gc);
         EXPECT_NE(std::find(shown.begin(), shown.end(), gc.question), shown.end());
         EXPECT_EQ(gc.mcOption5, nullptr);
         EXPECT_EQ(gc.mcOption6, nullptr);
-        EXPECT_EQ(hidden, (std::vector<int>{4, 5}));
     }
     // Every other region shares the answer's capital: only the answer is left.
     for (int n : {2, 3})
         ed.R(n).capital = ed.R(1).capital;
     ed.R(1).capital->redHerrings.clear();
     StartCustom(ed, {1}, Topics::regionName, Topics::capitalName);
-    gc.AssignMultipleChoiceOptions();
+    gc.quiz.AssignMultipleChoiceOptions();
     EXPECT_EQ(Shown(gc), (std::vector<Region*>{&ed.R(1)}));
 }
 
@@ -188,7 +179,7 @@ TEST(Options, RegionsLackingTheComparedAttributeAreNeverWrongOptions) {
     }
     for (int run = 0; run < 200; ++run) {
         StartCustom(ed, {1, 2, 3, 4, 5, 6}, Topics::regionName, Topics::birdImg);
-        gc.AssignMultipleChoiceOptions();
+        gc.quiz.AssignMultipleChoiceOptions();
         const auto shown = Shown(gc);
         ASSERT_EQ(shown.size(), 4u);
         for (Region* r : shown) {
@@ -210,7 +201,7 @@ double PositionChiSquare(TestEdition& ed, TopicRef question, TopicRef answer, in
     for (int d = 0; d < draws; ++d) {
         gc.currentQuestionNum = 1 + d % gc.numOfQuestions;
         gc.numOfMCOptions = QuizState::OptionCountFor(gc.currentAnswerTopic);
-        gc.AssignMultipleChoiceOptions();
+        gc.quiz.AssignMultipleChoiceOptions();
         EXPECT_EQ(gc.numOfMCOptions, options);
         Region* answerRegion = gc.regions[static_cast<std::size_t>(
             gc.questionListShuffled[static_cast<std::size_t>(gc.currentQuestionNum - 1)] - 1)];
@@ -236,24 +227,13 @@ TEST(Options, CorrectPositionIsUniform) {
     EXPECT_LT(PositionChiSquare(ed, Topics::regionName, Topics::capitalName, 6, 12000), 20.52);
 }
 
-TEST(Options, DisplayHooksFollowTheAnswerTopic) {
+TEST(Options, EverySlotOfTheLayoutIsFilledWhenSuppliesLast) {
     QuietLog quiet;
     TestEdition ed(EditionShape{});
     GameController& gc = *ed.gc;
-    int overlaysReset = 0, subtitles = 0;
-    std::vector<int> optionsShown;
-    bool containersShown = true;
-    gc.quizHooks.resetOptionOverlays = [&] { ++overlaysReset; };
-    gc.quizHooks.setAnswerSubtitles = [&] { ++subtitles; };
-    gc.quizHooks.changeDisplayedMCOption = [&](int i, Region* r) {
-        EXPECT_NE(r, nullptr);
-        optionsShown.push_back(i);
-    };
-    gc.quizHooks.showOptionMapContainers = [&](bool shown) { containersShown = shown; };
     StartCustom(ed, {1, 2, 3, 4, 5, 6, 7}, Topics::regionName, Topics::flagImg);
-    gc.AssignMultipleChoiceOptions();
-    EXPECT_EQ(overlaysReset, 1);
-    EXPECT_EQ(subtitles, 1);
-    EXPECT_EQ(optionsShown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_FALSE(containersShown);
+    gc.quiz.AssignMultipleChoiceOptions();
+    ASSERT_EQ(gc.numOfMCOptions, 6);
+    for (Region* r : gc.quiz.MCOptions())
+        EXPECT_NE(r, nullptr);
 }

@@ -59,9 +59,10 @@ TEST(Shuffle, ForwardShuffleOfACopyDrawingFromTheSharedGenerator) {
     TestEdition ed(EditionShape{});
     ScriptedRandom scripted;
     scripted.draws = {2, 1, 3, 3};
-    ed.gc->platform.random = &scripted;
+    // The quiz needs no more than the content, the stores and the generator.
+    QuizState quiz(ed.gc->content, &ed.prefs, &scripted, nullptr);
     const std::vector<int> input{10, 20, 30, 40};
-    const std::vector<int> out = ed.gc->ShuffleNumbers(input);
+    const std::vector<int> out = quiz.ShuffleNumbers(input);
     EXPECT_EQ(input, (std::vector<int>{10, 20, 30, 40}));
     // i=0 swaps with 2, i=1 stays, i=2 swaps with 3, i=3 stays.
     EXPECT_EQ(out, (std::vector<int>{30, 20, 40, 10}));
@@ -72,7 +73,7 @@ TEST(Shuffle, EveryOrderOfThreeIsReached) {
     TestEdition ed(EditionShape{});
     std::map<std::vector<int>, int> seen;
     for (int i = 0; i < 6000; ++i)
-        ++seen[ed.gc->ShuffleNumbers({1, 2, 3})];
+        ++seen[ed.gc->quiz.ShuffleNumbers({1, 2, 3})];
     ASSERT_EQ(seen.size(), 6u);
     for (const auto& [order, count] : seen)
         EXPECT_NEAR(count, 1000, 150);
@@ -89,7 +90,7 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
         r->isToBeTested = true;
     ed.R(5).isToBeTested = false;
     gc.currentRegionGroup = 1; // regions 4, 5, 6
-    ASSERT_TRUE(gc.GenerateQuestionList());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
     EXPECT_EQ(gc.questionList, (std::vector<int>{4, 6}));
     EXPECT_EQ(gc.notQuestionList, (std::vector<int>{1, 2, 3, 5, 7, 8, 9}));
     EXPECT_EQ(Sorted(gc.questionListShuffled), (std::vector<int>{4, 6}));
@@ -99,12 +100,12 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
     // The first page of several uses its own flag.
     gc.currentRegionGroup = 0;
     ed.R(2).isToBeTestedPageOne = true;
-    ASSERT_TRUE(gc.GenerateQuestionList());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
     EXPECT_EQ(gc.questionList, (std::vector<int>{2}));
 
     for (Region* r : gc.regions)
         r->isToBeTestedPageOne = false;
-    EXPECT_FALSE(gc.GenerateQuestionList());
+    EXPECT_FALSE(gc.quiz.GenerateQuestionList());
     EXPECT_EQ(gc.numOfQuestions, 0);
     EXPECT_TRUE(gc.questionListShuffled.empty());
 }
@@ -116,7 +117,7 @@ TEST(CustomList, RegionOutsideEveryLevelCanBeSelected) {
     TestEdition ed(shape);
     ed.gc->gameMode = "Custom";
     ed.R(4).isToBeTested = true;
-    ASSERT_TRUE(ed.gc->GenerateQuestionList());
+    ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList());
     EXPECT_EQ(ed.gc->questionList, (std::vector<int>{4}));
 }
 
@@ -130,7 +131,7 @@ TEST(StandardList, AdditiveLevelsIncludeEveryEasierLevel) {
     gc.gameType = "MC";
     gc.currentStandardQuestionTopicString = "flagImg";
     gc.currentDifficultyIndex = 1;
-    ASSERT_TRUE(gc.GenerateQuestionList());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
     EXPECT_EQ(gc.questionList, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(gc.notQuestionList, (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(gc.isReversedListShuffled.size(), 4u);
@@ -163,7 +164,7 @@ TEST(StandardList, NonAdditiveLevelsAddFiveEasierRegions) {
         gc.gameMode = "Standard";
         gc.gameType = "Locations";
         gc.currentDifficultyIndex = c.level;
-        ASSERT_TRUE(gc.GenerateQuestionList());
+        ASSERT_TRUE(gc.quiz.GenerateQuestionList());
         EXPECT_EQ(gc.questionList.size(), c.questions) << "level " << c.level;
         EXPECT_EQ(gc.notQuestionListSelectable.size(), c.selectable);
         // Every region of the level itself is a question.
@@ -191,18 +192,18 @@ TEST(StandardList, CountryPartsAreNoFillersInMultipleChoice) {
     gc.currentDifficultyIndex = 0;
     gc.gameType = "MC";
     gc.currentStandardQuestionTopicString = "mapImg";
-    ASSERT_TRUE(gc.GenerateQuestionList());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
     EXPECT_EQ(gc.questionList, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(gc.notQuestionList, (std::vector<int>{4, 5}));
     gc.gameType = "Locations";
-    ASSERT_TRUE(gc.GenerateQuestionList());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
     EXPECT_EQ(gc.notQuestionList, (std::vector<int>{4, 5, 6}));
 }
 
 TEST(StandardList, ReversalFlagsAreHalfAndHalf) {
     TestEdition ed(EditionShape{});
     for (int n : {0, 1, 4, 5}) {
-        const std::vector<int> flags = ed.gc->GenerateIsReversedList(n);
+        const std::vector<int> flags = ed.gc->quiz.GenerateIsReversedList(n);
         EXPECT_EQ(flags.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), n / 2);
         EXPECT_EQ(std::count(flags.begin(), flags.end(), 0), n - n / 2);
@@ -220,14 +221,14 @@ TEST(StandardList, ReversalFlipsThePairLeftByThePreviousQuestion) {
     const std::vector<TopicRef> questions{Topics::flagImg, Topics::regionName, Topics::flagImg,
                                           Topics::flagImg};
     for (int k = 0; k < 4; ++k) {
-        gc.PrepareQuestionTopics(k);
+        gc.quiz.PrepareQuestionTopics(k);
         EXPECT_EQ(gc.currentQuestionTopic, questions[static_cast<std::size_t>(k)]) << k;
         EXPECT_EQ(gc.numOfMCOptions, 6);
     }
     // Three questions with one flip leave the next quiz starting reversed.
     gc.isReversedListShuffled = {0, 0, 1};
     for (int k = 0; k < 3; ++k)
-        gc.PrepareQuestionTopics(k);
+        gc.quiz.PrepareQuestionTopics(k);
     EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName);
     EXPECT_EQ(gc.currentAnswerTopic, Topics::flagImg);
 }
@@ -239,7 +240,7 @@ TEST(RandomList, QuizLengthFollowsTheNumberOfRegions) {
         shape.levelSizes = {count};
         TestEdition ed(shape);
         ConfigureRandom(*ed.gc, "Lvl1");
-        ASSERT_TRUE(ed.gc->GenerateQuestionList()) << count;
+        ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList()) << count;
         EXPECT_EQ(ed.gc->numOfQuestions, length);
         EXPECT_EQ(ed.gc->questionListShuffled.size(), static_cast<std::size_t>(length));
         EXPECT_EQ(ed.gc->isReversedListShuffled.size(), static_cast<std::size_t>(length));
@@ -273,7 +274,7 @@ TEST(RandomList, SlotTablesWithShields) {
         shape.birds = shape.flowers = true;
         TestEdition ed(shape);
         ConfigureRandom(*ed.gc, c.level);
-        ASSERT_TRUE(ed.gc->GenerateQuestionList()) << c.level << " " << c.length;
+        ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList()) << c.level << " " << c.length;
         EXPECT_EQ(TypeCounts(ed.gc->questionTypesListShuffled), c.counts)
             << c.level << " " << c.length;
         EXPECT_EQ(ed.gc->currentPossibleStdQuestionsList.size(),
@@ -297,7 +298,7 @@ TEST(RandomList, WithoutShieldsTheShieldSlotsAreSpreadOverTheOtherTypes) {
         shape.birds = shape.flowers = true;
         TestEdition ed(shape);
         ConfigureRandom(*ed.gc, c.level);
-        ASSERT_TRUE(ed.gc->GenerateQuestionList()) << c.level << " " << c.length;
+        ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList()) << c.level << " " << c.length;
         EXPECT_EQ(TypeCounts(ed.gc->questionTypesListShuffled), c.counts)
             << c.level << " " << c.length;
     }
@@ -310,7 +311,7 @@ TEST(RandomList, EntriesPairARegionWithAType) {
     TestEdition ed(shape);
     GameController& gc = *ed.gc;
     ConfigureRandom(gc, "Lvl3");
-    ASSERT_TRUE(gc.GenerateQuestionList());
+    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
     std::vector<int> eligible(18);
     for (int i = 0; i < 18; ++i)
         eligible[static_cast<std::size_t>(i)] = i + 1;
@@ -332,7 +333,7 @@ TEST(RandomList, NoRegionIsAskedTwiceWithTheSameType) {
         ConfigureRandom(gc, level);
         std::map<std::pair<int, int>, int> askedPerType;
         for (int run = 0; run < 300; ++run) {
-            ASSERT_TRUE(gc.GenerateQuestionList());
+            ASSERT_TRUE(gc.quiz.GenerateQuestionList());
             std::set<std::pair<int, int>> seen;
             for (int k = 0; k < gc.numOfQuestions; ++k) {
                 const std::pair<int, int> entry{
@@ -358,20 +359,20 @@ TEST(RandomList, PerQuestionTopicsOfAnEntry) {
     GameController& gc = *ed.gc;
     gc.questionTypesListShuffled = {2, 2, 7, 8};
     gc.isReversedListShuffled = {1, 0, 1, 1};
-    gc.AssignCurrentQuestionAnswerTypes(0);
+    gc.quiz.AssignCurrentQuestionAnswerTypes(0);
     EXPECT_EQ(gc.currentQuestionTopic, Topics::mapImg);
     EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
-    gc.AssignCurrentQuestionAnswerTypes(1);
+    gc.quiz.AssignCurrentQuestionAnswerTypes(1);
     EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName);
     EXPECT_EQ(gc.currentAnswerTopic, Topics::mapImg);
     for (int k : {2, 3}) {
-        gc.AssignCurrentQuestionAnswerTypes(k);
+        gc.quiz.AssignCurrentQuestionAnswerTypes(k);
         EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName) << "birds and flowers are answers";
         EXPECT_EQ(gc.numOfMCOptions, 0);
     }
     gc.gameMode = "Standard";
     gc.currentStandardQuestionTopicString = "Random";
-    gc.PrepareQuestionTopics(2);
+    gc.quiz.PrepareQuestionTopics(2);
     EXPECT_EQ(gc.currentAnswerTopic, Topics::birdImg);
     EXPECT_EQ(gc.numOfMCOptions, 4);
 }
@@ -403,7 +404,7 @@ TEST(RandomList, AQuizThatCannotFillItsSlotsIsRefused) {
         gc.questionListShuffled = {1, 2};
         ConfigureRandom(gc, c.level);
         LogCapture log;
-        EXPECT_FALSE(gc.GenerateQuestionList()) << c.what;
+        EXPECT_FALSE(gc.quiz.GenerateQuestionList()) << c.what;
         EXPECT_EQ(gc.numOfQuestions, 0);
         EXPECT_TRUE(gc.questionListShuffled.empty());
         EXPECT_TRUE(gc.questionTypesListShuffled.empty());
@@ -418,7 +419,7 @@ TEST(RandomList, AQuizThatCannotFillItsSlotsIsRefused) {
         if (i % 10 != 0) ed.R(i + 1).officialBird = std::make_shared<RegionAttribute>();
     ConfigureRandom(*ed.gc, "Lvl4");
     LogCapture log;
-    EXPECT_FALSE(ed.gc->GenerateQuestionList());
+    EXPECT_FALSE(ed.gc->quiz.GenerateQuestionList());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("birdImg"), std::string::npos) << log.lines[0];
 }
@@ -429,7 +430,7 @@ TEST(RandomList, UnknownLevelIsRefused) {
     TestEdition ed(shape);
     ConfigureRandom(*ed.gc, "Lvl5");
     LogCapture log;
-    EXPECT_FALSE(ed.gc->GenerateQuestionList());
+    EXPECT_FALSE(ed.gc->quiz.GenerateQuestionList());
     EXPECT_EQ(ed.gc->numOfQuestions, 0);
     EXPECT_EQ(log.lines.size(), 1u);
 }

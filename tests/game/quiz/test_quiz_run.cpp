@@ -18,21 +18,18 @@ TEST(QuizRun, ClockText) {
 TEST(QuizRun, ScoreLineAndEndScore) {
     TestEdition ed(EditionShape{});
     GameController& gc = *ed.gc;
-    std::pair<int, int> written{-1, -1};
-    gc.quizHooks.updateScoreText = [&](int c, int i) { written = {c, i}; };
     gc.correctVal = 4;
     gc.incorrectVal = 4;
-    gc.InitializeQuestionParameters();
-    EXPECT_EQ(written, (std::pair<int, int>{0, 0}));
-    gc.UpdateScore(true);
-    gc.UpdateScore(true);
-    gc.UpdateScore(false);
-    EXPECT_EQ(written, (std::pair<int, int>{2, 1}));
+    gc.quiz.InitializeQuestionParameters();
+    EXPECT_EQ((std::pair{gc.correctVal, gc.incorrectVal}), (std::pair{0, 0}));
+    gc.quiz.UpdateScore(true);
+    gc.quiz.UpdateScore(true);
+    gc.quiz.UpdateScore(false);
+    EXPECT_EQ((std::pair{gc.correctVal, gc.incorrectVal}), (std::pair{2, 1}));
     EXPECT_EQ(QuizState::ScoreText(2, 1), "<sprite=0>2   <sprite=1>1");
-    EXPECT_EQ(gc.EndScoreText(), "<sprite=1>2 <sprite=0>1");
-    gc.isHighScore = true;
-    EXPECT_EQ(gc.EndScoreText(), "<sprite=1>2 <sprite=0>1<font=\"Barlow Bold TMP\"><color="
-                                 "\"black\"><size=40%><cspace=-0.1em>\nNew high score!");
+    EXPECT_EQ(gc.quiz.EndScoreText(false), "<sprite=1>2 <sprite=0>1");
+    EXPECT_EQ(gc.quiz.EndScoreText(true), "<sprite=1>2 <sprite=0>1<font=\"Barlow Bold TMP\"><color="
+                                          "\"black\"><size=40%><cspace=-0.1em>\nNew high score!");
 }
 
 TEST(QuizRun, QuestionsAdvanceUntilTheLast) {
@@ -40,36 +37,36 @@ TEST(QuizRun, QuestionsAdvanceUntilTheLast) {
     GameController& gc = *ed.gc;
     gc.questionListShuffled = {4, 2};
     gc.numOfQuestions = 2;
-    gc.InitializeQuestionParameters();
-    ASSERT_TRUE(gc.AdvanceToNextQuestion());
+    gc.quiz.InitializeQuestionParameters();
+    ASSERT_TRUE(gc.quiz.AdvanceToNextQuestion());
     EXPECT_EQ(gc.question, &ed.R(4));
     EXPECT_EQ(ed.R(4).mostRecentQuestionNum, 1);
-    ASSERT_TRUE(gc.AdvanceToNextQuestion());
+    ASSERT_TRUE(gc.quiz.AdvanceToNextQuestion());
     EXPECT_EQ(gc.question, &ed.R(2));
     EXPECT_EQ(ed.R(2).mostRecentQuestionNum, 2);
-    EXPECT_FALSE(gc.AdvanceToNextQuestion());
+    EXPECT_FALSE(gc.quiz.AdvanceToNextQuestion());
     EXPECT_EQ(gc.question, &ed.R(2));
 }
 
 TEST(QuizRun, ClockCountsWholeSecondsUntilStopped) {
     TestEdition ed(EditionShape{});
     GameController& gc = *ed.gc;
-    engine::SequenceRunner runner;
-    gc.platform.sequences = &runner;
+    engine::SequenceRunner& runner = ed.runner;
     std::vector<int> shown;
-    gc.quizHooks.updateTimerText = [&](int t) { shown.push_back(t); };
-    gc.startTimer();
-    EXPECT_EQ(shown, (std::vector<int>{0})) << "0:00 at once";
-    for (int frame = 0; frame < 150; ++frame)
+    gc.quiz.startTimer();
+    EXPECT_EQ(gc.timerVal, 0) << "0:00 at once";
+    for (int frame = 0; frame < 150; ++frame) {
         runner.Step(0.02f); // three seconds
+        if (shown.empty() || shown.back() != gc.timerVal) shown.push_back(gc.timerVal);
+    }
     EXPECT_EQ(gc.timerVal, 3);
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
-    gc.StopTimer();
+    gc.quiz.StopTimer();
     for (int frame = 0; frame < 100; ++frame)
         runner.Step(0.02f);
     EXPECT_EQ(gc.timerVal, 3);
     EXPECT_FALSE(gc.timerIE.IsRunning());
-    gc.startTimer(); // a new quiz starts from 0 again
+    gc.quiz.startTimer(); // a new quiz starts from 0 again
     EXPECT_EQ(gc.timerVal, 0);
-    gc.StopTimer();
+    gc.quiz.StopTimer();
 }

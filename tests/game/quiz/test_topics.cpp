@@ -124,15 +124,15 @@ TEST(Configuration, MenuTwoPagesAndTheirReverse) {
         shape.shields = c.shields;
         TestEdition ed(shape);
         for (std::size_t p = 0; p < c.pages.size(); ++p) {
-            EXPECT_EQ(ed.gc->PageNumToParamaterType(static_cast<int>(p)), c.pages[p])
+            EXPECT_EQ(ed.gc->quiz.PageNumToParamaterType(static_cast<int>(p)), c.pages[p])
                 << "page " << p;
-            EXPECT_EQ(ed.gc->ParamaterTypeToPageNum(c.pages[p]), static_cast<int>(p));
+            EXPECT_EQ(ed.gc->quiz.ParamaterTypeToPageNum(c.pages[p]), static_cast<int>(p));
         }
-        EXPECT_EQ(ed.gc->PageNumToParamaterType(static_cast<int>(c.pages.size()))->topicName,
+        EXPECT_EQ(ed.gc->quiz.PageNumToParamaterType(static_cast<int>(c.pages.size()))->topicName,
                   "blank");
-        EXPECT_EQ(ed.gc->PageNumToParamaterType(-1)->topicName, "blank");
-        EXPECT_EQ(ed.gc->ParamaterTypeToPageNum(mapLocation), 0);
-        EXPECT_EQ(ed.gc->ParamaterTypeToPageNum(Blank()), 0);
+        EXPECT_EQ(ed.gc->quiz.PageNumToParamaterType(-1)->topicName, "blank");
+        EXPECT_EQ(ed.gc->quiz.ParamaterTypeToPageNum(mapLocation), 0);
+        EXPECT_EQ(ed.gc->quiz.ParamaterTypeToPageNum(Blank()), 0);
     }
 }
 
@@ -143,21 +143,21 @@ TEST(Configuration, SelectorPagesToSettings) {
     EXPECT_EQ(QuizState::PageNumToGameType(1), "MC");
     EXPECT_EQ(QuizState::PageNumToGameType(2), "");
     EXPECT_EQ(QuizState::PageNumToDifficulty(5), "Lvl6");
-    gc.SetGameMode(1);
+    gc.quiz.SetGameMode(1);
     EXPECT_EQ(gc.gameMode, "Custom");
-    gc.SetGameMode(2);
+    gc.quiz.SetGameMode(2);
     EXPECT_EQ(gc.gameMode, "Custom") << "other pages keep the mode";
-    gc.SetGameMode(0);
+    gc.quiz.SetGameMode(0);
     EXPECT_EQ(gc.gameMode, "Standard");
-    gc.SetDifficulty(2);
+    gc.quiz.SetDifficulty(2);
     EXPECT_EQ(gc.currentDifficulty, "Lvl3");
     EXPECT_EQ(gc.currentDifficultyIndex, 2);
 
     const int n = static_cast<int>(ed.rg.questionTopics.size()); // 6 with shields
-    EXPECT_EQ(gc.PageNumToStandardQuestionTypeMC(0), "mapImg");
-    EXPECT_EQ(gc.PageNumToStandardQuestionTypeMC(n - 1), "twoLetterCode");
-    EXPECT_EQ(gc.PageNumToStandardQuestionTypeMC(n), "Random");
-    EXPECT_EQ(gc.PageNumToStandardQuestionTypeMC(n + 1), "");
+    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(0), "mapImg");
+    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(n - 1), "twoLetterCode");
+    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(n), "Random");
+    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(n + 1), "");
 }
 
 TEST(Configuration, InitialValues) {
@@ -177,14 +177,14 @@ TEST(Configuration, InitialValues) {
 TEST(Configuration, RestoreReadsStoredChoicesWithDefaults) {
     TestEdition ed(EditionShape{});
     ed.gc->currentQuestionTopic = Topics::flagImg;
-    ed.gc->RestoreConfiguration();
+    ed.gc->quiz.RestoreConfiguration();
     EXPECT_EQ(ed.gc->currentQuestionTopic, Topics::mapImg);
     EXPECT_EQ(ed.gc->currentAnswerTopic, Topics::regionName);
     EXPECT_EQ(ed.gc->currentDifficulty, "Lvl1");
     ed.prefs.SetString("currentQuestionType", "capitalName");
     ed.prefs.SetString("currentAnswerType", "flagImg");
     ed.prefs.SetString("currentDifficulty", "Lvl3");
-    ed.gc->RestoreConfiguration();
+    ed.gc->quiz.RestoreConfiguration();
     EXPECT_EQ(ed.gc->currentQuestionTopic, Topics::capitalName);
     EXPECT_EQ(ed.gc->currentAnswerTopic, Topics::flagImg);
     EXPECT_EQ(ed.gc->currentDifficulty, "Lvl3");
@@ -193,7 +193,8 @@ TEST(Configuration, RestoreReadsStoredChoicesWithDefaults) {
 TEST(Configuration, MenuTwoChoiceStoresThePairAndLoadsItsSelection) {
     TestEdition ed(EditionShape{});
     ed.prefs.SetInt("flagImg:capitalName:" + RegionCode(0) + ":SetActive", 0);
-    ed.gc->SetQuizParametersMenuTwo(2, 3);
+    ed.gc->quiz.SetQuizParametersMenuTwo(2, 3);
+    ed.gc->records.GetSelectedAminoAcidsSettings(); // as the menus do after the choice
     EXPECT_EQ(ed.gc->currentQuestionTopic, Topics::flagImg);
     EXPECT_EQ(ed.gc->currentAnswerTopic, Topics::capitalName);
     EXPECT_EQ(ed.prefs.GetString("currentQuestionType"), "flagImg");
@@ -208,22 +209,22 @@ TEST(Configuration, SetQuizParameters) {
     gc.gameMode = "Standard";
     gc.gameType = "MC";
     gc.currentStandardQuestionTopicString = "capitalName";
-    gc.SetQuizParameters();
+    gc.quiz.SetQuizParameters();
     EXPECT_EQ(gc.currentQuestionTopic, Topics::capitalName);
     EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
 
     gc.currentStandardQuestionTopicString = "Random";
-    gc.SetQuizParameters();
+    gc.quiz.SetQuizParameters();
     EXPECT_EQ(gc.currentQuestionTopic->topicName, "blank");
     EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
 
     gc.gameMode = "Custom";
     gc.currentQuestionTopic = Topics::flagImg;
-    gc.SetQuizParameters();
+    gc.quiz.SetQuizParameters();
     EXPECT_EQ(gc.currentQuestionTopic, Topics::flagImg) << "Custom MC keeps the menu-2 pair";
 
     gc.gameType = "Locations";
-    gc.SetQuizParameters();
+    gc.quiz.SetQuizParameters();
     EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName);
     EXPECT_EQ(gc.currentAnswerTopic, Topics::mapLocation);
     EXPECT_EQ(gc.currentStandardQuestionTopicString, "name");

@@ -34,30 +34,27 @@ TEST(AnswerHistory, RecordingAnAnswer) {
         gc.question = &ed.R(1);
         const std::string key = "mapImg:name:" + RegionCode(0) + ":Ans";
         if (!c.before.empty()) ed.prefs.SetString(key, c.before);
-        bool sound = !c.correct;
-        gc.recordsHooks.playAnswerSound = [&](bool isCorrect) { sound = isCorrect; };
-        gc.UpdatePreviousAnswersScores(c.correct);
-        EXPECT_EQ(sound, c.correct);
+        gc.records.UpdatePreviousAnswersScores(c.correct);
         EXPECT_EQ(ed.prefs.GetString(key), c.after) << c.before;
         EXPECT_FLOAT_EQ(ed.prefs.GetFloat(key + "~float", -9), c.fraction) << c.before;
         EXPECT_FLOAT_EQ(ed.prefs.GetFloat(key + "~float~5", -9), c.lastFive) << c.before;
         gc.onlyLastFive = true;
-        EXPECT_FLOAT_EQ(gc.GetPreviousAnswersPercent(key, false), c.lastFive);
+        EXPECT_FLOAT_EQ(gc.records.GetPreviousAnswersPercent(key, false), c.lastFive);
         gc.onlyLastFive = false;
-        EXPECT_FLOAT_EQ(gc.GetPreviousAnswersPercent(key, false), c.fraction);
+        EXPECT_FLOAT_EQ(gc.records.GetPreviousAnswersPercent(key, false), c.fraction);
     }
 }
 
 TEST(AnswerHistory, NeverAnsweredRegions) {
     TestEdition ed(EditionShape{});
     GameController& gc = *ed.gc;
-    EXPECT_EQ(gc.GetPreviousAnswersPercent("mapImg:name:XY:Ans", false), -1.f);
-    EXPECT_EQ(gc.GetPreviousAnswersPercent("mapImg:name:XY:Ans", true), -2.f);
+    EXPECT_EQ(gc.records.GetPreviousAnswersPercent("mapImg:name:XY:Ans", false), -1.f);
+    EXPECT_EQ(gc.records.GetPreviousAnswersPercent("mapImg:name:XY:Ans", true), -2.f);
     ed.R(2).regionType = ed.rg.countryPart;
     gc.currentQuestionTopic = Topics::flagImg;
     gc.currentAnswerTopic = Topics::regionName;
     ed.prefs.SetFloat("flagImg:name:" + RegionCode(2) + ":Ans~float~5", 0.75f);
-    gc.UpdateFractionsCorrect();
+    gc.records.UpdateFractionsCorrect();
     EXPECT_EQ(ed.R(1).fractionCorrect, -1.f);
     EXPECT_EQ(ed.R(2).fractionCorrect, -2.f);
     EXPECT_EQ(ed.R(3).fractionCorrect, 0.75f);
@@ -70,17 +67,17 @@ TEST(AnswerHistory, BadgeColoursAndTexts) {
         {0.25f, {1, 0.875f, 0.5f, 1}}, {0.75f, {0.875f, 1, 0.5f, 1}}, {NAN, active},
     };
     for (const auto& [f, colour] : cases) {
-        const engine::Color c = QuizState::ColorDependingOnPercent(f, active);
+        const engine::Color c = RecordsState::ColorDependingOnPercent(f, active);
         EXPECT_FLOAT_EQ(c.r, colour.r) << f;
         EXPECT_FLOAT_EQ(c.g, colour.g) << f;
         EXPECT_FLOAT_EQ(c.b, colour.b) << f;
         EXPECT_FLOAT_EQ(c.a, colour.a) << f;
     }
-    EXPECT_EQ(QuizState::PercentBadgeText(0.5f), "<sprite=0> 50%");
-    EXPECT_EQ(QuizState::PercentBadgeText(2.f / 3.f), "<sprite=0> 67%");
-    EXPECT_EQ(QuizState::PercentBadgeText(1.f), "<sprite=0> 100%");
-    EXPECT_EQ(QuizState::PercentBadgeText(0.f), "<sprite=0> 0%");
-    EXPECT_EQ(QuizState::PercentBadgeText(-1.f), "");
+    EXPECT_EQ(RecordsState::PercentBadgeText(0.5f), "<sprite=0> 50%");
+    EXPECT_EQ(RecordsState::PercentBadgeText(2.f / 3.f), "<sprite=0> 67%");
+    EXPECT_EQ(RecordsState::PercentBadgeText(1.f), "<sprite=0> 100%");
+    EXPECT_EQ(RecordsState::PercentBadgeText(0.f), "<sprite=0> 0%");
+    EXPECT_EQ(RecordsState::PercentBadgeText(-1.f), "");
 }
 
 namespace {
@@ -100,7 +97,7 @@ TEST(Selection, DefaultsAndStoredFlags) {
     gc.currentAnswerTopic = Topics::regionName;
     ed.prefs.SetInt("mapImg:name:" + RegionCode(0) + ":SetActive:1", 0);
     ed.prefs.SetInt("mapImg:name:" + RegionCode(1) + ":SetActive", 0);
-    gc.GetSelectedAminoAcidsSettings();
+    gc.records.GetSelectedAminoAcidsSettings();
     EXPECT_FALSE(ed.R(1).isToBeTestedPageOne);
     EXPECT_TRUE(ed.R(1).isToBeTested);
     EXPECT_FALSE(ed.R(2).isToBeTested);
@@ -110,7 +107,7 @@ TEST(Selection, DefaultsAndStoredFlags) {
     EXPECT_FALSE(ed.R(9).isToBeTestedPageOne);
     // Another topic pair has its own flags.
     gc.currentQuestionTopic = Topics::flagImg;
-    gc.GetSelectedAminoAcidsSettings();
+    gc.records.GetSelectedAminoAcidsSettings();
     EXPECT_TRUE(ed.R(2).isToBeTested);
 }
 
@@ -119,44 +116,44 @@ TEST(Selection, SelectAllAndDeselectAllStoreOnlyThatPage) {
     GameController& gc = *ed.gc;
     gc.currentQuestionTopic = Topics::mapImg;
     gc.currentAnswerTopic = Topics::regionName;
-    gc.SetPageActivity(1, true); // regions 3, 4, 5
+    gc.records.SetPageActivity(1, true); // regions 3, 4, 5
     EXPECT_EQ(ed.prefs.values.size(), 3u);
     for (int n : {3, 4, 5})
         EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(n - 1) + ":SetActive", -1), 1);
-    gc.SetPageActivity(0, false); // the first page uses the ":1" keys
+    gc.records.SetPageActivity(0, false); // the first page uses the ":1" keys
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(0) + ":SetActive:1", -1), 0);
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(1) + ":SetActive:1", -1), 0);
     EXPECT_FALSE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive"));
-    EXPECT_EQ(gc.SelectedQuestionCount(0), 0);
-    EXPECT_EQ(gc.QuestionNumString(0), "0 questions");
-    EXPECT_EQ(gc.SelectedQuestionCount(1), 3);
+    EXPECT_EQ(gc.records.SelectedQuestionCount(0), 0);
+    EXPECT_EQ(gc.records.QuestionNumString(0), "0 questions");
+    EXPECT_EQ(gc.records.SelectedQuestionCount(1), 3);
 
-    gc.SetPageActivity(2, false); // four regions
-    EXPECT_EQ(gc.QuestionNumString(2), "0 questions");
-    gc.SetAminoAcidActivity(ed.R(7), false, true);
-    EXPECT_EQ(gc.QuestionNumString(2), "1 question");
+    gc.records.SetPageActivity(2, false); // four regions
+    EXPECT_EQ(gc.records.QuestionNumString(2), "0 questions");
+    gc.records.SetAminoAcidActivity(ed.R(7), false, true);
+    EXPECT_EQ(gc.records.QuestionNumString(2), "1 question");
     gc.languageIndex = 1;
-    EXPECT_EQ(gc.QuestionNumString(2), "1 question (fr)");
-    EXPECT_EQ(gc.SelectedQuestionCount(7), 0) << "a page that does not exist";
+    EXPECT_EQ(gc.records.QuestionNumString(2), "1 question (fr)");
+    EXPECT_EQ(gc.records.SelectedQuestionCount(7), 0) << "a page that does not exist";
 }
 
 TEST(Selection, ToggleFlipsAndStores) {
     TestEdition ed(ThreePages());
     GameController& gc = *ed.gc;
-    gc.GetSelectedAminoAcidsSettings();
-    EXPECT_FALSE(gc.ToggleAminoAcidActivity(ed.R(4), false));
+    gc.records.GetSelectedAminoAcidsSettings();
+    EXPECT_FALSE(gc.records.ToggleAminoAcidActivity(ed.R(4), false));
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(3) + ":SetActive", -1), 0);
-    EXPECT_TRUE(gc.ToggleAminoAcidActivity(ed.R(4), false));
+    EXPECT_TRUE(gc.records.ToggleAminoAcidActivity(ed.R(4), false));
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(3) + ":SetActive", -1), 1);
-    EXPECT_FALSE(gc.ToggleAminoAcidActivity(ed.R(1), true));
+    EXPECT_FALSE(gc.records.ToggleAminoAcidActivity(ed.R(1), true));
     EXPECT_FALSE(ed.R(1).isToBeTestedPageOne);
     EXPECT_TRUE(ed.R(1).isToBeTested);
 }
 
 TEST(Selection, CodeFromNodeName) {
-    EXPECT_EQ(QuizState::GetCodeFromObjName("m3_XY_Toggle"), "XY");
-    EXPECT_EQ(QuizState::GetCodeFromObjName("m3_FR(GP)"), "FR(GP)");
-    EXPECT_EQ(QuizState::GetCodeFromObjName("Toggle"), "");
+    EXPECT_EQ(RecordsState::GetCodeFromObjName("m3_XY_Toggle"), "XY");
+    EXPECT_EQ(RecordsState::GetCodeFromObjName("m3_FR(GP)"), "FR(GP)");
+    EXPECT_EQ(RecordsState::GetCodeFromObjName("Toggle"), "");
 }
 
 TEST(AnswerHistory, BlocksOrderByFraction) {
@@ -165,7 +162,7 @@ TEST(AnswerHistory, BlocksOrderByFraction) {
     const std::vector<float> fractions{0.5f, -1.f, 1.f, -2.f, 0.5f, 0.f, -1.f, 0.2f, 0.9f, 1.f};
     for (std::size_t i = 0; i < fractions.size(); ++i)
         gc.regions[i]->fractionCorrect = fractions[i];
-    const auto sorted = gc.RegionsByFractionCorrect();
+    const auto sorted = gc.records.RegionsByFractionCorrect();
     ASSERT_EQ(sorted.size(), fractions.size());
     for (std::size_t i = 1; i < sorted.size(); ++i)
         EXPECT_LE(sorted[i - 1]->fractionCorrect, sorted[i]->fractionCorrect);
@@ -177,9 +174,9 @@ TEST(Selection, OnePageUsesThePlainFlag) {
     shape.regionCount = 4;
     TestEdition ed(shape);
     GameController& gc = *ed.gc;
-    gc.SetPageActivity(0, false);
+    gc.records.SetPageActivity(0, false);
     EXPECT_TRUE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive"));
     EXPECT_FALSE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive:1"));
     EXPECT_FALSE(ed.R(1).isToBeTested);
-    EXPECT_EQ(gc.SelectedQuestionCount(0), 0);
+    EXPECT_EQ(gc.records.SelectedQuestionCount(0), 0);
 }

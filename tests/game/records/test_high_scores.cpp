@@ -28,7 +28,7 @@ TEST(HighScores, Comparison) {
         {5, 4, 10, 1, false}, {0, 0, 0, 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuizState::IsNewScoreHigher(c.oldCorrect, c.newCorrect, c.oldTime, c.newTime),
+        EXPECT_EQ(RecordsState::IsNewScoreHigher(c.oldCorrect, c.newCorrect, c.oldTime, c.newTime),
                   c.higher);
 }
 
@@ -85,19 +85,16 @@ TEST(HighScores, StandardTopThree) {
         TestEdition ed(EditionShape{});
         GameController& gc = *ed.gc;
         ConfigureStandardRandomLevel2(gc);
-        int endScoreRebuilt = 0;
-        gc.recordsHooks.setEndScoreText = [&] { ++endScoreRebuilt; };
         for (int r = 0; r < 3; ++r)
             if (!c.before[r].empty()) ed.prefs.SetString(kRank[r + 1], c.before[r]);
         gc.correctVal = c.run.correct;
         gc.incorrectVal = c.run.incorrect;
         gc.timerVal = c.run.time;
-        gc.CheckAndUpdateHighScore_Standard();
+        gc.records.CheckAndUpdateHighScore_Standard();
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(ed.prefs.GetString(kRank[r + 1], ""), c.after[r])
                 << c.what << ", rank " << r + 1;
         EXPECT_EQ(gc.isHighScore, c.isHighScore) << c.what;
-        EXPECT_EQ(endScoreRebuilt, 1);
     }
 }
 
@@ -130,7 +127,7 @@ TEST(HighScores, CustomSingleRecord) {
         gc.correctVal = c.run.correct;
         gc.incorrectVal = c.run.incorrect;
         gc.timerVal = c.run.time;
-        gc.CheckAndUpdateHighScore_Custom();
+        gc.records.CheckAndUpdateHighScore_Custom();
         EXPECT_EQ(ed.prefs.GetString(key, ""), c.after) << c.what;
         EXPECT_EQ(gc.isHighScore, c.isHighScore) << c.what;
         EXPECT_EQ(ed.prefs.values.size(), c.after.empty() ? 0u : 1u) << c.what;
@@ -159,20 +156,18 @@ TEST(HighScores, LevelUnlocking) {
         TestEdition ed(shape);
         GameController& gc = *ed.gc;
         ASSERT_EQ(ed.rg.numOfLevelsStandard, c.levels);
-        int markersRefreshed = 0;
-        gc.recordsHooks.updateProgressMenuTen = [&] { ++markersRefreshed; };
         gc.gameMode = "Standard";
         gc.gameType = "Locations";
         gc.currentStandardQuestionTopicString = "name";
         ed.prefs.SetInt("LevelLimit:Standard:Locations:name", c.limit);
-        gc.LoadCurrentLevelLimit();
+        gc.records.LoadCurrentLevelLimit();
         gc.currentDifficultyIndex = c.levelIndex;
         gc.incorrectVal = c.incorrect;
-        gc.CheckAndUpdateLevelLimit("Locations");
+        const bool raised = gc.records.CheckAndUpdateLevelLimit("Locations");
         EXPECT_EQ(gc.currentLevelLimit, c.newLimit) << c.what;
         EXPECT_EQ(ed.prefs.GetInt("LevelLimit:Standard:Locations:name", 1), c.newLimit) << c.what;
         EXPECT_EQ(gc.isLevelUp, c.levelUp) << c.what;
-        EXPECT_EQ(markersRefreshed, c.stored ? 1 : 0) << c.what;
+        EXPECT_EQ(raised, c.stored) << c.what;
     }
 }
 
@@ -184,9 +179,9 @@ TEST(HighScores, MaxLevelDependsOnTheRandomTopic) {
     shape.birds = true;
     TestEdition ed(shape);
     ed.gc->currentStandardQuestionTopicString = "Random";
-    EXPECT_EQ(ed.gc->GetMaxLevel(), 4);
+    EXPECT_EQ(ed.gc->records.GetMaxLevel(), 4);
     ed.gc->currentStandardQuestionTopicString = "flagImg";
-    EXPECT_EQ(ed.gc->GetMaxLevel(), 6);
+    EXPECT_EQ(ed.gc->records.GetMaxLevel(), 6);
 }
 
 TEST(HighScores, EndOfQuizChecksFollowTheMode) {
@@ -197,14 +192,14 @@ TEST(HighScores, EndOfQuizChecksFollowTheMode) {
     gc.correctVal = 15;
     gc.incorrectVal = 0;
     gc.timerVal = 40;
-    gc.CheckRecordsAtEndOfQuiz();
+    gc.records.CheckRecordsAtEndOfQuiz();
     EXPECT_EQ(ed.prefs.GetString(kRank[1]), "15:0:40");
     EXPECT_EQ(ed.prefs.GetInt("LevelLimit:Standard:MC:Random"), 3);
 
     gc.gameMode = "Custom";
     gc.currentQuestionTopic = Topics::mapImg;
     gc.currentAnswerTopic = Topics::regionName;
-    gc.CheckRecordsAtEndOfQuiz();
+    gc.records.CheckRecordsAtEndOfQuiz();
     EXPECT_EQ(ed.prefs.GetString("Custom:mapImg:name:HighScore"), "15:0:40");
     EXPECT_EQ(ed.prefs.GetInt("LevelLimit:Standard:MC:Random"), 3);
 }

@@ -25,7 +25,7 @@ TEST(Keys, StandardHighScoreKeys) {
         gc.gameType = c.gameType;
         gc.currentStandardQuestionTopicString = c.topic;
         gc.currentDifficulty = c.currentLevel;
-        EXPECT_EQ(gc.GetPreviousHighScoreKey("Standard", c.rank, c.level), c.key);
+        EXPECT_EQ(gc.records.GetPreviousHighScoreKey("Standard", c.rank, c.level), c.key);
     }
 }
 
@@ -35,29 +35,31 @@ TEST(Keys, CustomHighScoreKeysAndOtherModes) {
     gc.currentQuestionTopic = Topics::flagImg;
     gc.currentAnswerTopic = Topics::capitalName;
     gc.currentRegionGroup = 0;
-    EXPECT_EQ(gc.GetPreviousHighScoreKey("Custom", 1, ""), "Custom:flagImg:capitalName:HighScore");
+    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("Custom", 1, ""),
+              "Custom:flagImg:capitalName:HighScore");
     gc.currentRegionGroup = 2;
-    EXPECT_EQ(gc.GetPreviousHighScoreKey("Custom", 3, "Lvl1"),
+    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("Custom", 3, "Lvl1"),
               "Custom:flagImg:capitalName:HighScore:2");
-    EXPECT_EQ(gc.GetPreviousHighScoreKey("standard", 1, "Lvl1"), "");
-    EXPECT_EQ(gc.GetPreviousHighScoreKey("", 1, "Lvl1"), "");
+    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("standard", 1, "Lvl1"), "");
+    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("", 1, "Lvl1"), "");
 }
 
 TEST(Keys, PerRegionAndLevelLimitKeys) {
     TestEdition ed(EditionShape{});
     GameController& gc = *ed.gc;
     Region xy("XY");
-    EXPECT_EQ(gc.GetCurrentLevelLimitKey("MC", "Random"), "LevelLimit:Standard:MC:Random");
-    EXPECT_EQ(gc.GetCurrentLevelLimitKey("Locations", "name"),
+    EXPECT_EQ(gc.records.GetCurrentLevelLimitKey("MC", "Random"), "LevelLimit:Standard:MC:Random");
+    EXPECT_EQ(gc.records.GetCurrentLevelLimitKey("Locations", "name"),
               "LevelLimit:Standard:Locations:name");
-    EXPECT_EQ(QuizState::GetPreviousAnsKey(xy, "mapImg", "name"), "mapImg:name:XY:Ans");
-    EXPECT_EQ(QuizState::GetPreviousAnsKey(xy, "name", "mapLocation"), "name:mapLocation:XY:Ans");
+    EXPECT_EQ(RecordsState::GetPreviousAnsKey(xy, "mapImg", "name"), "mapImg:name:XY:Ans");
+    EXPECT_EQ(RecordsState::GetPreviousAnsKey(xy, "name", "mapLocation"),
+              "name:mapLocation:XY:Ans");
     gc.currentQuestionTopic = Topics::mapImg;
     gc.currentAnswerTopic = Topics::regionName;
-    EXPECT_EQ(gc.GetPreviousAminoAcidActivityKey(xy, false), "mapImg:name:XY:SetActive");
-    EXPECT_EQ(gc.GetPreviousAminoAcidActivityKey(xy, true), "mapImg:name:XY:SetActive:1");
+    EXPECT_EQ(gc.records.GetPreviousAminoAcidActivityKey(xy, false), "mapImg:name:XY:SetActive");
+    EXPECT_EQ(gc.records.GetPreviousAminoAcidActivityKey(xy, true), "mapImg:name:XY:SetActive:1");
     Region part("FR(GP)");
-    EXPECT_EQ(QuizState::GetPreviousAnsKey(part, "flagImg", "name"), "flagImg:name:FR(GP):Ans");
+    EXPECT_EQ(RecordsState::GetPreviousAnsKey(part, "flagImg", "name"), "flagImg:name:FR(GP):Ans");
 }
 
 TEST(Keys, HighScoreValues) {
@@ -74,17 +76,17 @@ TEST(Keys, HighScoreValues) {
         {"99999999999:1:1", {}},
     };
     for (const auto& [value, record] : cases)
-        EXPECT_EQ(QuizState::ParseHighScoreString(value), record) << value;
-    EXPECT_EQ(QuizState::HighScoreToString({18, 2, 143}), "18:2:143");
+        EXPECT_EQ(RecordsState::ParseHighScoreString(value), record) << value;
+    EXPECT_EQ(RecordsState::HighScoreToString({18, 2, 143}), "18:2:143");
     TestEdition ed(EditionShape{});
-    EXPECT_EQ(ed.gc->GetHighScoreString("Standard:Lvl1:1:HighScore"), "-");
+    EXPECT_EQ(ed.gc->records.GetHighScoreString("Standard:Lvl1:1:HighScore"), "-");
     ed.prefs.SetString("Standard:Lvl1:1:HighScore", "3:0:12");
-    EXPECT_EQ(ed.gc->GetHighScoreString("Standard:Lvl1:1:HighScore"), "3:0:12");
+    EXPECT_EQ(ed.gc->records.GetHighScoreString("Standard:Lvl1:1:HighScore"), "3:0:12");
 }
 
 TEST(Keys, CountersCountUp) {
     TestEdition ed(EditionShape{});
-    ed.gc->IncrementCounter("NumOfGamesPlayed");
-    ed.gc->IncrementCounter("NumOfGamesPlayed");
+    ed.gc->records.IncrementCounter("NumOfGamesPlayed");
+    ed.gc->records.IncrementCounter("NumOfGamesPlayed");
     EXPECT_EQ(ed.prefs.GetInt("NumOfGamesPlayed"), 2);
 }

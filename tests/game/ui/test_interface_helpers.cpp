@@ -219,8 +219,8 @@ TEST(Background, StillOnSmallDevicesAndScaledOnTallScreens) {
         auto* img = bg->NewChild("BackgroundImage_1");
         img->localPosition = {0, 100, 0};
         GameController gc(hp.Services());
-        gc.InitializeMenuNodes(root);
-        gc.ControllerStart();
+        gc.menus.InitializeMenuNodes(root);
+        gc.menus.ControllerStart();
         hp.RunSeconds(2);
         EXPECT_EQ(img->localPosition.y < 100, c.drifts) << c.memory;
         EXPECT_FLOAT_EQ(bg->localScale.x, c.scale);

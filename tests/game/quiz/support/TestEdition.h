@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Numbers.h"
+#include "engine/Sequence.h"
 #include "engine/Services.h"
 #include "game/GameController.h"
 
@@ -99,6 +100,7 @@ inline engine::PictureRef MakePicture(const std::string& name) {
 struct TestEdition {
     MemoryPreferenceStore prefs;
     SeededRandom random;
+    engine::SequenceRunner runner; // the quiz clock's
     RegionsGenerator rg;
     std::unique_ptr<GameController> gc;
 
@@ -106,6 +108,7 @@ struct TestEdition {
         engine::Platform platform;
         platform.prefs = &prefs;
         platform.random = &random;
+        platform.sequences = &runner;
         gc = std::make_unique<GameController>(platform);
         gc->regionsGenerator = &rg;
         for (int l = 0; l < shape.languageCount; ++l)

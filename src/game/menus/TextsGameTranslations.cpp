@@ -1,10 +1,10 @@
 // The interface texts in the current language: the label table, the two-line topic
 // labels of the custom selectors, the level-page symbol positions per language, the
 // region-group titles and the content's example texts.
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/TextsGameTranslations.h"
 
 #include "engine/Components.h"
-#include "game/GameController.h"
+#include "game/menus/MenuState.h"
 
 #include <map>
 
@@ -34,10 +34,10 @@ constexpr const char* kLevels[] = {"Easy", "Medium", "Hard", "Hardest", "Lvl5", 
 
 } // namespace
 
-GameTranslations::GameTranslations(GameController& gc) : regionTranslations(gc), gc_(gc) {}
+GameTranslations::GameTranslations(MenuState& gc) : regionTranslations(gc), gc_(gc) {}
 
 RegionsGenerator* GameTranslations::Content() const {
-    return gc_.regionsGenerator;
+    return gc_.content.regionsGenerator;
 }
 
 engine::Node* GameTranslations::Root() const {
@@ -56,7 +56,8 @@ std::string GameTranslations::T(const std::string& key) const {
     auto* rg = Content();
     if (!rg) return {};
     auto it = rg->gameStrings.find(key);
-    return it == rg->gameStrings.end() ? std::string() : Entry(it->second, gc_.languageIndex);
+    return it == rg->gameStrings.end() ? std::string()
+                                       : Entry(it->second, gc_.content.languageIndex);
 }
 
 void GameTranslations::Set(const std::string& nodeName, const std::string& text) const {
@@ -71,13 +72,13 @@ void GameTranslations::Show(const std::string& nodeName, bool shown) const {
 }
 
 void GameTranslations::ChangeLanguage(std::string language) {
-    const auto& languages = gc_.languages;
+    const auto& languages = gc_.content.languages;
     gc_.currentLanguage = languages.empty() ? language : languages.front();
-    gc_.languageIndex = 0;
+    gc_.content.languageIndex = 0;
     for (std::size_t i = 0; i < languages.size(); ++i)
         if (languages[i] == language) {
             gc_.currentLanguage = languages[i];
-            gc_.languageIndex = static_cast<int>(i);
+            gc_.content.languageIndex = static_cast<int>(i);
         }
     ChangeTexts();
     regionTranslations.ChangeRegionTexts();
@@ -255,7 +256,7 @@ void GameTranslations::ChangeLanguageQuestionTypeOptions() {
         auto* option = rg->questionTypeOptions[i];
         auto* title = option ? option->Child(1) : nullptr;
         if (auto* t = title ? title->Get<engine::Text>() : nullptr)
-            t->text = Entry(questionTypeLabels[i], gc_.languageIndex);
+            t->text = Entry(questionTypeLabels[i], gc_.content.languageIndex);
     }
 }
 
@@ -301,12 +302,12 @@ void GameTranslations::ChangeRegionGroupTitles() {
             continue;
         if (auto* title = page->second->Child(2))
             if (auto* t = title->Get<engine::Text>())
-                t->text = Entry(names->second, gc_.languageIndex);
+                t->text = Entry(names->second, gc_.content.languageIndex);
     }
 }
 
 void RegionTranslations::ChangeRegionTexts() {
-    auto* rg = gc_.regionsGenerator;
+    auto* rg = gc_.content.regionsGenerator;
     auto* root = gc_.screenRoot;
     if (!rg || !root) return;
     auto region = [&](const char* key) -> Region* {
@@ -319,7 +320,7 @@ void RegionTranslations::ChangeRegionTexts() {
         auto r = rg->regionsDict.find(code);
         return r == rg->regionsDict.end() ? nullptr : r->second;
     };
-    const int i = gc_.languageIndex;
+    const int i = gc_.content.languageIndex;
     auto set = [&](const std::string& nodeName, const std::string& text) {
         if (auto* n = root->Find(nodeName))
             if (auto* t = n->Get<engine::Text>()) t->text = text;

@@ -2,7 +2,7 @@
 // language buttons and question-type options, the example pictures of the topic
 // selectors, the background silhouettes, the editions' optional topics, and the
 // controller steps that the start sequence calls in their place.
-#include "game/content/InterfaceSteps.h"
+#include "game/menus/InterfaceSteps.h"
 
 #include "game/content/EditionPictures.h"
 
@@ -10,9 +10,9 @@
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
-#include "game/GameController.h"
 #include "game/anim/Transitions.h"
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/MenuState.h"
+#include "game/menus/TextsGameTranslations.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <cmath>
@@ -23,11 +23,11 @@
 
 namespace {
 
-engine::Node* Find(GameController& gc, const std::string& name) {
+engine::Node* Find(MenuState& gc, const std::string& name) {
     return gc.screenRoot ? gc.screenRoot->Find(name) : nullptr;
 }
 
-const engine::Node* Template(GameController& gc, const std::string& name) {
+const engine::Node* Template(MenuState& gc, const std::string& name) {
     auto it = gc.screenTemplates.find(name);
     if (it != gc.screenTemplates.end() && it->second) return it->second;
     // A design loaded without its template table may keep the template in the tree.
@@ -85,7 +85,7 @@ Region* RegionOf(const RegionsGenerator& rg, const std::string& code) {
     return it == rg.regionsDict.end() ? nullptr : it->second;
 }
 
-engine::PictureRef SymbolPicture(GameController& gc, const std::string& name) {
+engine::PictureRef SymbolPicture(MenuState& gc, const std::string& name) {
     auto* n = Find(gc, "Symbol_" + name);
     auto* image = n ? n->Get<engine::Image>() : nullptr;
     return image ? image->picture : nullptr;
@@ -100,8 +100,8 @@ engine::Sequence WaitToRepositionPage(engine::Node* page) {
     if (page) page->localPosition = {-35, 0, page->localPosition.z};
 }
 
-engine::Sequence ToggleRegion(GameController& gc, engine::Node* toggle) {
-    auto* rg = gc.regionsGenerator;
+engine::Sequence ToggleRegion(MenuState& gc, engine::Node* toggle) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg || !toggle || !gc.canClickMoreInfoButton) co_return;
     gc.PlayChangeButtonActivityAudio();
     const int page = gc.PagerPage(Pager::m3_SelectRegions);
@@ -113,9 +113,10 @@ engine::Sequence ToggleRegion(GameController& gc, engine::Node* toggle) {
     if (!region) co_return;
     const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
     const bool selected = firstPage ? region->isToBeTestedPageOne : region->isToBeTested;
-    gc.SetAminoAcidActivity(*region, firstPage, !selected);
+    gc.records.SetAminoAcidActivity(*region, firstPage, !selected);
     InterfaceBuild::DrawBlockActivity(body, !selected, gc);
-    if (auto* count = Find(gc, "m3_QuestionNum_Text")) SetText(count, gc.QuestionNumString(page));
+    if (auto* count = Find(gc, "m3_QuestionNum_Text"))
+        SetText(count, gc.records.QuestionNumString(page));
 }
 
 // Does nothing: stands in for a behaviour of a subsystem that is not linked in, so the
@@ -135,8 +136,8 @@ void CollectBehaviourNames(const nlohmann::json& j, std::set<std::string>& out) 
     }
 }
 
-std::unique_ptr<engine::Scene> LoadEditionScene(GameController& gc, const std::string& path) {
-    auto* rg = gc.regionsGenerator;
+std::unique_ptr<engine::Scene> LoadEditionScene(MenuState& gc, const std::string& path) {
+    auto* rg = gc.content.regionsGenerator;
     std::ifstream in(path);
     if (!rg || !in) {
         engine::Log("map slots: cannot read " + path);
@@ -146,7 +147,7 @@ std::unique_ptr<engine::Scene> LoadEditionScene(GameController& gc, const std::s
     text << in.rdbuf();
     engine::BehaviourRegistry behaviours;
     RegisterInterfaceBehaviours(behaviours);
-    if (gc.menuHooks.registerMapBehaviours) gc.menuHooks.registerMapBehaviours(behaviours);
+    gc.RegisterMapBehaviours(behaviours);
     std::set<std::string> names;
     CollectBehaviourNames(nlohmann::json::parse(text.str(), nullptr, false), names);
     for (const auto& name : names)
@@ -190,7 +191,7 @@ void TagNodeName(engine::Node& node, const std::string& tag) {
 
 namespace InterfaceBuild {
 
-void RemoveBirdsAndFlowersFromMoreInfo(GameController& gc) {
+void RemoveBirdsAndFlowersFromMoreInfo(MenuState& gc) {
     // The capital and largest-city boxes take over the row the bird and flower boxes
     // leave empty; the numbers are this screen design's (its boxes are drawn at full
     // scale, so they stay side by side within the 980-wide panel).
@@ -217,8 +218,8 @@ void RemoveBirdsAndFlowersFromMoreInfo(GameController& gc) {
     Hide(Find(gc, "m3_FadedBack_LargestCity_Symbol"));
 }
 
-void InitializeFlowerAndShieldOptions(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void InitializeFlowerAndShieldOptions(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     if (!rg->containsBirds) Hide(Find(gc, "m3_FadedBack_Bird"));
     if (!rg->containsFlowers) Hide(Find(gc, "m3_FadedBack_Flower"));
@@ -242,8 +243,8 @@ void InitializeFlowerAndShieldOptions(GameController& gc) {
         Hide(Find(gc, "m4_PhotoCredits_Button"));
 }
 
-void SetAreLevelsAdditiveNotes(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void SetAreLevelsAdditiveNotes(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     const char* notes[] = {
         "m7_Medium_AdditionalRegionsNum_Text_1", "m7_Hard_AdditionalRegionsNum_Text_1",
@@ -256,7 +257,7 @@ void SetAreLevelsAdditiveNotes(GameController& gc) {
     }
 }
 
-void DrawBlockActivity(engine::Node* body, bool active, GameController& gc) {
+void DrawBlockActivity(engine::Node* body, bool active, MenuState& gc) {
     if (!body) return;
     auto images = body->GetInChildren<engine::Image>(engine::Hidden::Include);
     auto texts = body->GetInChildren<engine::Text>(engine::Hidden::Include);
@@ -274,8 +275,8 @@ void DrawBlockActivity(engine::Node* body, bool active, GameController& gc) {
     }
 }
 
-void GenerateMenu3(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void GenerateMenu3(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     auto* panel = Find(gc, "m3_Scroller_SelectRegions_Panel");
     const engine::Node* pageTemplate = Template(gc, "m3_Scroller_Page_Template");
     const engine::Node* blockTemplate = Template(gc, "m3_RegionBlock_Template");
@@ -318,8 +319,7 @@ void GenerateMenu3(GameController& gc) {
             if (auto* b = body->Get<engine::Button>())
                 b->onClick = [&gc, body] {
                     gc.lastPressedNode = body;
-                    if (gc.menuHooks.clickMoreInfoButton && gc.canClickMoreInfoButton)
-                        gc.menuHooks.clickMoreInfoButton(body);
+                    if (gc.canClickMoreInfoButton) gc.ClickMoreInfoButton(body);
                 };
             if (r == 0 && G > 1)
                 region->pageOneButton = block;
@@ -393,8 +393,8 @@ void GenerateMenu3(GameController& gc) {
     if (auto* best = Find(gc, "m3_HighScore")) best->SetActive(G == 1);
 }
 
-void SetMenuThreeScrollable(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void SetMenuThreeScrollable(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     rg->isMenuThreeScrollable = rg->regionGroups.size() > 1;
     const bool on = rg->isMenuThreeScrollable;
@@ -404,8 +404,8 @@ void SetMenuThreeScrollable(GameController& gc) {
         if (auto* n = Find(gc, arrow)) n->SetActive(on);
 }
 
-void ChangeSilhouetteImages(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void ChangeSilhouetteImages(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     for (std::size_t i = 0; i < gc.backgroundImages.size(); ++i) {
         if (i >= rg->silhouetteImageKeys.size()) break;
@@ -414,13 +414,13 @@ void ChangeSilhouetteImages(GameController& gc) {
     }
 }
 
-void GenerateLanguageButtons(GameController& gc) {
+void GenerateLanguageButtons(MenuState& gc) {
     auto* grid = Find(gc, "m5_LanguageGrid");
     const engine::Node* templ = Template(gc, "m5_LanguageButton_Template");
-    auto* rg = gc.regionsGenerator;
+    auto* rg = gc.content.regionsGenerator;
     if (!grid || !templ || !rg) return;
     gc.languageButtons.clear();
-    for (const std::string& language : gc.languages) {
+    for (const std::string& language : gc.content.languages) {
         engine::Node* copy = engine::Node::Instantiate(*templ, grid);
         copy->name = "m5_LanguageButton_" + language;
         engine::Node* button = copy->Child(0);
@@ -441,8 +441,8 @@ void GenerateLanguageButtons(GameController& gc) {
     if (auto* layout = grid->Get<engine::LayoutGrid>()) layout->Apply();
 }
 
-void InitializeMenuExampleImgs(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void InitializeMenuExampleImgs(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     if (!gc.interfaceExamples) gc.interfaceExamples = std::make_unique<InterfaceExamples>();
     auto& ex = *gc.interfaceExamples;
@@ -494,8 +494,8 @@ void InitializeMenuExampleImgs(GameController& gc) {
     }
 }
 
-void SetQuestionTypeOptions(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void SetQuestionTypeOptions(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     auto* panel = Find(gc, "m10_Scroller_QuestionType_Panel");
     const engine::Node* templ = Template(gc, "m10_Scroller_Option_Template");
     if (!rg || !panel || !templ) {
@@ -601,8 +601,8 @@ void SetQuestionTypeOptions(GameController& gc) {
     }
 }
 
-void SetMapSlots(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void SetMapSlots(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     if (!rg || rg->mapTemplatePath.empty()) return;
     if (!gc.mapTemplateScene) gc.mapTemplateScene = LoadEditionScene(gc, rg->mapTemplatePath);
     if (!gc.mapTemplateScene || !gc.mapTemplateScene->root) return;
@@ -635,7 +635,8 @@ void SetMapSlots(GameController& gc) {
                     auto* b = overlay->Get<engine::Button>();
                     if (!b) b = overlay->Add<engine::Button>();
                     b->transition = engine::ButtonTransition::None;
-                    if (auto* click = overlay->Add<ClickMap>()) click->gameController = &gc;
+                    if (auto* click = overlay->Add<ClickMap>())
+                        click->clickedInClickArea = &gc.clickedInClickArea;
                     if (kind != "Collider") {
                         // Applied now too: the quiz layer is hidden, so the behaviour
                         // would start only when the quiz is first shown.
@@ -670,8 +671,8 @@ void SetMapSlots(GameController& gc) {
     }
 }
 
-void PlaceMapThumbnail(GameController& gc) {
-    auto* rg = gc.regionsGenerator;
+void PlaceMapThumbnail(MenuState& gc) {
+    auto* rg = gc.content.regionsGenerator;
     auto* holder = Find(gc, "m9_Locations_Thumbnail");
     if (!rg || !holder || rg->mapThumbnailPath.empty()) return;
     auto scene = LoadEditionScene(gc, rg->mapThumbnailPath);
@@ -686,36 +687,41 @@ void PlaceMapThumbnail(GameController& gc) {
 
 } // namespace InterfaceBuild
 
-StartInterfaceSteps MakeInterfaceSteps(GameController& gc) {
+void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     using namespace InterfaceBuild;
-    StartInterfaceSteps s;
-    s.initializeCurrentLanguage = [&gc](const std::string& language) {
-        gc.currentLanguage = language;
-        gc.pendingCurrentLanguage = language;
-    };
-    s.showMenu9QuestionMark = [&gc] {
-        Hide(Find(gc, "m9_Question_Image_MapThumbnail"));
-        if (auto* n = Find(gc, "m9_Question_Image_QuestionMark")) n->SetActive(true);
-    };
-    s.initializeFlowerAndShieldOptions = [&gc] { InitializeFlowerAndShieldOptions(gc); };
-    s.setAreLevelsAdditiveNotes = [&gc] { SetAreLevelsAdditiveNotes(gc); };
-    s.generateMenu3 = [&gc] { GenerateMenu3(gc); };
-    s.setMenuThreeScrollable = [&gc] { SetMenuThreeScrollable(gc); };
-    s.changeSilhouetteImages = [&gc] { ChangeSilhouetteImages(gc); };
-    s.generateLanguageButtons = [&gc] { GenerateLanguageButtons(gc); };
-    s.initializeMenuExampleImgs = [&gc] { InitializeMenuExampleImgs(gc); };
-    s.setQuestionTypeOptions = [&gc] { SetQuestionTypeOptions(gc); };
-    s.setMapSlots = [&gc] { SetMapSlots(gc); };
-    s.placeMapThumbnail = [&gc] { PlaceMapThumbnail(gc); };
-    s.updateProgressMenuTen = [&gc] { gc.UpdateProgressMenuTen(); };
-    s.initializeSoundAndLanguage = [&gc] {
-        gc.InitializeIsSoundOn();
-        gc.InitializeLanguage();
-    };
-    s.startDelayedStartLerps = [&gc] {
-        if (gc.platform.sequences)
-            gc.platform.sequences->Start(gc.DelayedStartLerps(), "DelayedStartLerps");
-    };
-    s.addSoundsToButtons = [&gc] { gc.AddSoundsToButtons(); };
-    return s;
+    rg.gameContent = &gc.content; // step 1
+    gc.content.regionsGenerator = &rg;
+    gc.content.languages = rg.languages; // step 4
+    rg.startLanguage = RegionsGenerator::ChooseStartLanguage(
+        gc.platform.prefs, gc.content.languages, gc.platform.device); // step 5
+    gc.currentLanguage = rg.startLanguage;
+    gc.pendingCurrentLanguage = rg.startLanguage;
+    Hide(Find(gc, "m9_Question_Image_MapThumbnail")); // step 7
+    if (auto* n = Find(gc, "m9_Question_Image_QuestionMark")) n->SetActive(true);
+    InitializeFlowerAndShieldOptions(gc); // step 10
+    SetAreLevelsAdditiveNotes(gc);        // step 14
+    GenerateMenu3(gc);                    // step 15
+    SetMenuThreeScrollable(gc);           // step 16
+    ChangeSilhouetteImages(gc);           // step 17
+    SetMapSlots(gc);                      // step 18
+    if (gc.mapDisplay.slotsBuilt) gc.mapDisplay.slotsBuilt();
+    GenerateLanguageButtons(gc); // step 19
+    gc.content.regions.clear();  // step 22
+    for (const auto& region : rg.ownedRegions)
+        gc.content.regions.push_back(region.get());
+    InitializeMenuExampleImgs(gc);               // step 24
+    SetQuestionTypeOptions(gc);                  // step 26
+    gc.SwitchMapsBetweenMenuSevenAndQuiz(false); // step 31
+    gc.UpdateProgressMenuTen();                  // step 32
+    // The autonomous-communities edition also subtitles name answers (step 33).
+    rg.displayRegionSubtitleBelowMC =
+        gc.platform.device.applicationIdentifier == "com.Corvane.Mervalis";
+    if (gc.mapDisplay.resetLocationsOutlineScale) // step 34
+        gc.mapDisplay.resetLocationsOutlineScale();
+    PlaceMapThumbnail(gc);    // step 35
+    gc.InitializeIsSoundOn(); // step 37
+    gc.InitializeLanguage();
+    if (gc.platform.sequences) // step 38
+        gc.platform.sequences->Start(gc.DelayedStartLerps(), "DelayedStartLerps");
+    gc.AddSoundsToButtons(); // step 39
 }

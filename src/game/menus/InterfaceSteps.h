@@ -1,7 +1,7 @@
 // The interface steps of the content start-up: the parts of the screen that exist only
 // once the content is known (region-selection pages, language buttons, question-type
-// options, example pictures, background silhouettes) and the controller steps that run
-// between the data hand-overs. MakeInterfaceSteps binds them to one controller.
+// options, example pictures, background silhouettes), run by StartWithContent between
+// the data hand-overs.
 #pragma once
 
 #include "engine/Picture.h"
@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-class GameController;
+class MenuState;
 namespace engine {
 class Node;
 }
@@ -30,27 +30,29 @@ std::string GetCodeFromObjName(const std::string& name);
 // Puts `tag` into a copy's name after its first three characters ("m3_" FR "_...").
 void TagNodeName(engine::Node& node, const std::string& tag);
 
-// The steps, each bound to `gc`; `gc.screenRoot` and `gc.screenTemplates` must be set.
-StartInterfaceSteps MakeInterfaceSteps(GameController& gc);
+// The start sequence of the content: hands the content and its languages to the game
+// and builds the parts of the screen that depend on it, in start order.
+// `gc.screenRoot` and `gc.screenTemplates` must be set.
+void StartWithContent(MenuState& gc, RegionsGenerator& rg);
 
 // The single steps (public for tests).
 namespace InterfaceBuild {
-void InitializeFlowerAndShieldOptions(GameController& gc);
-void RemoveBirdsAndFlowersFromMoreInfo(GameController& gc);
-void SetAreLevelsAdditiveNotes(GameController& gc);
-void GenerateMenu3(GameController& gc);
-void SetMenuThreeScrollable(GameController& gc);
-void ChangeSilhouetteImages(GameController& gc);
-void GenerateLanguageButtons(GameController& gc);
-void InitializeMenuExampleImgs(GameController& gc);
-void SetQuestionTypeOptions(GameController& gc);
+void InitializeFlowerAndShieldOptions(MenuState& gc);
+void RemoveBirdsAndFlowersFromMoreInfo(MenuState& gc);
+void SetAreLevelsAdditiveNotes(MenuState& gc);
+void GenerateMenu3(MenuState& gc);
+void SetMenuThreeScrollable(MenuState& gc);
+void ChangeSilhouetteImages(MenuState& gc);
+void GenerateLanguageButtons(MenuState& gc);
+void InitializeMenuExampleImgs(MenuState& gc);
+void SetQuestionTypeOptions(MenuState& gc);
 // Draws a region block selected (active) or not.
-void DrawBlockActivity(engine::Node* block, bool active, GameController& gc);
+void DrawBlockActivity(engine::Node* block, bool active, MenuState& gc);
 } // namespace InterfaceBuild
 
 namespace InterfaceBuild {
 // The seven copies of the edition's map template (slots "m", "q", "o1".."o4", "l").
-void SetMapSlots(GameController& gc);
+void SetMapSlots(MenuState& gc);
 // A copy of the edition's menu-9 thumbnail object on the find-on-the-map choice.
-void PlaceMapThumbnail(GameController& gc);
+void PlaceMapThumbnail(MenuState& gc);
 } // namespace InterfaceBuild

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class GameController;
+class MenuState;
 class RegionsGenerator;
 namespace engine {
 class Node;
@@ -19,7 +19,7 @@ class Text;
 // "menu_Example_*" keys).
 class RegionTranslations {
 public:
-    explicit RegionTranslations(GameController& gc) : gc_(gc) {}
+    explicit RegionTranslations(MenuState& gc) : gc_(gc) {}
     // The capital and largest-city text elements of the menu-10 options (set when the
     // options are generated).
     engine::Text* m10_Questions_Image_Text_CapitalCities = nullptr;
@@ -27,12 +27,12 @@ public:
     void ChangeRegionTexts();
 
 private:
-    GameController& gc_;
+    MenuState& gc_;
 };
 
 class GameTranslations {
 public:
-    explicit GameTranslations(GameController& gc);
+    explicit GameTranslations(MenuState& gc);
 
     // Collects the level captions of menu 7 (once the screen design exists).
     void Start();
@@ -56,5 +56,5 @@ private:
     void Show(const std::string& nodeName, bool shown) const;
     RegionsGenerator* Content() const;
     engine::Node* Root() const;
-    GameController& gc_;
+    MenuState& gc_;
 };

@@ -1,0 +1,13 @@
+// The controller's start: the menus find their nodes, then the content starts.
+#include "game/GameController.h"
+
+#include "game/map/MapConnect.h"
+#include "game/menus/InterfaceSteps.h"
+
+void GameController::Start(engine::Node* screen, RegionsGenerator& edition) {
+    ConnectMapDisplay(*this);
+    menus.InitializeMenuNodes(screen);
+    menus.ConnectMenuButtons();
+    menus.ControllerStart();
+    StartWithContent(menus, edition);
+}
