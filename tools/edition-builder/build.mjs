@@ -14,6 +14,7 @@ import { csvCell } from './src/common.mjs';
 import { writeEdition } from './src/edition.mjs';
 import { europeEdition } from './src/europe.mjs';
 import { canadaEdition } from './src/canada.mjs';
+import { usaEdition } from './src/usa.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const STRINGS_FILE = path.join(ROOT, 'assets/strings/GameStrings.csv');
@@ -21,6 +22,7 @@ const STRINGS_FILE = path.join(ROOT, 'assets/strings/GameStrings.csv');
 const EDITIONS = {
   europe: () => europeEdition(ROOT),
   canada: () => canadaEdition(ROOT),
+  usa: () => usaEdition(ROOT),
 };
 
 function writeStrings(ownerRows) {

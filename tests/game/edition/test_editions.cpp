@@ -178,6 +178,20 @@ const EditionSpec kCanada{"canada",
                            {"SK", {}},
                            {"YT", {"YK"}}}};
 
+// The USPS codes of every state; NB was Nebraska's in 1969, before New Brunswick's.
+const EditionSpec kUsa{"usa", "us", 50, 50, {"S"}, true, [] {
+                           std::map<std::string, std::vector<std::string>> other;
+                           for (const char* code :
+                                {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA",
+                                 "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD",
+                                 "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ",
+                                 "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC",
+                                 "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"})
+                               other[code] = {};
+                           other["NE"] = {"NB"};
+                           return other;
+                       }()};
+
 class Edition : public ::testing::TestWithParam<EditionSpec> {
 protected:
     void SetUp() override {
@@ -601,9 +615,29 @@ TEST_P(EuropeEdition, DocumentQuotesTheShippedMapSettings) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Edition, ::testing::Values(kEurope, kCanada),
+INSTANTIATE_TEST_SUITE_P(Shipped, Edition, ::testing::Values(kEurope, kCanada, kUsa),
                          [](const auto& info) { return info.param.folder; });
 INSTANTIATE_TEST_SUITE_P(Shipped, EuropeEdition, ::testing::Values(kEurope),
                          [](const auto& info) { return info.param.folder; });
+
+// No flag that is no longer flown: region-flags' Minnesota and Utah (before 2024) and
+// Mississippi (before 2021) are replaced by the current designs, credited to their source.
+TEST(UsaEdition, SupersededFlagsAreReplaced) {
+    const fs::path dir = kRoot / "editions" / "usa";
+    std::map<std::string, Row> credits;
+    for (const auto& row : ReadTable(dir / "us_Attributions.csv"))
+        credits[row.at(0)] = row;
+    for (const char* code : {"MN-F", "UT-F", "MS-F"}) {
+        ASSERT_TRUE(credits.count(code)) << code;
+        EXPECT_NE(credits[code].at(1).find("us-state-flags"), std::string::npos) << code;
+        EXPECT_EQ(credits[code].at(1).find("region-flags"), std::string::npos) << code;
+    }
+    const auto provenance = nlohmann::json::parse(ReadFile(dir / "PROVENANCE.json"));
+    for (const char* code : {"MN", "UT", "MS"})
+        EXPECT_NE(
+            provenance["regions"][code]["flag"]["source"].get<std::string>().find("superseded"),
+            std::string::npos)
+            << code;
+}
 
 } // namespace

@@ -51,6 +51,9 @@ function buildMapTemplate(geo) {
   const rc = [regionsBox.cx, regionsBox.cy];
   shapes.regions_land = { fill: flat(geo.editionLand) };
   shapes.other_land = { fill: flat(geo.otherLand) };
+  // Sea drawn over the grey neighbours inside an inset's frame (land of the main map that
+  // the inset box covers).
+  if (geo.seaPatches) shapes.inset_sea = { fill: flat(geo.seaPatches) };
   shapes.borders_land = { stroke: flat(geo.landBorders) };
   if (geo.otherBorders.length) shapes.borders_other = { stroke: flat(geo.otherBorders) };
   shapes.coastlines = { stroke: flat(geo.coasts) };
@@ -110,6 +113,7 @@ function buildMapTemplate(geo) {
         name: 'Map', size: [r1(W), r1(H)], image: { color: COLOURS.sea },
         children: [
           { ...shapeNode('OtherLand', 'other_land', otherBox, [0, 0]), image: { picture: 'shape:other_land', color: COLOURS.otherLand, raycast: false } },
+          ...(geo.seaPatches ? [{ ...shapeNode('InsetSea', 'inset_sea', G.bounds(geo.seaPatches), [0, 0]), image: { picture: 'shape:inset_sea', color: COLOURS.sea, raycast: false } }] : []),
           { ...shapeNode('Regions', 'regions_land', regionsBox, [0, 0]), image: { picture: 'shape:regions_land', color: COLOURS.land, raycast: false }, children: [...colliders, ...plain, ...markers] },
           borderLines,
         ],
@@ -135,6 +139,7 @@ function mapSvg(geo, w, h, { highlight = null, colourAll = false, frameBox = nul
   const parts = [`<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}" viewBox="0 0 ${w} ${h}">`,
     `<rect width="${w}" height="${h}" fill="${COLOURS.sea}"/>`,
     `<path d="${pathData(geo.otherLand, fit)}" fill="${COLOURS.otherLand}" fill-rule="evenodd"/>`];
+  if (geo.seaPatches) parts.push(`<path d="${pathData(geo.seaPatches, fit)}" fill="${COLOURS.sea}"/>`);
   for (const r of ED.regions) {
     const on = highlight ? highlight.has(r.code) : true;
     const fill = on ? (colourAll || highlight ? ED.groupColours[r.group] : COLOURS.land) : COLOURS.land;

@@ -72,7 +72,8 @@ const ROUND = 10; // coordinates kept to 0.1 map unit
 
 // features: GeoJSON features; regionOf(f) → the edition's region code or null; ownerOf(f)
 // → a name shared by the features of one country (borders inside it are not drawn).
-export function buildGeometry({ features, regionOf, ownerOf, projection, width, height, simplify, minIsland, small }) {
+// holes: map rectangles [x0, y0, x1, y1] (insets) in which the neighbours' lines are not drawn.
+export function buildGeometry({ features, regionOf, ownerOf, projection, width, height, simplify, minIsland, small, holes = [] }) {
   const topo = topology({ land: { type: 'FeatureCollection', features } }, 1e6);
   const geoms = topo.objects.land.geometries;
   geoms.forEach((g, i) => { g.region = regionOf(features[i]); g.owner = ownerOf(features[i]); });
@@ -102,12 +103,21 @@ export function buildGeometry({ features, regionOf, ownerOf, projection, width, 
     fullFeatures.set(code, { type: 'Feature', properties: {}, geometry: G.topojson.merge(topo, geoms.filter((g) => g.region === code)) });
   }
   const obj = simple.objects.land;
+  const inHole = ([x, y]) => holes.some(([x0, y0, x1, y1]) => x > x0 && x < x1 && y > y0 && y < y1);
+  const outside = (lines) => lines.flatMap((l) => {
+    const runs = [[]];
+    for (const p of l) { if (inHole(p)) { if (runs[runs.length - 1].length) runs.push([]); } else runs[runs.length - 1].push(p); }
+    return runs.filter((r) => r.length >= 2);
+  });
   const isEd = (g) => Boolean(g.region);
   const editionLand = proj(G.topojson.merge(simple, sgeoms.filter(isEd))).rings;
   const otherLand = proj(G.topojson.merge(simple, sgeoms.filter((g) => !isEd(g)))).rings;
   const key = (g) => g.region || g.owner;
   const landBorders = proj(G.topojson.mesh(simple, obj, (a, b) => a !== b && key(a) !== key(b) && (isEd(a) || isEd(b)))).lines;
-  const otherBorders = proj(G.topojson.mesh(simple, obj, (a, b) => a !== b && a.owner !== b.owner && !isEd(a) && !isEd(b))).lines;
-  const coasts = proj(G.topojson.mesh(simple, obj, (a, b) => a === b)).lines;
+  const otherBorders = outside(proj(G.topojson.mesh(simple, obj, (a, b) => a !== b && a.owner !== b.owner && !isEd(a) && !isEd(b))).lines);
+  const coasts = [
+    ...proj(G.topojson.mesh(simple, obj, (a, b) => a === b && isEd(a))).lines,
+    ...outside(proj(G.topojson.mesh(simple, obj, (a, b) => a === b && !isEd(a))).lines),
+  ];
   return { fallbacks: [], width, height, shapes, editionLand, otherLand, landBorders, otherBorders, coasts, fullFeatures, projection };
 }
