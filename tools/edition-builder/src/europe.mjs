@@ -175,7 +175,7 @@ export function europeEdition(root) {
     return {
       code: r.code, kind: r.owner ? 'Cp' : 'C', small: Boolean(r.small), collider: Boolean(r.collider),
       level: r.level, group: r.group, decoy: r.decoy, names, prov,
-      capital: city(r.capital, 'capital'),
+      capital: r.code === 'CH' ? cityNames(r.capital, SOURCES.bern, SOURCES) : city(r.capital, 'capital'),
       largest: r.largest ? city(r.largest, 'largestCity') : null,
       decoyCity: r.largest ? null : city(r.decoyCity, 'decoyCity'),
       flag: regionFlag(iso, flags, EXEMPT_LAW),
