@@ -1,7 +1,7 @@
 // The controller's start: the menus find their nodes, then the content starts.
 #include "game/GameController.h"
 
-#include "game/map/MapConnect.h"
+#include "game/MapConnect.h"
 #include "game/menus/InterfaceSteps.h"
 
 void GameController::Start(engine::Node* screen, RegionsGenerator& edition) {

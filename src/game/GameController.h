@@ -37,7 +37,8 @@ public:
     QuizState quiz;
     RecordsState records;
     MenuState menus;
-    MapState maps; // the map display (game/map)
+    MapState maps;             // the map display (game/map)
+    MapScope map{menus, maps}; // what the map display works on
 
     // The fields by their own names.
     // GameContent

@@ -12,7 +12,7 @@
 #include "game/content/CsvTables.h"
 #include "game/content/GameContent.h"
 #include "game/content/Records.h"
-#include "game/quiz/Topic.h"
+#include "game/content/Topic.h"
 
 #include <map>
 #include <memory>

@@ -9,10 +9,10 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Sequence.h"
-#include "game/GameController.h"
 #include "game/anim/Transitions.h"
 #include "game/map/FixedColours.h"
 #include "game/map/OutlineThickness.h"
+#include "game/menus/MenuState.h"
 
 #include <cmath>
 #include <numbers>
@@ -35,8 +35,8 @@ std::string CodeInName(const std::string& name) {
                        second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-engine::Node* FindNode(GameController& gc, const std::string& name) {
-    return gc.screenRoot ? gc.screenRoot->Find(name) : nullptr;
+engine::Node* FindNode(const MapScope& gc, const std::string& name) {
+    return gc.menus.screenRoot ? gc.menus.screenRoot->Find(name) : nullptr;
 }
 
 engine::Image* ImageOf(engine::Node* n) {
@@ -64,8 +64,8 @@ engine::PictureRef MakeCircle(const std::string& name) {
     return picture;
 }
 
-void StartSequence(GameController& gc, engine::Sequence s, const char* name) {
-    if (gc.platform.sequences) gc.platform.sequences->Start(std::move(s), name);
+void StartSequence(const MapScope& gc, engine::Sequence s, const char* name) {
+    if (gc.menus.platform.sequences) gc.menus.platform.sequences->Start(std::move(s), name);
 }
 
 } // namespace
@@ -97,30 +97,30 @@ std::vector<engine::Node*>& MapState::List(MapSlot slot) {
 
 // --- Slot lookups ----------------------------------------------------------------------
 
-engine::Node* RegionOverlay(const GameController& gc, MapSlot slot, const std::string& code) {
+engine::Node* RegionOverlay(const MapScope& gc, MapSlot slot, const std::string& code) {
     const auto& table = gc.maps.overlays[static_cast<std::size_t>(slot)];
     auto it = table.find(code);
     return it != table.end() ? it->second : nullptr;
 }
 
-engine::Node* RegionOverlay(const GameController& gc, MapSlot slot, const Region& region) {
+engine::Node* RegionOverlay(const MapScope& gc, MapSlot slot, const Region& region) {
     if (!region.twoLetterCode || region.twoLetterCode->names.empty()) return nullptr;
     return RegionOverlay(gc, slot, region.Code());
 }
 
-engine::Node* SlotMap(const GameController& gc, MapSlot slot) {
-    auto it = gc.mapSlotMaps.find(MapSlotId(slot));
-    return it != gc.mapSlotMaps.end() ? it->second : nullptr;
+engine::Node* SlotMap(const MapScope& gc, MapSlot slot) {
+    auto it = gc.menus.mapSlotMaps.find(MapSlotId(slot));
+    return it != gc.menus.mapSlotMaps.end() ? it->second : nullptr;
 }
 
-engine::Node* SlotRoot(const GameController& gc, MapSlot slot) {
-    auto it = gc.mapSlotRoots.find(MapSlotId(slot));
-    return it != gc.mapSlotRoots.end() ? it->second : nullptr;
+engine::Node* SlotRoot(const MapScope& gc, MapSlot slot) {
+    auto it = gc.menus.mapSlotRoots.find(MapSlotId(slot));
+    return it != gc.menus.mapSlotRoots.end() ? it->second : nullptr;
 }
 
 // --- Building the lists ----------------------------------------------------------------
 
-void MapSlotsBuilt(GameController& gc) {
+void MapSlotsBuilt(const MapScope& gc) {
     MapState& ms = gc.maps;
     if (!ms.alphaCircle) ms.alphaCircle = MakeCircle("alphaCircle");
     if (!ms.solidCircle) ms.solidCircle = MakeCircle("solidCircle");
@@ -164,13 +164,13 @@ void HideAll(const std::vector<engine::Node*>& list) {
 }
 } // namespace
 
-void SetAllQuestionMapsInactive(GameController& gc) {
+void SetAllQuestionMapsInactive(const MapScope& gc) {
     HideAll(gc.maps.q_Maps);
 }
-void SetAllMenuMapsInactive(GameController& gc) {
+void SetAllMenuMapsInactive(const MapScope& gc) {
     HideAll(gc.maps.m3_Maps);
 }
-void SetAllAnswerMapsInactive(GameController& gc) {
+void SetAllAnswerMapsInactive(const MapScope& gc) {
     HideAll(gc.maps.opt1_Maps);
     HideAll(gc.maps.opt2_Maps);
     HideAll(gc.maps.opt3_Maps);
@@ -179,13 +179,13 @@ void SetAllAnswerMapsInactive(GameController& gc) {
 
 // --- Placement ---------------------------------------------------------------------------
 
-engine::Color FadedBlack2(const GameController& gc) {
-    const auto* rg = gc.regionsGenerator;
+engine::Color FadedBlack2(const MapScope& gc) {
+    const auto* rg = gc.menus.content.regionsGenerator;
     return {0, 0, 0, rg && rg->regionFadeAlpha ? *rg->regionFadeAlpha : 0.1f};
 }
 
-void SwitchMapsBetweenMenuSevenAndQuiz(GameController& gc, bool isQuiz) {
-    const auto* rg = gc.regionsGenerator;
+void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
+    const auto* rg = gc.menus.content.regionsGenerator;
     if (!rg) return;
     constexpr std::array<MapSlot, 4> answers{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
     // Sea backgrounds the edition hides in the quiz.
@@ -226,7 +226,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(GameController& gc, bool isQuiz) {
         // Darken every region on the five level maps, then undarken each level's regions
         // on its own map and every later one.
         const engine::Color faded = FadedBlack2(gc);
-        for (const Region* region : gc.regions) {
+        for (const Region* region : gc.menus.content.regions) {
             std::array<engine::Node*, 5> overlays{};
             for (int k = 0; k < 5; ++k)
                 overlays[static_cast<std::size_t>(k)] =
@@ -275,8 +275,8 @@ void SwitchMapsBetweenMenuSevenAndQuiz(GameController& gc, bool isQuiz) {
     if (auto* root = SlotRoot(gc, MapSlot::q)) root->localScale = {questionScale, questionScale};
 }
 
-void SwitchMapBetweenMenuSevenAndMoreInfo(GameController& gc, bool isMenuThree) {
-    const auto* rg = gc.regionsGenerator;
+void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) {
+    const auto* rg = gc.menus.content.regionsGenerator;
     engine::Node* root = SlotRoot(gc, MapSlot::m);
     if (!rg || !root || rg->regionsByDifficulty.size() < 6) return;
     float scale = rg->mapScaleMenuThree;
@@ -301,8 +301,8 @@ void SwitchMapBetweenMenuSevenAndMoreInfo(GameController& gc, bool isMenuThree) 
     root->localScale = {scale, scale};
 }
 
-void ResetAllMapZoomScalesForMenu7(GameController& gc) {
-    const auto* rg = gc.regionsGenerator;
+void ResetAllMapZoomScalesForMenu7(const MapScope& gc) {
+    const auto* rg = gc.menus.content.regionsGenerator;
     if (!rg) return;
     for (MapSlot s : {MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4, MapSlot::q, MapSlot::m})
         if (auto* map = SlotMap(gc, s)) {
@@ -311,14 +311,14 @@ void ResetAllMapZoomScalesForMenu7(GameController& gc) {
         }
 }
 
-void ResetOutlineScaleFactors(GameController& gc) {
+void ResetOutlineScaleFactors(const MapScope& gc) {
     auto& list = gc.maps.outlineThicknessControllers;
     for (std::size_t i = 0; i < list.size() && i < 6; ++i)
         list[i]->ResetOutlineScaleFactor();
 }
 
-void ActivateMapQuestionWaterColor(GameController& gc) {
-    if (gc.platform.device.productName != "Brisquel") return;
+void ActivateMapQuestionWaterColor(const MapScope& gc) {
+    if (gc.menus.platform.device.productName != "Brisquel") return;
     engine::Node* mask = FindNode(gc, "q_MC_Question_Box_Mask");
     engine::Node* second = mask ? mask->Child(1) : nullptr;
     if (auto* image = ImageOf(second ? second->Child(0) : nullptr)) image->enabled = true;
@@ -331,7 +331,7 @@ void ChangeAlphaOfImages(const std::vector<engine::Image*>& imagesToChangeColour
         if (image) image->color.a = newAlpha;
 }
 
-void ChangeMapRegionColor(GameController& gc, engine::Node* mapRegionObj, engine::Color mainColour,
+void ChangeMapRegionColor(const MapScope& gc, engine::Node* mapRegionObj, engine::Color mainColour,
                           engine::Color highlightColour, bool isLerp, bool enableOutline) {
     if (!mapRegionObj) return;
     auto images = mapRegionObj->GetInChildren<engine::Image>(engine::Hidden::Include);
@@ -373,7 +373,7 @@ void ChangeMapRegionColor(GameController& gc, engine::Node* mapRegionObj, engine
 
 // --- The multiple-choice maps ------------------------------------------------------------
 
-void ShowQuestionMapRegion(GameController& gc, const Region& region) {
+void ShowQuestionMapRegion(const MapScope& gc, const Region& region) {
     SetAllQuestionMapsInactive(gc);
     engine::Node* overlay = RegionOverlay(gc, MapSlot::q, region);
     if (!overlay) {
@@ -385,7 +385,7 @@ void ShowQuestionMapRegion(GameController& gc, const Region& region) {
                          gc.menus.DesignColor("lightBlue"), false, true);
 }
 
-void ShowOptionMapRegion(GameController& gc, int index, const Region& region) {
+void ShowOptionMapRegion(const MapScope& gc, int index, const Region& region) {
     constexpr std::array<MapSlot, 4> answers{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
     if (index < 0 || index >= 4) return;
     auto& list = gc.maps.List(answers[static_cast<std::size_t>(index)]);

@@ -15,43 +15,43 @@ namespace engine {
 class Node;
 class Image;
 } // namespace engine
-class GameController;
+struct MapScope;
 class Region;
 
 // After the content start-up has made the seven copies of the map template: fills the
 // overlay lists and lookups, gives the markers their circles, connects the border and
 // region-outline controllers to the controller.
-void MapSlotsBuilt(GameController& gc);
+void MapSlotsBuilt(const MapScope& gc);
 
 // The overlay of `region` on a slot's instance; null when the template has none.
-engine::Node* RegionOverlay(const GameController& gc, MapSlot slot, const Region& region);
-engine::Node* RegionOverlay(const GameController& gc, MapSlot slot, const std::string& code);
+engine::Node* RegionOverlay(const MapScope& gc, MapSlot slot, const Region& region);
+engine::Node* RegionOverlay(const MapScope& gc, MapSlot slot, const std::string& code);
 // The map node (the node the zoom moves) and the instance root of a slot.
-engine::Node* SlotMap(const GameController& gc, MapSlot slot);
-engine::Node* SlotRoot(const GameController& gc, MapSlot slot);
+engine::Node* SlotMap(const MapScope& gc, MapSlot slot);
+engine::Node* SlotRoot(const MapScope& gc, MapSlot slot);
 
 // --- The region controller's bulk operations ------------------------------------------
-void SetAllQuestionMapsInactive(GameController& gc);
-void SetAllMenuMapsInactive(GameController& gc);
-void SetAllAnswerMapsInactive(GameController& gc);
+void SetAllQuestionMapsInactive(const MapScope& gc);
+void SetAllMenuMapsInactive(const MapScope& gc);
+void SetAllAnswerMapsInactive(const MapScope& gc);
 
 // --- Placement --------------------------------------------------------------------------
-void SwitchMapsBetweenMenuSevenAndQuiz(GameController& gc, bool isQuiz);
-void SwitchMapBetweenMenuSevenAndMoreInfo(GameController& gc, bool isMenuThree);
-void ResetAllMapZoomScalesForMenu7(GameController& gc);
-void ResetOutlineScaleFactors(GameController& gc);
-void ActivateMapQuestionWaterColor(GameController& gc);
+void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz);
+void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree);
+void ResetAllMapZoomScalesForMenu7(const MapScope& gc);
+void ResetOutlineScaleFactors(const MapScope& gc);
+void ActivateMapQuestionWaterColor(const MapScope& gc);
 
 // --- Colouring --------------------------------------------------------------------------
-void ChangeMapRegionColor(GameController& gc, engine::Node* mapRegionObj, engine::Color mainColour,
+void ChangeMapRegionColor(const MapScope& gc, engine::Node* mapRegionObj, engine::Color mainColour,
                           engine::Color highlightColour, bool isLerp, bool enableOutline);
 void ChangeAlphaOfImages(const std::vector<engine::Image*>& imagesToChangeColour, float newAlpha);
 // (0, 0, 0, 0.1), or the edition's "regionFadeAlpha".
-engine::Color FadedBlack2(const GameController& gc);
+engine::Color FadedBlack2(const MapScope& gc);
 
 // --- What the multiple-choice screens call per question ---------------------------------
 // The question map shows only `region`, yellow with a light-blue marker and its outline.
-void ShowQuestionMapRegion(GameController& gc, const Region& region);
+void ShowQuestionMapRegion(const MapScope& gc, const Region& region);
 // Answer map `index` (0..3) shows only `region` the same way; the other answer maps keep
 // what they show. SetAllAnswerMapsInactive first to clear all four.
-void ShowOptionMapRegion(GameController& gc, int index, const Region& region);
+void ShowOptionMapRegion(const MapScope& gc, int index, const Region& region);

@@ -1,4 +1,4 @@
-// The map display's share of the controller: the seven map slots' overlay lists and
+// The map display's state: the seven map slots' overlay lists and
 // lookups, the border controllers, the marker pictures, the zoom states of the
 // multiple-choice maps and the find-on-the-map gesture state. Filled once by
 // MapSlotsBuilt after the slots are created; only references nodes the slots own.
@@ -53,4 +53,13 @@ struct MapState {
     bool canClickRegionLocationQuiz = true;
 
     std::vector<engine::Node*>& List(MapSlot slot);
+};
+
+class MenuState;
+
+// What the map display works on: the menus (their nodes, and the quiz and content they
+// hold) and its own state. The controller keeps one for the game's life.
+struct MapScope {
+    MenuState& menus;
+    MapState& maps;
 };

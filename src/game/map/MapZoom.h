@@ -12,7 +12,7 @@
 namespace engine {
 class Node;
 }
-class GameController;
+struct MapScope;
 class Region;
 
 struct ZoomVectors {
@@ -20,14 +20,14 @@ struct ZoomVectors {
     engine::Vec2 zoomedOutScale{1, 1}, closeUpScale{1, 1};
 };
 
-ZoomVectors GetZoomVectorsByRegion(const GameController& gc, const Region& region);
+ZoomVectors GetZoomVectorsByRegion(const MapScope& gc, const Region& region);
 
 // Starts one zoom of `mask` (the map node) and does not wait for it.
-void InitiateZoomInOut(GameController& gc, const Region* thisRegion, engine::Node* mask,
+void InitiateZoomInOut(const MapScope& gc, const Region* thisRegion, engine::Node* mask,
                        engine::Node* magnifyObj, bool isZoomIn, bool isInstant, bool clickedMagnify,
                        float speed);
 
-engine::Sequence ZoomImageUnderMask(GameController& gc, engine::Node* mask,
+engine::Sequence ZoomImageUnderMask(const MapScope& gc, engine::Node* mask,
                                     engine::Node* magnifyObj, engine::Vec3 startPos,
                                     engine::Vec3 endPos, float startScale, float endScale,
                                     bool isZoomIn, bool isInstant, bool clickedMagnify,
@@ -35,27 +35,27 @@ engine::Sequence ZoomImageUnderMask(GameController& gc, engine::Node* mask,
 
 // As Transitions::ScaleLerp and MoveObjectByVector, but each write first checks that a
 // quiz is still running; after the quiz has ended they stop without writing.
-engine::Sequence ScaleLerpDuringQuiz(GameController& gc, engine::Node* obj, float startScale,
+engine::Sequence ScaleLerpDuringQuiz(const MapScope& gc, engine::Node* obj, float startScale,
                                      float endScale, float speed);
-engine::Sequence MoveObjectByVectorDuringQuiz(GameController& gc, engine::Node* obj,
+engine::Sequence MoveObjectByVectorDuringQuiz(const MapScope& gc, engine::Node* obj,
                                               engine::Vec3 startPos, engine::Vec3 endPos,
                                               float speed);
 
 // The magnifier taps. The automatic zooms of the quiz and the details panel pass false.
-void Click_Question_ZoomButton(GameController& gc, bool clickedMagnify);
-void Click_Info_ZoomButton(GameController& gc, bool clickedMagnify);
+void Click_Question_ZoomButton(const MapScope& gc, bool clickedMagnify);
+void Click_Info_ZoomButton(const MapScope& gc, bool clickedMagnify);
 // index 0..3: answer map 1..4 (Click_Option1_ZoomButton .. Click_Option4_ZoomButton).
-void Click_Option_ZoomButton(GameController& gc, int index);
+void Click_Option_ZoomButton(const MapScope& gc, int index);
 
 // The question map zoomed out at once, its zoom state cleared (a new map question).
-void ZoomQuestionMapOutInstantly(GameController& gc);
+void ZoomQuestionMapOutInstantly(const MapScope& gc);
 // Zooms the four answer maps out and clears their states.
-void ResetMagnifications(GameController& gc, bool resetToZoomOut, bool isMC);
+void ResetMagnifications(const MapScope& gc, bool resetToZoomOut, bool isMC);
 // Waits 0.15 s, then zooms in the answer maps whose region is small.
-engine::Sequence WaitToZoomMCMap(GameController& gc);
+engine::Sequence WaitToZoomMCMap(const MapScope& gc);
 // Fades every shown image of the map inside an option tile.
-void FadeMCOptionMap(GameController& gc, engine::Node* tile, float startFade, float endFade,
+void FadeMCOptionMap(const MapScope& gc, engine::Node* tile, float startFade, float endFade,
                      float speed);
 
 // Connects the six magnifier buttons to their zoom operations.
-void ConnectMagnifierButtons(GameController& gc);
+void ConnectMagnifierButtons(const MapScope& gc);

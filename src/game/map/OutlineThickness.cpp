@@ -4,7 +4,8 @@
 #include "game/map/OutlineThickness.h"
 
 #include "engine/SceneFile.h"
-#include "game/GameController.h"
+#include "game/map/MapState.h"
+#include "game/menus/MenuState.h"
 
 #include <algorithm>
 
@@ -86,8 +87,8 @@ void UpdateOutlineThickness::RemapReferences(const engine::NodeRemap&) {
 
 // --- RegionOutlineController -------------------------------------------------------------
 
-void RegionOutlineController::Bind(GameController& gc) {
-    gameController = &gc;
+void RegionOutlineController::Bind(const MapScope& gc) {
+    menus = &gc.menus;
     thisOutline = nullptr;
     for (engine::Outline* o : node->GetAll<engine::Outline>())
         if (o->kind == engine::OutlineKind::Smooth) thisOutline = o;
@@ -128,7 +129,7 @@ void RegionOutlineController::ChangeBorderLineThickness(float zoomScale) {
 
 void RegionOutlineController::LateUpdate(float) {
     if (!on || !thisOutline) return;
-    const int menu = gameController ? gameController->currentMenu : 0;
+    const int menu = menus ? menus->currentMenu : 0;
     if (menu != 0 && menu != 3) {
         on = false;
         thisOutline->enabled = false;

@@ -13,7 +13,8 @@ class BehaviourRegistry;
 
 #include <vector>
 
-class GameController;
+struct MapScope;
+class MenuState;
 
 class UpdateOutlineThickness : public engine::ComponentOf<UpdateOutlineThickness> {
 public:
@@ -37,7 +38,7 @@ public:
 
 class RegionOutlineController : public engine::ComponentOf<RegionOutlineController> {
 public:
-    GameController* gameController = nullptr;
+    const MenuState* menus = nullptr; // the menu on show decides which map is zoomed
     bool hasCollider = false;
     float scaleFactor = 1;
     float previousFrameScale = 1;
@@ -48,7 +49,7 @@ public:
     bool on = false; // switched on by ChangeMapRegionColor with an outline
 
     // Reads the fields from where the node sits; called when the slots are built.
-    void Bind(GameController& gc);
+    void Bind(const MapScope& gc);
     void SetOn(bool isOn);
     void ResetOutline();
     void GetScaleFactor();

@@ -7,7 +7,7 @@
 #include "engine/Sequence.h"
 #include "engine/Services.h"
 #include "game/content/GameContent.h"
-#include "game/quiz/Topic.h"
+#include "game/content/Topic.h"
 
 #include <array>
 #include <memory>

@@ -41,13 +41,14 @@ protected:
 TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
     w.ShowMenu(7);
     auto& gc = w.gc();
-    const engine::Color faded = FadedBlack2(gc);
+    const engine::Color faded = FadedBlack2(gc.map);
     const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
     int plainChecked = 0, markersChecked = 0;
     for (Region* region : gc.regions) {
         const int level = LevelOf(gc, *region);
         for (int k = 0; k < 5; ++k) {
-            engine::Node* o = RegionOverlay(gc, kLevelSlots[static_cast<std::size_t>(k)], *region);
+            engine::Node* o =
+                RegionOverlay(gc.map, kLevelSlots[static_cast<std::size_t>(k)], *region);
             ASSERT_NE(o, nullptr) << region->Code();
             const bool inLevelMap = level >= 1 && level <= k + 1;
             const bool marker = o->name.rfind("Highlight", 0) == 0;
@@ -76,26 +77,26 @@ TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsT
     auto& gc = w.gc();
     auto* rg = gc.regionsGenerator;
     Region& fr = w.RegionByCode("FR");
-    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
-    EXPECT_EQ(SlotRoot(gc, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
-    EXPECT_EQ(SlotRoot(gc, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc, MapSlot::o1)->localScale.x, rg->mapScaleMCQuizAnswers);
-    EXPECT_FLOAT_EQ(SlotRoot(gc, MapSlot::q)->localScale.x, rg->mapScaleMCQuizQuestions);
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
+    EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
+    EXPECT_EQ(SlotRoot(gc.map, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::o1)->localScale.x, rg->mapScaleMCQuizAnswers);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, rg->mapScaleMCQuizQuestions);
 
-    ShowQuestionMapRegion(gc, fr);
+    ShowQuestionMapRegion(gc.map, fr);
     int shown = 0;
     for (engine::Node* o : gc.maps.q_Maps)
         shown += o->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(shown, 1);
-    engine::Node* overlay = RegionOverlay(gc, MapSlot::q, fr);
+    engine::Node* overlay = RegionOverlay(gc.map, MapSlot::q, fr);
     EXPECT_TRUE(overlay->ActiveSelf());
     EXPECT_EQ(ColourOf(overlay), gc.menus.DesignColor("yellow"));
     EXPECT_TRUE(overlay->Get<engine::Outline>()->enabled);
 
-    SwitchMapsBetweenMenuSevenAndQuiz(gc, false);
-    EXPECT_EQ(SlotRoot(gc, MapSlot::o1)->Parent(), w.Find("m7_Easy_Details_Locations_Mask"));
-    EXPECT_EQ(SlotRoot(gc, MapSlot::q)->Parent(), w.Find("m7_Lvl5_Details_Locations_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc, MapSlot::q)->localScale.x, rg->mapScaleMenuSeven);
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, false);
+    EXPECT_EQ(SlotRoot(gc.map, MapSlot::o1)->Parent(), w.Find("m7_Easy_Details_Locations_Mask"));
+    EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("m7_Lvl5_Details_Locations_Mask"));
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, rg->mapScaleMenuSeven);
     // France is a level region: on the fifth level map it shows undarkened again.
     EXPECT_FALSE(overlay->ActiveSelf());
 }
@@ -115,14 +116,14 @@ TEST_F(MapTest, ChangeMapRegionColorColoursShapeAndCircleAndLeavesTheMiddleAlone
     const engine::Color yellow = gc.menus.DesignColor("yellow"),
                         lightBlue = gc.menus.DesignColor("lightBlue");
 
-    ChangeMapRegionColor(gc, &marker, yellow, lightBlue, false, true);
+    ChangeMapRegionColor(gc.map, &marker, yellow, lightBlue, false, true);
     EXPECT_EQ(ColourOf(shape), yellow);
     EXPECT_EQ(ColourOf(&marker), lightBlue);
     EXPECT_EQ(ColourOf(middle), (engine::Color{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_TRUE(outline->enabled);
 
     // A lerp reaches its colour in 0.2 s and never touches the outline.
-    ChangeMapRegionColor(gc, &marker, FixedColours::brightGreen, FixedColours::lightGreenAlpha,
+    ChangeMapRegionColor(gc.map, &marker, FixedColours::brightGreen, FixedColours::lightGreenAlpha,
                          true, false);
     EXPECT_TRUE(outline->enabled);
     w.headless.RunSeconds(0.25f);
@@ -130,29 +131,29 @@ TEST_F(MapTest, ChangeMapRegionColorColoursShapeAndCircleAndLeavesTheMiddleAlone
     EXPECT_EQ(ColourOf(&marker), FixedColours::lightGreenAlpha);
     EXPECT_TRUE(outline->enabled);
 
-    ChangeMapRegionColor(gc, &marker, FixedColours::zeroWhite, lightBlue, false, false);
+    ChangeMapRegionColor(gc.map, &marker, FixedColours::zeroWhite, lightBlue, false, false);
     EXPECT_FALSE(outline->enabled);
 }
 
 TEST_F(MapTest, AnswerMapsShowOneRegionEach) {
     auto& gc = w.gc();
-    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
-    SetAllAnswerMapsInactive(gc);
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
+    SetAllAnswerMapsInactive(gc.map);
     const std::array<const char*, 4> codes{"FR", "LU", "IT", "VA"};
     for (int k = 0; k < 4; ++k)
-        ShowOptionMapRegion(gc, k, w.RegionByCode(codes[static_cast<std::size_t>(k)]));
+        ShowOptionMapRegion(gc.map, k, w.RegionByCode(codes[static_cast<std::size_t>(k)]));
     const std::array<MapSlot, 4> slots{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
     for (int k = 0; k < 4; ++k) {
         int shown = 0;
         for (engine::Node* o : gc.maps.List(slots[static_cast<std::size_t>(k)]))
             shown += o->ActiveSelf() ? 1 : 0;
         EXPECT_EQ(shown, 1) << k;
-        engine::Node* o = RegionOverlay(gc, slots[static_cast<std::size_t>(k)],
+        engine::Node* o = RegionOverlay(gc.map, slots[static_cast<std::size_t>(k)],
                                         codes[static_cast<std::size_t>(k)]);
         EXPECT_TRUE(o->ActiveSelf());
     }
     // A small region: the circle light blue, the shape yellow.
-    engine::Node* lu = RegionOverlay(gc, MapSlot::o2, "LU");
+    engine::Node* lu = RegionOverlay(gc.map, MapSlot::o2, "LU");
     EXPECT_EQ(ColourOf(lu), gc.menus.DesignColor("lightBlue"));
     EXPECT_EQ(ColourOf(lu->Child(0)), gc.menus.DesignColor("yellow"));
 }
@@ -163,11 +164,11 @@ TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
     gc.gameType = "MC";
     gc.isQuizRunning = true;
     gc.question = &lu;
-    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
-    engine::Node* map = SlotMap(gc, MapSlot::q);
-    ZoomQuestionMapOutInstantly(gc);
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
+    engine::Node* map = SlotMap(gc.map, MapSlot::q);
+    ZoomQuestionMapOutInstantly(gc.map);
     EXPECT_FLOAT_EQ(map->localScale.x, 1);
-    Click_Question_ZoomButton(gc, false); // automatic: speed 1 even though 1.5 is passed
+    Click_Question_ZoomButton(gc.map, false); // automatic: speed 1 even though 1.5 is passed
     EXPECT_TRUE(gc.maps.questionZoomState);
     w.headless.RunSeconds(0.8f);
     EXPECT_LT(map->localScale.x, lu.zoomMapScale);
@@ -176,7 +177,7 @@ TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
     EXPECT_FLOAT_EQ(map->localPosition.x, lu.zoomMapPos.x);
     EXPECT_FLOAT_EQ(map->localPosition.y, lu.zoomMapPos.y);
     // Luxembourg's close-up puts its shape at the centre of the question mask.
-    engine::Node* shape = RegionOverlay(gc, MapSlot::q, lu)->Child(0);
+    engine::Node* shape = RegionOverlay(gc.map, MapSlot::q, lu)->Child(0);
     const engine::Vec2 centre = shape->WorldCenter(),
                        mask = w.Find("q_MC_Question_Box_Mask")->WorldCenter();
     EXPECT_NEAR(centre.x, mask.x, 20);
@@ -189,9 +190,9 @@ TEST_F(MapTest, LeavingTheQuizFreezesAZoomAndTheMagnifierComesBack) {
     gc.gameType = "MC";
     gc.isQuizRunning = true;
     gc.mcOption1 = &fr;
-    engine::Node* map = SlotMap(gc, MapSlot::o1);
+    engine::Node* map = SlotMap(gc.map, MapSlot::o1);
     engine::Node* magnifier = w.Find("q_MC_Option_1_Button_Magnify");
-    Click_Option_ZoomButton(gc, 0);
+    Click_Option_ZoomButton(gc.map, 0);
     w.headless.RunSeconds(0.3f);
     EXPECT_FALSE(magnifier->Get<engine::Button>()->interactable);
     gc.isQuizRunning = false;
@@ -212,12 +213,12 @@ TEST_F(MapTest, SmallAnswerRegionsZoomInAfterAPause) {
     gc.mcOption3 = &w.RegionByCode("IT");
     gc.mcOption4 = &w.RegionByCode("DE");
     ASSERT_TRUE(gc.mcOption2->isSmall);
-    ResetMagnifications(gc, false, true);
-    gc.platform.sequences->Start(WaitToZoomMCMap(gc), "WaitToZoomMCMapIE");
+    ResetMagnifications(gc.map, false, true);
+    gc.platform.sequences->Start(WaitToZoomMCMap(gc.map), "WaitToZoomMCMapIE");
     w.headless.RunSeconds(1.5f);
     EXPECT_EQ(gc.maps.mcOptionZoomState, (std::array<bool, 4>{false, true, false, false}));
-    EXPECT_FLOAT_EQ(SlotMap(gc, MapSlot::o2)->localScale.x, gc.mcOption2->zoomMapScale);
-    EXPECT_FLOAT_EQ(SlotMap(gc, MapSlot::o1)->localScale.x, 1);
+    EXPECT_FLOAT_EQ(SlotMap(gc.map, MapSlot::o2)->localScale.x, gc.mcOption2->zoomMapScale);
+    EXPECT_FLOAT_EQ(SlotMap(gc.map, MapSlot::o1)->localScale.x, 1);
 }
 
 TEST_F(MapTest, BorderWidthsFollowTheZoom) {
@@ -233,14 +234,14 @@ TEST_F(MapTest, BorderWidthsFollowTheZoom) {
     // Thick lines: 0.75 at zoom 1, then constant on screen; thin ones narrow, gone from 4.
     for (Case c : {Case{1, 0.75f, 0.1875f}, Case{3, 0.25f, 0.0625f}, Case{4, 0.1875f, 0},
                    Case{6, 0.125f, 0}}) {
-        SlotMap(gc, MapSlot::l)->localScale = {c.zoom, c.zoom};
+        SlotMap(gc.map, MapSlot::l)->localScale = {c.zoom, c.zoom};
         w.headless.RunFrames(1);
         EXPECT_FLOAT_EQ(l->thickBorderOutlines[0]->distance.x, c.thick) << c.zoom;
         EXPECT_FLOAT_EQ(l->thinBorderOutlines[0]->distance.x, c.thin) << c.zoom;
     }
     // An answer map in the quiz: factor 0.41, thick capped at 1, thin about 0.458.
-    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
-    ResetOutlineScaleFactors(gc);
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
+    ResetOutlineScaleFactors(gc.map);
     UpdateOutlineThickness* o1 = gc.maps.outlineThicknessControllers[2];
     EXPECT_FLOAT_EQ(o1->thickBorderOutlines[0]->distance.x, 1);
     EXPECT_NEAR(o1->thinBorderOutlines[0]->distance.x, 0.458f, 0.001f);
@@ -248,23 +249,23 @@ TEST_F(MapTest, BorderWidthsFollowTheZoom) {
 
 TEST_F(MapTest, RegionOutlineNarrowsWithZoomAndHidesWhileFading) {
     auto& gc = w.gc();
-    SwitchMapsBetweenMenuSevenAndQuiz(gc, true);
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
     ShowQuizLayers();
     gc.currentMenu = 0;
     Region& fr = w.RegionByCode("FR");
-    engine::Node* overlay = RegionOverlay(gc, MapSlot::o1, fr);
+    engine::Node* overlay = RegionOverlay(gc.map, MapSlot::o1, fr);
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
+    ChangeMapRegionColor(gc.map, overlay, gc.menus.DesignColor("yellow"),
                          gc.menus.DesignColor("lightBlue"), false, true);
     auto* controller = overlay->Get<RegionOutlineController>();
     auto* outline = overlay->Get<engine::Outline>();
     ASSERT_TRUE(controller && controller->on);
     // Answer map root 0.675: factor 1; zoom 1 -> 3, zoom 2.5 -> 1.5, zoom 5 -> the factor.
     EXPECT_FLOAT_EQ(outline->distance.x, 3);
-    SlotMap(gc, MapSlot::o1)->localScale = {2.5f, 2.5f};
+    SlotMap(gc.map, MapSlot::o1)->localScale = {2.5f, 2.5f};
     w.headless.RunFrames(1);
     EXPECT_FLOAT_EQ(outline->distance.x, 1.5f);
-    SlotMap(gc, MapSlot::o1)->localScale = {5, 5};
+    SlotMap(gc.map, MapSlot::o1)->localScale = {5, 5};
     w.headless.RunFrames(1);
     EXPECT_FLOAT_EQ(outline->distance.x, 1);
     overlay->Get<engine::Image>()->color.a = 0.5f;

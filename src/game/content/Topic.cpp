@@ -1,6 +1,6 @@
 // The shared topic instances and the pure conversions between topics, their names,
 // their question-type numbers and their inline symbols.
-#include "game/quiz/Topic.h"
+#include "game/content/Topic.h"
 
 #include <array>
 

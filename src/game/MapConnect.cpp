@@ -1,4 +1,4 @@
-#include "game/map/MapConnect.h"
+#include "game/MapConnect.h"
 
 #include "game/GameController.h"
 #include "game/map/MapInstance.h"
@@ -9,19 +9,19 @@ void ConnectMapDisplay(GameController& gc) {
     MenuState::MapDisplay& map = gc.menus.mapDisplay;
     map.registerBehaviours = [](engine::BehaviourRegistry& r) { RegisterMapBehaviours(r); };
     map.slotsBuilt = [&gc] {
-        MapSlotsBuilt(gc);
-        ConnectMagnifierButtons(gc);
+        MapSlotsBuilt(gc.map);
+        ConnectMagnifierButtons(gc.map);
     };
     map.switchMapsBetweenMenuSevenAndQuiz = [&gc](bool toQuiz) {
-        SwitchMapsBetweenMenuSevenAndQuiz(gc, toQuiz);
+        SwitchMapsBetweenMenuSevenAndQuiz(gc.map, toQuiz);
     };
     map.switchMapBetweenMenuSevenAndMoreInfo = [&gc](bool toMoreInfo) {
-        SwitchMapBetweenMenuSevenAndMoreInfo(gc, toMoreInfo);
+        SwitchMapBetweenMenuSevenAndMoreInfo(gc.map, toMoreInfo);
     };
-    map.resetOutlineScaleFactors = [&gc] { ResetOutlineScaleFactors(gc); };
+    map.resetOutlineScaleFactors = [&gc] { ResetOutlineScaleFactors(gc.map); };
     map.resetLocationsOutlineScale = [&gc] {
         auto& list = gc.maps.outlineThicknessControllers;
         if (list.size() == 7) list.back()->ResetOutlineScaleFactor();
     };
-    map.resetMenu7MapZooms = [&gc] { ResetAllMapZoomScalesForMenu7(gc); };
+    map.resetMenu7MapZooms = [&gc] { ResetAllMapZoomScalesForMenu7(gc.map); };
 }

@@ -1,0 +1,20 @@
+# Builds one include probe and checks the outcome: EXPECT "builds", or "refused" with the
+# compiler saying that HEADER does not exist (any other failure is a failure of the test).
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(log "${out}${err}")
+string(REPLACE "." "\\." header_pattern "${HEADER}")
+if(EXPECT STREQUAL "builds")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TARGET} should build:\n${log}")
+  endif()
+elseif(EXPECT STREQUAL "refused")
+  if(status EQUAL 0)
+    message(FATAL_ERROR "${TARGET} built, so ${HEADER} is reachable from a layer below it")
+  endif()
+  if(NOT log MATCHES "${header_pattern}: No such file or directory|'${header_pattern}' file not found")
+    message(FATAL_ERROR "${TARGET} failed for another reason than the missing ${HEADER}:\n${log}")
+  endif()
+else()
+  message(FATAL_ERROR "EXPECT must be builds or refused")
+endif()
