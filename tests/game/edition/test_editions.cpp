@@ -567,6 +567,38 @@ TEST(GenericStrings, HoldEveryLookedUpKey) {
                             "newHighScore",
                             "postalAbbreviation"})
         EXPECT_TRUE(keys.count(key)) << key;
+    // The vocabulary of the states (United States) and of provinces and territories
+    // (Canada), with postal codes and neither seals nor coats of arms.
+    for (const char* key : {"state",
+                            "states",
+                            "allStates",
+                            "stateName",
+                            "stateMap",
+                            "stateFlag",
+                            "stateBird",
+                            "stateFlower",
+                            "statePostalAbbreviation",
+                            "ofTheStates",
+                            "selectStates",
+                            "stateAbbreviations",
+                            "provincialTerritorial",
+                            "ofTheProvincesAndTerritories",
+                            "selectProvincesAndTerritories",
+                            "provincialTerritorialFrenchFem",
+                            "shield",
+                            "territory",
+                            "territoryName",
+                            "territoryMap",
+                            "territoryFlag",
+                            "territoryShield",
+                            "ofTheTerritories",
+                            "province",
+                            "provinceName",
+                            "provinceMap",
+                            "provinceFlag",
+                            "provinceShield",
+                            "ofTheProvinces"})
+        EXPECT_TRUE(keys.count(key)) << key;
     for (const auto& row : rows)
         if (row[0] == "completeLevel#") {
             for (std::size_t i = 1; i < row.size(); ++i) {

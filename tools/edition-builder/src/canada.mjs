@@ -7,7 +7,7 @@ import { geoConicConformal } from 'd3-geo';
 
 import * as G from './geo.mjs';
 import { LANGUAGES } from './strings.mjs';
-import { LOCALES, pkgVersion, notice, cityNames, z, h, same } from './common.mjs';
+import { LOCALES, pkgVersion, notice, cldrTerritory, cityNames, z, h, same } from './common.mjs';
 import { cldrSubdivision, CLDR_SUBDIVISION_SOURCE, naturalEarthFeatures, NATURAL_EARTH_SOURCE, buildGeometry, debianVersion } from './subdivisions.mjs';
 import { flagSources, regionFlag } from './europe.mjs';
 import { readFileSync } from 'node:fs';
@@ -110,7 +110,7 @@ export function canadaEdition(root) {
     out: path.join(root, 'editions/canada'), contactSheet: path.join(root, 'docs/canada-contact-sheet.png'),
     languages: LANGUAGES, regions, geo, zoomMax: 6,
     groups: GROUPS.map((g) => ({ key: g.key, names: g.names })),
-    overviewNames: ['Canada', 'Canada', 'Kanada', 'Canadá', 'Canadá', 'Canada'],
+    overviewNames: LANGUAGES.map((_, i) => cldrTerritory('CA', i)),
     groupColours: { Provinces: '#F2C46D', Territories: '#9CCB86' },
     largestSource: SOURCES.largest,
     gameData: {
@@ -128,7 +128,7 @@ export function canadaEdition(root) {
       notice('region-flags: copying note (flags public domain or exempt from copyright)', 'region-flags', 'COPYING'),
     ],
     mapProvenance: { source: `${NATURAL_EARTH_SOURCE()}, simplified (topojson-simplify, spherical area 6e-7 sr; Prince Edward Island unsimplified), Statistics Canada Lambert conformal conic (49°N, 77°N, 91°52'W), clipped to the frame; the United States and Greenland drawn as grey land`, licence: 'Public Domain (Natural Earth)' },
-    groupsProvenance: { source: 'Groups: provinces and territories; titles written for this edition', licence: OWN },
+    groupsProvenance: { source: `Groups: provinces and territories, titles written for this edition; overview title: cldr-localenames-full ${pkgVersion('cldr-localenames-full')} territories CA`, licence: `${OWN}; Unicode License v3 (Unicode CLDR)` },
     silhouetteProvenance: { source: `${NATURAL_EARTH_SOURCE()}, full detail, Lambert azimuthal equal-area centred on the region`, licence: 'Public Domain (Natural Earth)' },
     picturesProvenance: { source: `Rendered from ${NATURAL_EARTH_SOURCE()}`, licence: 'Public Domain (Natural Earth)' },
     attributionsProvenance: { source: `Flag credits from region-flags ${pkgVersion('region-flags')} SOURCES`, licence: flagLicence },

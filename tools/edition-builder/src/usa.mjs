@@ -10,7 +10,7 @@ import { geoAlbersUsa, geoPath } from 'd3-geo';
 import * as topojson from 'topojson-client';
 
 import { LANGUAGES } from './strings.mjs';
-import { pkgVersion, notice, cityNames, z, h, same } from './common.mjs';
+import { pkgVersion, notice, cldrTerritory, cityNames, z, h, same } from './common.mjs';
 import { cldrSubdivision, CLDR_SUBDIVISION_SOURCE, buildGeometry, debianVersion } from './subdivisions.mjs';
 import { flagSources, regionFlag } from './europe.mjs';
 
@@ -145,6 +145,7 @@ export function usaEdition(root) {
     const prov = {
       name: { value: names, source: `${CLDR_SUBDIVISION_SOURCE()} us${r.code.toLowerCase()}`, cldr, ...(fixes.length ? { fixedByHand: fixes } : {}), licence: 'Unicode-DFS-2016 (Unicode CLDR 41)' },
       code: { value: r.code, source: 'USPS two-letter state abbreviation (equal to the ISO 3166-2:US suffix)', licence: 'Code (not copyrightable)' },
+      kind: { value: 'S', source: 'A state of the United States', licence: 'Facts (not copyrightable)' },
       decoyCode: { value: r.decoy, otherCodesOfThisState: OTHER_CODES[r.code], source: 'Chosen for this edition as a plausible wrong answer; no USPS or Canada Post code, and no earlier code of this state', licence: OWN },
       level: { value: r.level, source: 'Edition design: large and widely known states first, the small states of the east last', licence: OWN },
       group: { value: r.group, source: 'U.S. Census Bureau census region', licence: 'Facts (not copyrightable)' },
@@ -202,7 +203,7 @@ export function usaEdition(root) {
       { key: 'South', names: ['South', 'Sud', 'Süden', 'Sur', 'Sul', 'Sud'] },
       { key: 'West', names: ['West', 'Ouest', 'Westen', 'Oeste', 'Oeste', 'Ovest'] },
     ],
-    overviewNames: ['United States', 'États-Unis', 'Vereinigte Staaten', 'Estados Unidos', 'Estados Unidos', 'Stati Uniti'],
+    overviewNames: LANGUAGES.map((_, i) => cldrTerritory('US', i)),
     groupColours: { Northeast: '#9CCB86', Midwest: '#F2C46D', South: '#E99A7B', West: '#B9A3D6' },
     largestSource: SOURCES.largest,
     gameData: {
@@ -222,7 +223,7 @@ export function usaEdition(root) {
       { title: `us-state-flags ${flagsVersion()}: ISC licence (the current flags of Minnesota, Utah and Mississippi)`, text: 'ISC License. The package declares the ISC licence in its package.json ("license": "ISC") and ships no licence text of its own.' },
     ],
     mapProvenance: { source: `${US_ATLAS()}, simplified (topojson-simplify, spherical area 2e-7 sr; Rhode Island and Delaware unsimplified), d3 geoAlbersUsa (Alaska and Hawaii as insets, framed by thin lines); neighbours from ${WORLD_ATLAS()} as grey land`, licence: 'Public Domain (Census Bureau, Natural Earth); us-atlas and world-atlas packaging ISC' },
-    groupsProvenance: { source: 'Groups: the four census regions of the U.S. Census Bureau; titles written for this edition', licence: OWN },
+    groupsProvenance: { source: `Groups: the four census regions of the U.S. Census Bureau, titles written for this edition; overview title: cldr-localenames-full ${pkgVersion('cldr-localenames-full')} territories US`, licence: `${OWN}; Unicode License v3 (Unicode CLDR)` },
     silhouetteProvenance: { source: `${US_ATLAS()}, full detail, Lambert azimuthal equal-area centred on the state`, licence: 'Public Domain (U.S. Census Bureau)' },
     picturesProvenance: { source: `Rendered from ${US_ATLAS()}`, licence: 'Public Domain (U.S. Census Bureau)' },
     attributionsProvenance: { source: `Flag credits from region-flags ${pkgVersion('region-flags')} SOURCES; us-state-flags ${flagsVersion()} for MN, UT, MS`, licence: flagLicence },
