@@ -49,14 +49,17 @@ export function regionFlag(iso, flags, lawOf = {}) {
   const url = flags.urls[iso];
   if (!url) throw new Error(`region-flags lists no source for ${iso}`);
   const commons = decodeURIComponent(url.replace(/^.*\/wiki\//, '')).replace(/,/g, ' ');
+  // COPYING lists flags "not explicitly tagged public domain or tagged according to some
+  // national law"; lawOf names the law where it is known.
   const exempt = flags.exempt.has(iso);
-  if (exempt && !lawOf[iso]) throw new Error(`region-flags lists ${iso} as exempt: name the law's country`);
-  const status = exempt ? `exempt from copyright under the law of ${lawOf[iso]} (not public domain; region-flags COPYING)` : 'public domain';
+  const status = !exempt ? '' : lawOf[iso]
+    ? `exempt from copyright under the law of ${lawOf[iso]} (not public domain; region-flags COPYING)`
+    : 'not tagged public domain on Wikimedia Commons (region-flags COPYING)';
   return {
     svg: require.resolve(`region-flags/svg/${iso}.svg`),
     credit: `Wikimedia Commons ${commons} (region-flags package)${exempt ? `; ${status}` : ''}`,
     licenceCell: 'Public Domain',
-    prov: { source: `${SRC.flags} svg/${iso}.svg from ${url}; rendered 840 px wide with rsvg-convert`, licence: exempt ? `Exempt from copyright under the law of ${lawOf[iso]} (region-flags COPYING lists it as not tagged public domain)` : LICENCES.flags },
+    prov: { source: `${SRC.flags} svg/${iso}.svg from ${url}; rendered 840 px wide with rsvg-convert`, licence: exempt ? `${status[0].toUpperCase()}${status.slice(1)}; free to use per region-flags COPYING` : LICENCES.flags },
   };
 }
 

@@ -97,7 +97,7 @@ export const OTHER_CODES = Object.fromEntries(REGIONS.map((r) => [r.code, r.code
 
 // region-flags' Minnesota (before 2024), Utah (before 2024) and Mississippi (before 2021)
 // flags are no longer flown; us-state-flags ships the current designs.
-const CURRENT_FLAGS = { MN: 'adopted 11 May 2024', UT: 'adopted 9 March 2024', MS: 'adopted 11 January 2021' };
+const CURRENT_FLAGS = { MN: 'official since 11 May 2024', UT: 'official since 9 March 2024', MS: 'official since 11 January 2021' };
 
 // The package exports only its entry point; its files are read beside it.
 const FLAGS_SRC = path.dirname(require.resolve('us-state-flags'));
@@ -156,7 +156,7 @@ export function usaEdition(root) {
       capital: city(r.capital, SOURCES.capitals),
       largest: r.largest ? city(r.largest, SOURCES.largest) : null,
       decoyCity: r.largest ? null : city(r.decoyCity, SOURCES.decoy),
-      flag: CURRENT_FLAGS[r.code] ? currentFlag(r.code, tmp) : regionFlag(`US-${r.code}`, flags, { 'US-SD': 'South Dakota', 'US-UT': 'Utah' }),
+      flag: CURRENT_FLAGS[r.code] ? currentFlag(r.code, tmp) : regionFlag(`US-${r.code}`, flags),
     };
   });
 
@@ -219,7 +219,7 @@ export function usaEdition(root) {
       notice('Unicode CLDR: Unicode License v3 (city names)', 'cldr-dates-full', 'LICENSE'),
       notice('us-atlas: ISC licence (packaging of the Census Bureau boundaries, which are public domain)', 'us-atlas', 'LICENSE'),
       notice('world-atlas: ISC licence (packaging of the Natural Earth outlines of the neighbours, public domain)', 'world-atlas', 'LICENSE'),
-      notice('region-flags: copying note (flags public domain or exempt from copyright; South Dakota and Utah listed as exempt)', 'region-flags', 'COPYING'),
+      notice('region-flags: copying note (flags public domain or exempt from copyright; South Dakota listed as not tagged public domain)', 'region-flags', 'COPYING'),
       { title: `us-state-flags ${flagsVersion()}: ISC licence (the current flags of Minnesota, Utah and Mississippi)`, text: 'ISC License. The package declares the ISC licence in its package.json ("license": "ISC") and ships no licence text of its own.' },
     ],
     mapProvenance: { source: `${US_ATLAS()}, simplified (topojson-simplify, spherical area 2e-7 sr; Rhode Island and Delaware unsimplified), d3 geoAlbersUsa (Alaska and Hawaii as insets, framed by thin lines); neighbours from ${WORLD_ATLAS()} as grey land`, licence: 'Public Domain (Census Bureau, Natural Earth); us-atlas and world-atlas packaging ISC' },
