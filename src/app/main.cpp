@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #if GEOQUIZ_HAVE_WINDOW
-#include "platform/sdl/SdlPlatform.h"
+#include "app/DesktopWindow.h"
 #endif
 #if GEOQUIZ_HAVE_POSIX
 #include "platform/posix/PosixDeviceInfo.h"
@@ -139,15 +139,8 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
         std::cerr << "geoquiz: " << error << "\n";
         return 2;
     }
-    sdlplat::WindowOptions w;
-    w.title = services.device.productName;
-    w.fontDir = app::DataRoot() + "/assets/fonts";
-    w.input = &session.GetInput();
-    GameController& gc = *game->controller;
-    // The keyboard's Escape and a phone's back key act as the back button.
-    w.onKey = [&gc](const std::string& key) {
-        if (key == "Escape" || key == "AC Back") gc.menus.ClickBackButton();
-    };
+    sdlplat::WindowOptions w =
+        app::DesktopWindowOptions(*game, session.GetInput(), config.prefsFile);
     int status = sdlplat::RunWindow(
         w, [&session](float dt) { session.RunFrame(dt); }, session.Root());
     if (status != 0) std::cerr << "geoquiz: the window could not be opened\n";

@@ -26,6 +26,9 @@ void Component::OnDrag(PointerEvent& e) {
 void Component::OnEndDrag(PointerEvent& e) {
     e.declined = true;
 }
+void Component::OnScroll(PointerEvent& e) {
+    e.declined = true;
+}
 
 // ---- HitTest -------------------------------------------------------------------------
 
@@ -91,7 +94,7 @@ Node* HitTest(Node& root, Vec2 world) {
 
 namespace {
 
-enum class Ev { Down, Up, BeginDrag, Drag, EndDrag };
+enum class Ev { Down, Up, BeginDrag, Drag, EndDrag, Scroll };
 
 void Call(Component* c, Ev ev, PointerEvent& e) {
     switch (ev) {
@@ -109,6 +112,9 @@ void Call(Component* c, Ev ev, PointerEvent& e) {
         break;
     case Ev::EndDrag:
         c->OnEndDrag(e);
+        break;
+    case Ev::Scroll:
+        c->OnScroll(e);
         break;
     }
 }
@@ -167,6 +173,9 @@ void Input::Release(int fingerId, Vec2 world) {
 void Input::Cancel(int fingerId) {
     queue_.push_back({RawKind::Cancel, fingerId, {}});
 }
+void Input::Scroll(Vec2 world, Vec2 amount, bool pages) {
+    queue_.push_back({RawKind::Scroll, -1, world, amount, pages});
+}
 
 void Input::SetCurrentSelection(Node* n) {
     selection_ = n ? n->Ref() : NodeRef{};
@@ -219,6 +228,17 @@ void Input::ProcessFrame(Node& root) {
             if (Pointer* p = FindPointer(r.fingerId))
                 DoRelease(root, r.fingerId, p->touch.position, true);
             break;
+        case RawKind::Scroll: {
+            PointerEvent e;
+            e.pointerId = r.fingerId;
+            e.position = e.pressPosition = r.position;
+            e.scroll = r.amount;
+            e.scrollPages = r.pages;
+            Node* hit = HitTest(root, r.position);
+            e.pressHit = hit;
+            Bubble(hit, Ev::Scroll, e);
+            break;
+        }
         }
     }
     touches_.clear();

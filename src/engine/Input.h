@@ -33,6 +33,11 @@ struct PointerEvent {
     Node* pressHit = nullptr; // the node hit when the pointer went down
     Node* target = nullptr;
     bool dragging = false;
+    // OnScroll only: how far to scroll, in wheel notches (y > 0: turned away from the
+    // player, towards the top of a list; x > 0: to the right), or in pages when
+    // scrollPages is set (Page Up is y = 1).
+    Vec2 scroll;
+    bool scrollPages = false;
     // Set by the base Component handlers: the component does not take this event, so
     // it keeps bubbling. Components forwarding an event may reset it.
     bool declined = false;
@@ -56,6 +61,9 @@ public:
     void Release(int fingerId, Vec2 world);
     // The pointer leaves without a click (the window lost focus, the system took it).
     void Cancel(int fingerId);
+    // A mouse wheel turned (or a scrolling key pressed) with the pointer at `world`: an
+    // OnScroll event for the node there, bubbling like a press. See PointerEvent::scroll.
+    void Scroll(Vec2 world, Vec2 amount, bool pages = false);
 
     // Applies the queued input in order and dispatches its events into `root`.
     void ProcessFrame(Node& root);
@@ -80,11 +88,13 @@ public:
     void Reset();
 
 private:
-    enum class RawKind { Press, Move, Release, Cancel };
+    enum class RawKind { Press, Move, Release, Cancel, Scroll };
     struct Raw {
         RawKind kind;
         int fingerId;
         Vec2 position;
+        Vec2 amount{}; // Scroll
+        bool pages = false;
     };
     struct Pointer {
         engine::Touch touch;

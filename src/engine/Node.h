@@ -73,6 +73,8 @@ public:
     virtual void OnBeginDrag(PointerEvent&);
     virtual void OnDrag(PointerEvent&);
     virtual void OnEndDrag(PointerEvent&);
+    // A mouse wheel or a scrolling key over the node (PointerEvent::scroll).
+    virtual void OnScroll(PointerEvent&);
 };
 
 // Helper so a component gets a copying Clone by deriving from ComponentOf<Self>.

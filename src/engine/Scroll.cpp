@@ -106,6 +106,17 @@ void ScrollView::OnEndDrag(PointerEvent& e) {
     if (!enabled) velocity = {};
 }
 
+void ScrollView::OnScroll(PointerEvent& e) {
+    if (!enabled || !vertical || !content || !node || e.scroll.y == 0) {
+        Component::OnScroll(e);
+        return;
+    }
+    float step = e.scrollPages ? node->LocalRect().h * 0.9f : wheelStep;
+    velocity = {};
+    // Towards the top of the list the content moves down.
+    SetContentPosition({content->localPosition.x, content->localPosition.y - e.scroll.y * step});
+}
+
 void ScrollView::Update(float dt) {
     if (!content) return;
     Vec2 pos{content->localPosition.x, content->localPosition.y};

@@ -22,6 +22,7 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f; // share of the glide speed left after one second
     Vec2 velocity;                   // of the content, in its parent's units per second
+    float wheelStep = 120;           // content movement of one wheel notch
 
     // Limits on the content's local x that replace the content-bounds rule (the pager
     // sets them to its first and last page).
@@ -37,6 +38,10 @@ public:
     void OnBeginDrag(PointerEvent& e) override;
     void OnDrag(PointerEvent& e) override;
     void OnEndDrag(PointerEvent& e) override;
+    // The wheel scrolls a vertical view: a notch by wheelStep, a page by nine tenths of
+    // the view, so a line of the last page stays in sight. Horizontal views (the pagers)
+    // decline, since they move by whole pages through their arrows.
+    void OnScroll(PointerEvent& e) override;
     void Update(float dt) override;
     void RemapReferences(const NodeRemap& remap) override { content = remap(content); }
 

@@ -21,6 +21,8 @@
 namespace engine {
 class Node;
 class PagedScroller;
+class ScrollView;
+enum class Key;
 class BehaviourRegistry;
 struct Scene;
 } // namespace engine
@@ -261,6 +263,21 @@ public:
     void PlayAnswerBackButtonAudio();
     void PlayAnswerSound(bool isCorrect);
     void PlayClickLocationAudio();
+
+    // --- Keys (the desktop window) ----------------------------------------------------
+    // Enter presses the menu's main button; Left/Right tap the focused selector's
+    // arrows; Up/Down scroll the list of menu 3 (and the photo credits), or move between
+    // the two selectors of menus 9 and 2; Page Up/Down scroll a page; Escape and
+    // Backspace tap the back button (an open region panel's cancel button first); 1 to
+    // 6 tap a multiple-choice option. Each is a tap or scroll queued on the platform's
+    // input for the next frame. False when the key means nothing here and now.
+    bool PressKey(engine::Key key);
+    engine::Node* MainButtonForKeys() const;
+    engine::Node* KeyFocusedPager() const;
+    engine::ScrollView* KeyScrollList() const;
+    bool KeyTap(engine::Node* target);
+    bool KeyScroll(float amount, bool pages);
+    std::array<int, 12> keyFocusPager{}; // per menu: which of its selectors Left/Right turn
 
     // The design colour `name` of the screen design (white when the design lacks it).
     engine::Color DesignColor(const std::string& name) const;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "engine/Input.h"
+#include "engine/Keys.h"
 #include "engine/Node.h"
 #include "engine/Services.h"
+#include "platform/sdl/WindowGeometry.h"
 #include "render/Renderer.h"
 
 #include <cstdint>
@@ -19,24 +21,35 @@ namespace sdlplat {
 
 struct WindowOptions {
     std::string title = "Geography Quiz";
-    int width = 540, height = 960; // window size in screen points (portrait)
+    // The window's first size in screen points; 0: the largest 9:16 size that fits the
+    // display's usable area, within `limits` (FirstWindowRect), or the remembered one.
+    int width = 0, height = 0;
+    WindowSizeLimits limits;
+    // Where the window's size, position and fullscreen state are kept between runs
+    // (empty: nowhere); read at opening, written when the window closes.
+    std::string geometryFile;
+    std::string iconFile; // a PNG for the window's icon (empty: none)
     std::string fontDir = "assets/fonts";
-    engine::Input* input = nullptr; // receives mouse and finger input; may be null
+    engine::Input* input = nullptr; // receives mouse, finger and wheel input; may be null
+    // Fills the window outside the design (the bars beside it on a wide window).
     engine::Color clearColor{0, 0, 0, 1};
     bool vsync = true; // swap on the display's refresh; a 60 Hz timer when unavailable
     int maxFrames = 0; // stop after this many frames (0: until the window closes)
     // Called before the first frame and whenever the drawable size changes, in pixels.
     std::function<void(int pixelWidth, int pixelHeight)> onResize;
-    // Called with SDL's key name ("Escape", "AC Back", "F12"...) when a key goes down.
-    std::function<void(const std::string& key)> onKey;
+    // Called when a key the game knows goes down (arrows, Page Up/Down and Backspace
+    // also while held). F11 and Alt+Enter switch fullscreen, and Escape in fullscreen
+    // leaves it; those never reach onKey.
+    std::function<void(engine::Key key)> onKey;
     // Where the last frame is saved as PNG when the window closes (empty: nowhere).
     std::string screenshotOnExit;
 };
 
-// Opens the window and runs until it is closed: each frame polls input, calls
-// `frame(dt)` (dt in seconds, at most 0.1), draws `root` fitted to the window and
-// presents it. Returns 0, or 1 with a line on stderr when the window or the GL
-// context cannot be made. Do not also give the frame loop a drawer for this window.
+// Opens the window (see WindowOptions for its size and place) and runs until it is
+// closed: each frame polls input, calls `frame(dt)` (dt in seconds, at most 0.1),
+// draws `root` fitted to the window and presents it. Returns 0, or 1 with a line on stderr when the
+// window or the GL context cannot be made. Do not also give the frame loop a drawer for this
+// window.
 int RunWindow(const WindowOptions& options, const std::function<void(float dt)>& frame,
               engine::Node* root);
 

@@ -1,14 +1,17 @@
-// The desktop window: SDL2 with an OpenGL ES 2 context, the frame pacing, and the
-// translation of mouse and finger events into engine input.
+// The desktop window: SDL2 with an OpenGL ES 2 context, its size and place on the
+// screen, fullscreen, the frame pacing, and the translation of mouse, finger, wheel and
+// key events into engine input.
 #include "platform/sdl/SdlPlatform.h"
 
 #include "engine/Log.h"
+#include "engine/Picture.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace sdlplat {
 
@@ -61,6 +64,103 @@ private:
     std::map<SDL_FingerID, int> ids_;
 };
 
+engine::Key KeyOf(SDL_Keycode k) {
+    using engine::Key;
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_PAGEUP:
+        return Key::PageUp;
+    case SDLK_PAGEDOWN:
+        return Key::PageDown;
+    case SDLK_1:
+    case SDLK_KP_1:
+        return Key::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2:
+        return Key::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3:
+        return Key::Digit3;
+    case SDLK_4:
+    case SDLK_KP_4:
+        return Key::Digit4;
+    case SDLK_5:
+    case SDLK_KP_5:
+        return Key::Digit5;
+    case SDLK_6:
+    case SDLK_KP_6:
+        return Key::Digit6;
+    default:
+        return Key::Other;
+    }
+}
+
+// Keys that act again while held: moving through lists and pages, not pressing buttons.
+bool Repeats(engine::Key k) {
+    using engine::Key;
+    return k == Key::Left || k == Key::Right || k == Key::Up || k == Key::Down ||
+           k == Key::PageUp || k == Key::PageDown || k == Key::Backspace;
+}
+
+ScreenRect UsableArea(int display) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0)
+        return {0, 0, 540, 960};
+    return {r.x, r.y, r.w, r.h};
+}
+
+std::vector<ScreenRect> UsableAreas() {
+    std::vector<ScreenRect> out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i)
+        out.push_back(UsableArea(i));
+    return out;
+}
+
+// Where the window opens: an explicit size centred on the first display, else the
+// remembered window when it still fits a display, else the first-window rule.
+ScreenRect PlaceWindow(const WindowOptions& opt, const std::optional<SavedWindow>& saved,
+                       const WindowFrame& frame) {
+    ScreenRect usable = UsableArea(0);
+    if (opt.width > 0 && opt.height > 0)
+        return {usable.x + (usable.w - opt.width) / 2, usable.y + (usable.h - opt.height) / 2,
+                opt.width, opt.height};
+    if (saved)
+        if (auto r = RestoredWindowRect(saved->rect, UsableAreas(), frame, opt.limits)) return *r;
+    return FirstWindowRect(usable, frame, opt.limits);
+}
+
+void SetIcon(SDL_Window* window, const std::string& file) {
+    if (file.empty()) return;
+    std::string error;
+    engine::PictureRef icon = engine::LoadPictureFile(file, "icon", &error);
+    if (!icon || icon->IsVector() || icon->rgba.empty()) {
+        engine::Log("sdl: no window icon: " + (error.empty() ? file : error));
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32,
+        icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface); // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
 
 int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& frame,
@@ -76,14 +176,23 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return 1;
     }
+    std::optional<SavedWindow> saved;
+    if (!opt.geometryFile.empty()) {
+        std::string why;
+        saved = ReadSavedWindow(opt.geometryFile, &why);
+        if (!why.empty()) engine::Log("sdl: " + why);
+    }
+    // The window manager's frame is known only once the window is on screen; the place
+    // is worked out again then (see below).
+    ScreenRect place = PlaceWindow(opt, saved, {});
     SDL_Window* window = nullptr;
     SDL_GLContext ctx = nullptr;
     // Multisampling smooths the edges of vector maps; fall back without it.
     for (int samples : {4, 0}) {
         SetGlAttributes(samples);
-        window = SDL_CreateWindow(
-            opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
-            opt.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window =
+            SDL_CreateWindow(opt.title.c_str(), place.x, place.y, place.w, place.h,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window) ctx = SDL_GL_CreateContext(window);
         if (ctx) break;
         if (window) SDL_DestroyWindow(window);
@@ -95,6 +204,36 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         return 1;
     }
     bool vsync = opt.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    {
+        ScreenRect min = MinimumWindowSize(UsableArea(0), {}, opt.limits);
+        SDL_SetWindowMinimumSize(window, std::min(min.w, place.w), std::min(min.h, place.h));
+    }
+    SetIcon(window, opt.iconFile);
+    // The window's own area while it is a window, kept for the next run.
+    SavedWindow windowed{place, false};
+    auto noteWindowed = [&] {
+        Uint32 flags = SDL_GetWindowFlags(window);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+        SDL_GetWindowPosition(window, &windowed.rect.x, &windowed.rect.y);
+        SDL_GetWindowSize(window, &windowed.rect.w, &windowed.rect.h);
+    };
+    auto isFullscreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; };
+    auto setFullscreen = [&](bool on) {
+        if (on) noteWindowed();
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            engine::Log(std::string("sdl: cannot switch fullscreen: ") + SDL_GetError());
+            return;
+        }
+        if (!on) {
+            // Back to the window it was, also where the video driver does not do so.
+            SDL_SetWindowSize(window, windowed.rect.w, windowed.rect.h);
+            SDL_SetWindowPosition(window, windowed.rect.x, windowed.rect.y);
+        }
+    };
+    if (saved && saved->fullscreen) setFullscreen(true);
+    // Frames left in which to look for the window manager's frame and fit the window
+    // again with it (a title bar must not push the buttons off the bottom).
+    int frameChecks = opt.width > 0 && opt.height > 0 ? 0 : 30;
 
     render::Renderer renderer;
     std::string error;
@@ -139,6 +278,9 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
                 running = false;
                 break;
             case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_MOVED ||
+                    ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    noteWindowed();
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in) {
                     // The system took the pointer: end every press without a click.
                     if (mouseDown) in->Cancel(0);
@@ -181,11 +323,49 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
                                 toWorldFromNormalized(ev.tfinger.x, ev.tfinger.y));
                 fingers.Drop(ev.tfinger.fingerId);
                 break;
-            case SDL_KEYDOWN:
-                if (opt.onKey && !ev.key.repeat) opt.onKey(SDL_GetKeyName(ev.key.keysym.sym));
+            case SDL_MOUSEWHEEL:
+                if (in && ev.wheel.which != SDL_TOUCH_MOUSEID) {
+                    float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    in->Scroll(toWorldFromPoints(ev.wheel.mouseX, ev.wheel.mouseY),
+                               {ev.wheel.preciseX * flip, ev.wheel.preciseY * flip});
+                }
                 break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode sym = ev.key.keysym.sym;
+                bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+                if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+                    if (!ev.key.repeat) setFullscreen(!isFullscreen());
+                    break;
+                }
+                if (sym == SDLK_ESCAPE && isFullscreen()) {
+                    // Escape leaves fullscreen before it means back.
+                    if (!ev.key.repeat) setFullscreen(false);
+                    break;
+                }
+                engine::Key key = KeyOf(sym);
+                if (opt.onKey && key != engine::Key::Other && (!ev.key.repeat || Repeats(key)))
+                    opt.onKey(key);
+                break;
+            }
             default:
                 break;
+            }
+        }
+
+        if (frameChecks > 0 && !isFullscreen()) {
+            --frameChecks;
+            WindowFrame wm;
+            if (SDL_GetWindowBordersSize(window, &wm.top, &wm.left, &wm.bottom, &wm.right) == 0 &&
+                (wm.top > 0 || wm.bottom > 0)) {
+                frameChecks = 0;
+                ScreenRect fit = PlaceWindow(opt, saved, wm);
+                if (!(fit == place)) {
+                    SDL_SetWindowSize(window, fit.w, fit.h);
+                    SDL_SetWindowPosition(window, fit.x, fit.y);
+                    place = fit;
+                }
+                ScreenRect min = MinimumWindowSize(UsableArea(0), wm, opt.limits);
+                SDL_SetWindowMinimumSize(window, std::min(min.w, fit.w), std::min(min.h, fit.h));
             }
         }
 
@@ -226,6 +406,13 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
             double wait = 1.0 / 60.0 - spent;
             if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
+    }
+    if (!opt.geometryFile.empty()) {
+        noteWindowed();
+        windowed.fullscreen = isFullscreen();
+        std::string why;
+        if (!WriteSavedWindow(opt.geometryFile, windowed, &why))
+            engine::Log("sdl: cannot keep the window's place in " + opt.geometryFile + ": " + why);
     }
     renderer.ReleaseGpuObjects();
     SDL_GL_DeleteContext(ctx);

@@ -331,3 +331,30 @@ TEST_F(NestedFixture, VerticalDragScrollsTheInnerList) {
     EXPECT_FLOAT_EQ(X(), 0);
     EXPECT_FLOAT_EQ(list->localPosition.y, -500);
 }
+
+// The wheel reaches the list under the pointer through the input queue: notches and
+// pages down, clamped at both ends; the pager around it does not turn.
+TEST_F(NestedFixture, WheelScrollsTheListUnderThePointer) {
+    auto wheel = [&](float notches, bool pages = false) {
+        input.Scroll({0, 0}, {0, notches}, pages);
+        Frames(1);
+    };
+    wheel(1); // already at the top
+    EXPECT_FLOAT_EQ(list->localPosition.y, -800);
+    wheel(-1);
+    EXPECT_FLOAT_EQ(list->localPosition.y, -680);
+    wheel(-1, true); // a page is nine tenths of the 400-unit view
+    EXPECT_FLOAT_EQ(list->localPosition.y, -320);
+    wheel(0.5f);
+    EXPECT_FLOAT_EQ(list->localPosition.y, -380);
+    for (int i = 0; i < 10; ++i)
+        wheel(-1, true);
+    EXPECT_FLOAT_EQ(list->localPosition.y, 800); // bottom edges aligned
+    EXPECT_EQ(pager->currentPage, 0);
+    EXPECT_FLOAT_EQ(X(), 0);
+    // Outside the list the wheel meets only the horizontal pager, which declines it.
+    input.Scroll({450, 0}, {0, 1});
+    Frames(1);
+    EXPECT_EQ(pager->currentPage, 0);
+    EXPECT_FLOAT_EQ(list->localPosition.y, 800);
+}

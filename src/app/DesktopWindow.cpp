@@ -1,0 +1,28 @@
+// Wiring of the desktop window to the game.
+#include "app/DesktopWindow.h"
+
+#include "app/CommandLine.h"
+
+#include <filesystem>
+
+namespace app {
+
+sdlplat::WindowOptions DesktopWindowOptions(Game& game, engine::Input& input,
+                                            const std::string& prefsFile) {
+    sdlplat::WindowOptions w;
+    GameController& gc = *game.controller;
+    w.title = gc.platform.device.productName;
+    w.fontDir = DataRoot() + "/assets/fonts";
+    w.iconFile = DataRoot() + "/assets/icons/geoquiz-256.png";
+    w.input = &input;
+    w.onKey = [&gc](engine::Key key) { gc.menus.PressKey(key); };
+    // The bars beside the design on a wide window are the design's own sky.
+    w.clearColor = gc.menus.DesignColor("backgroundColor");
+    // The window's place is the desktop's business, not the game's: it is kept beside
+    // the preference store, not in it.
+    if (!prefsFile.empty())
+        w.geometryFile = (std::filesystem::path(prefsFile).parent_path() / "window.json").string();
+    return w;
+}
+
+} // namespace app

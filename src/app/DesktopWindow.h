@@ -1,0 +1,17 @@
+// The desktop window's options for a started game: keys to the menus, the design's
+// sky in the bars beside it, the program's icon, and the window's place kept beside
+// the preference store. Shared by the program and the window tests.
+#pragma once
+
+#include "app/GameStart.h"
+#include "platform/sdl/SdlPlatform.h"
+
+#include <string>
+
+namespace app {
+
+// `prefsFile` is the preference store's file (empty: the window's place is not kept).
+sdlplat::WindowOptions DesktopWindowOptions(Game& game, engine::Input& input,
+                                            const std::string& prefsFile);
+
+} // namespace app

@@ -1,0 +1,200 @@
+// The shipped game in a real SDL window on the offscreen video driver: keys and the
+// wheel pushed as SDL events walk the menus, F11 and Escape switch fullscreen, the bars
+// beside the design show its sky, and the window's place is kept for the next run.
+#include "app/DesktopWindow.h"
+#include "app/Session.h"
+#include "engine/Picture.h"
+#include "engine/Scroll.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+void PushWheel(int x, int y, float notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
+bool Fullscreen() {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The shipped game under a window, with a script of what happens at which frame; the
+// game runs 1/10 s per frame so the menus' animations settle within a few frames.
+struct WindowRun {
+    fs::path dir;
+    app::SessionConfig config;
+    std::unique_ptr<app::Session> session;
+    std::unique_ptr<app::Game> game;
+    sdlplat::WindowOptions options;
+
+    explicit WindowRun(const std::string& name) {
+        dir = fs::path(testing::TempDir()) / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        config.prefsFile = (dir / "preferences.json").string();
+        session = std::make_unique<app::Session>(config);
+        app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
+                             GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
+        std::string error;
+        game = app::StartGame(session->Headless().Services(), *session->Root(), paths, error);
+        EXPECT_TRUE(game) << error;
+        if (!game) return;
+        options = app::DesktopWindowOptions(*game, session->GetInput(), config.prefsFile);
+        options.width = 480; // wider than the design: bars on both sides
+        options.height = 240;
+        options.vsync = false;
+        options.screenshotOnExit = (dir / "last.png").string();
+    }
+    ~WindowRun() {
+        game.reset();
+        session.reset();
+        fs::remove_all(dir);
+    }
+    GameController& Gc() { return *game->controller; }
+
+    int Run(std::map<int, std::function<void()>> script) {
+        int frame = 0;
+        options.maxFrames = script.rbegin()->first + 1;
+        return sdlplat::RunWindow(
+            options,
+            [&](float) {
+                session->RunFrame(0.1f);
+                if (auto it = script.find(frame++); it != script.end()) it->second();
+            },
+            session->Root());
+    }
+
+    // The window pixel of a world point while the window is 480 x 240.
+    static SDL_Point PixelOf(engine::Vec2 world) {
+        const float scale = 240.0f / 1920.0f;
+        return {static_cast<int>(240 + world.x * scale), static_cast<int>(120 - world.y * scale)};
+    }
+};
+
+TEST(DesktopWindow, KeysAndTheWheelWalkTheMenus) {
+    WindowRun run("desktop_window_keys");
+    ASSERT_TRUE(run.game);
+    GameController& gc = run.Gc();
+    float listTop = 0;
+    auto listY = [&] { return gc.menus.KeyScrollList()->content->localPosition.y; };
+    int rc = run.Run({
+        // The continue button fades in after the opening; a key before it does nothing.
+        {1, [] { PushKey(SDLK_RETURN); }},
+        {15, [&] { EXPECT_EQ(gc.currentMenu, 9) << "Enter before the button is there"; }},
+        {20, [] { PushKey(SDLK_RETURN); }},
+        {40, [&] { EXPECT_EQ(gc.currentMenu, 7) << "Enter: standard find-on-the-map"; }},
+        {41, [] { PushKey(SDLK_ESCAPE); }},
+        {60, [&] { EXPECT_EQ(gc.currentMenu, 9) << "Escape: back"; }},
+        {61, [] { PushKey(SDLK_RIGHT); }},
+        {70, [&] { EXPECT_EQ(gc.menus.PagerPage(Pager::m9_GameMode), 1) << "Right: custom"; }},
+        {71, [] { PushKey(SDLK_KP_ENTER); }},
+        {90,
+         [&] {
+             ASSERT_EQ(gc.currentMenu, 3) << "Enter: the region list";
+             ASSERT_TRUE(gc.menus.KeyScrollList());
+             listTop = listY();
+             PushKey(SDLK_PAGEDOWN);
+         }},
+        {93,
+         [&] {
+             EXPECT_GT(listY(), listTop) << "Page Down";
+             listTop = listY();
+             SDL_Point p = WindowRun::PixelOf(gc.menus.KeyScrollList()->node->WorldCenter());
+             PushWheel(p.x, p.y, 1); // the wheel over the list, towards its top
+         }},
+        {95,
+         [&] {
+             EXPECT_LT(listY(), listTop) << "the wheel turned up over the list moves it back";
+             PushKey(SDLK_BACKSPACE);
+         }},
+        {115, [&] { EXPECT_EQ(gc.currentMenu, 9) << "Backspace: back"; }},
+    });
+    ASSERT_EQ(rc, 0);
+
+    // The bars beside the design are the design's background colour, not black.
+    std::string error;
+    auto shot = engine::LoadPictureFile(run.options.screenshotOnExit, "shot", &error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width, 480);
+    engine::Color sky = gc.menus.DesignColor("backgroundColor");
+    for (int x : {2, shot->width - 3}) {
+        const std::uint8_t* px = &shot->rgba[(static_cast<size_t>(shot->height / 2) * shot->width +
+                                              static_cast<size_t>(x)) *
+                                             4];
+        EXPECT_NEAR(px[0], sky.r * 255, 2) << "x " << x;
+        EXPECT_NEAR(px[1], sky.g * 255, 2) << "x " << x;
+        EXPECT_NEAR(px[2], sky.b * 255, 2) << "x " << x;
+    }
+    // The window's place is kept beside the preferences, in a file of its own.
+    auto kept = sdlplat::ReadSavedWindow((run.dir / "window.json").string(), &error);
+    ASSERT_TRUE(kept) << error;
+    EXPECT_EQ(kept->rect.w, 480);
+    EXPECT_EQ(kept->rect.h, 240);
+    EXPECT_FALSE(kept->fullscreen);
+}
+
+// F11 and Alt+Enter switch fullscreen; Escape leaves it before it means back.
+TEST(DesktopWindow, FullscreenKeys) {
+    WindowRun run("desktop_window_fullscreen");
+    ASSERT_TRUE(run.game);
+    GameController& gc = run.Gc();
+    int rc = run.Run({
+        {20, [] { PushKey(SDLK_RETURN); }},
+        {40,
+         [&] {
+             ASSERT_EQ(gc.currentMenu, 7);
+             PushKey(SDLK_F11);
+         }},
+        {43,
+         [&] {
+             EXPECT_TRUE(Fullscreen()) << "F11";
+             PushKey(SDLK_ESCAPE);
+         }},
+        {60,
+         [&] {
+             EXPECT_FALSE(Fullscreen()) << "Escape leaves fullscreen";
+             EXPECT_EQ(gc.currentMenu, 7) << "and means nothing else";
+             PushKey(SDLK_RETURN, KMOD_LALT);
+         }},
+        {63,
+         [&] {
+             EXPECT_TRUE(Fullscreen()) << "Alt+Enter";
+             EXPECT_EQ(gc.currentMenu, 7) << "Alt+Enter is not Enter";
+         }},
+    });
+    ASSERT_EQ(rc, 0);
+    // Closed in fullscreen: that is kept, with the window it came from.
+    std::string error;
+    auto kept = sdlplat::ReadSavedWindow((run.dir / "window.json").string(), &error);
+    ASSERT_TRUE(kept) << error;
+    EXPECT_TRUE(kept->fullscreen);
+    EXPECT_EQ(kept->rect.w, 480);
+    EXPECT_EQ(kept->rect.h, 240);
+}
+
+} // namespace
