@@ -1,0 +1,63 @@
+# Builds the .deb with CPack, unpacks it with dpkg-deb into a scratch root and runs that
+# copy from a folder outside the source tree: it must find its own data and pass
+# --check, and name the shared libraries it needs as dependencies.
+#   cmake -DCPACK=... -DBUILD_DIR=... -DSCRATCH=... -P DebPackage.cmake
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH}/out ${SCRATCH}/root ${SCRATCH}/elsewhere)
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  WORKING_DIRECTORY ${SCRATCH}/elsewhere)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(OUT "${out}" PARENT_SCOPE)
+endfunction()
+
+# gzip keeps the test quick; the released package keeps CPack's own compression.
+run("cpack" ${CPACK} -G DEB -B ${SCRATCH}/out --config ${BUILD_DIR}/CPackConfig.cmake
+    -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip)
+file(GLOB debs ${SCRATCH}/out/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one .deb in ${SCRATCH}/out, found: ${debs}")
+endif()
+run("dpkg-deb -x" dpkg-deb -x ${debs} ${SCRATCH}/root)
+
+set(root ${SCRATCH}/root/usr)
+foreach(f bin/geoquiz share/geoquiz/assets/screen/GameScreen.json
+          share/geoquiz/assets/fonts share/geoquiz/editions/europe/eu_GameData.csv
+          share/applications/org.geoquiz.GeoQuiz.desktop
+          share/metainfo/org.geoquiz.GeoQuiz.metainfo.xml
+          share/icons/hicolor/16x16/apps/org.geoquiz.GeoQuiz.png
+          share/icons/hicolor/512x512/apps/org.geoquiz.GeoQuiz.png
+          share/icons/hicolor/scalable/apps/org.geoquiz.GeoQuiz.svg)
+  if(NOT EXISTS ${root}/${f})
+    message(FATAL_ERROR "the package lacks /usr/${f}")
+  endif()
+endforeach()
+file(GLOB_RECURSE generators ${root}/share/geoquiz/*.py)
+if(generators)
+  message(FATAL_ERROR "the package carries build scripts: ${generators}")
+endif()
+
+run("dpkg-deb -f" dpkg-deb -f ${debs} Package Version Depends)
+if(NOT OUT MATCHES "Package: geoquiz" OR NOT OUT MATCHES "Depends:[^\n]*libsdl2-2.0-0"
+   OR NOT OUT MATCHES "Depends:[^\n]*libegl1" OR NOT OUT MATCHES "Depends:[^\n]*libc6")
+  message(FATAL_ERROR "unexpected package fields:\n${OUT}")
+endif()
+
+# The unpacked copy, run from elsewhere with GEOQUIZ_DATA pointing nowhere: it can only
+# pass by finding share/geoquiz beside its own executable.
+run("geoquiz --check" ${CMAKE_COMMAND} -E env GEOQUIZ_DATA=${SCRATCH}/nowhere
+    ASAN_OPTIONS=detect_leaks=0 ${root}/bin/geoquiz --check)
+if(NOT OUT MATCHES "^edition ok: ")
+  message(FATAL_ERROR "geoquiz --check said:\n${OUT}")
+endif()
+run("geoquiz --check canada" ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    ${root}/bin/geoquiz --check --edition ${root}/share/geoquiz/editions/canada)
+run("geoquiz --version" ${root}/bin/geoquiz --version)
+if(NOT OUT MATCHES "^geoquiz [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  message(FATAL_ERROR "geoquiz --version said: ${OUT}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
