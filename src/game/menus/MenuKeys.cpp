@@ -38,6 +38,12 @@ std::vector<Pager> MenuPagers(int menu) {
     }
 }
 
+bool IsInside(const engine::Node* n, const engine::Node* ancestor) {
+    for (; n; n = n->Parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
 // The first shown vertical list at or under `n`.
 engine::ScrollView* VerticalList(engine::Node* n) {
     if (!Shown(n)) return nullptr;
@@ -127,6 +133,12 @@ bool MenuState::PressKey(engine::Key key) {
         return KeyTap(menuNodes.backButton);
     case Key::Left:
     case Key::Right: {
+        // A selector the player last swiped or tapped takes the keys from then on.
+        std::vector<Pager> pagers = MenuPagers(currentMenu);
+        if (engine::Node* touched = platform.input ? platform.input->LastPressHit() : nullptr)
+            for (std::size_t i = 0; i < pagers.size(); ++i)
+                if (IsInside(touched, PagerNode(pagers[i])))
+                    keyFocusPager[static_cast<std::size_t>(currentMenu)] = static_cast<int>(i);
         auto* pager = KeyFocusedPager();
         auto* s = pager ? pager->Get<engine::PagedScroller>() : nullptr;
         return s && KeyTap(key == Key::Left ? s->prevArrow : s->nextArrow);

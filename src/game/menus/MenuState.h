@@ -266,8 +266,9 @@ public:
 
     // --- Keys (the desktop window) ----------------------------------------------------
     // Enter presses the menu's main button; Left/Right tap the focused selector's
-    // arrows; Up/Down scroll the list of menu 3 (and the photo credits), or move between
-    // the two selectors of menus 9 and 2; Page Up/Down scroll a page; Escape and
+    // arrows (the selector last touched, else the one Up/Down chose, else the top one);
+    // Up/Down scroll the list of menu 3 (and the photo credits), or move between the two
+    // selectors of menus 9 and 2; Page Up/Down scroll a page; Escape and
     // Backspace tap the back button (an open region panel's cancel button first); 1 to
     // 6 tap a multiple-choice option. Each is a tap or scroll queued on the platform's
     // input for the next frame. False when the key means nothing here and now.

@@ -57,6 +57,14 @@ TEST(MenuKeys, ArrowsTurnTheFocusedSelector) {
     Press(w, Key::Left);
     EXPECT_EQ(w.Page(Pager::m9_GameMode), 0);
     EXPECT_EQ(w.Page(Pager::m9_GameType), 1);
+    // A selector the player touches takes the keys.
+    w.hp.TapAt(w.gc->menus.PagerNode(Pager::m9_GameType)->WorldCenter());
+    w.Wait(0.5f);
+    Press(w, Key::Left);
+    EXPECT_EQ(w.Page(Pager::m9_GameType), 0);
+    EXPECT_EQ(w.Page(Pager::m9_GameMode), 0);
+    Press(w, Key::Right);
+    EXPECT_EQ(w.Page(Pager::m9_GameType), 1);
     // Standard multiple choice: the topic menu, whose one selector the arrows turn.
     Press(w, Key::Enter);
     ASSERT_EQ(w.gc->currentMenu, 10);
