@@ -25,8 +25,8 @@ struct WindowOptions {
     // display's usable area, within `limits` (FirstWindowRect), or the remembered one.
     int width = 0, height = 0;
     WindowSizeLimits limits;
-    // Where the window's size, position and fullscreen state are kept between runs
-    // (empty: nowhere); read at opening, written when the window closes.
+    // Where the window's size, position, maximised and fullscreen states are kept
+    // between runs (empty: nowhere); read at opening, written when the window closes.
     std::string geometryFile;
     std::string iconFile; // a PNG for the window's icon (empty: none)
     std::string fontDir = "assets/fonts";

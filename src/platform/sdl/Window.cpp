@@ -230,6 +230,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
             SDL_SetWindowPosition(window, windowed.rect.x, windowed.rect.y);
         }
     };
+    if (saved && saved->maximized) SDL_MaximizeWindow(window);
     if (saved && saved->fullscreen) setFullscreen(true);
     // Frames left in which to look for the window manager's frame and fit the window
     // again with it (a title bar must not push the buttons off the bottom).
@@ -410,6 +411,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
     if (!opt.geometryFile.empty()) {
         noteWindowed();
         windowed.fullscreen = isFullscreen();
+        windowed.maximized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
         std::string why;
         if (!WriteSavedWindow(opt.geometryFile, windowed, &why))
             engine::Log("sdl: cannot keep the window's place in " + opt.geometryFile + ": " + why);

@@ -91,6 +91,8 @@ std::optional<SavedWindow> ReadSavedWindow(const std::string& path, std::string*
     }
     if (doc.contains("fullscreen") && doc["fullscreen"].is_boolean())
         s.fullscreen = doc["fullscreen"].get<bool>();
+    if (doc.contains("maximized") && doc["maximized"].is_boolean())
+        s.maximized = doc["maximized"].get<bool>();
     return s;
 }
 
@@ -99,7 +101,8 @@ bool WriteSavedWindow(const std::string& path, const SavedWindow& saved, std::st
                           {"y", saved.rect.y},
                           {"width", saved.rect.w},
                           {"height", saved.rect.h},
-                          {"fullscreen", saved.fullscreen}};
+                          {"fullscreen", saved.fullscreen},
+                          {"maximized", saved.maximized}};
     std::string why;
     if (engine::SystemPreferenceFileOps()->ReplaceDurably(path, doc.dump() + "\n", why))
         return true;

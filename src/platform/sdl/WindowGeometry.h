@@ -47,13 +47,14 @@ std::optional<ScreenRect> RestoredWindowRect(const ScreenRect& saved,
                                              const WindowSizeLimits& limits = {});
 
 struct SavedWindow {
-    ScreenRect rect; // the window's own area when it was last in a window
+    ScreenRect rect; // the window's own area when it was last a plain window
     bool fullscreen = false;
+    bool maximized = false;
 };
 
 // The remembered window from `path` ({"x":..,"y":..,"width":..,"height":..,
-// "fullscreen":false}); empty when the file is missing, and empty with the reason in
-// `error` when it cannot be read or makes no sense.
+// "fullscreen":false,"maximized":false}); empty when the file is missing, and empty with the reason
+// in `error` when it cannot be read or makes no sense.
 std::optional<SavedWindow> ReadSavedWindow(const std::string& path, std::string* error);
 // Replaces `path` durably (a new file renamed over the old one); false with the reason.
 bool WriteSavedWindow(const std::string& path, const SavedWindow& saved, std::string* error);

@@ -80,7 +80,7 @@ TEST(WindowGeometry, RememberedWindowIsPutBackWhereItStillFits) {
     }
 }
 
-TEST(WindowGeometry, TheFileKeepsSizePositionAndFullscreen) {
+TEST(WindowGeometry, TheFileKeepsSizePositionAndStates) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(testing::TempDir()) / "window_geometry";
     fs::remove_all(dir);
@@ -88,11 +88,23 @@ TEST(WindowGeometry, TheFileKeepsSizePositionAndFullscreen) {
     std::string error;
     EXPECT_FALSE(sdlplat::ReadSavedWindow(path, &error));
     EXPECT_EQ(error, "") << "a first run has no file, and that is no error";
-    ASSERT_TRUE(sdlplat::WriteSavedWindow(path, {{-20, 40, 500, 880}, true}, &error)) << error;
+    ASSERT_TRUE(sdlplat::WriteSavedWindow(path, {{-20, 40, 500, 880}, true, false}, &error))
+        << error;
     auto back = sdlplat::ReadSavedWindow(path, &error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(Show(back->rect), "500x880+-20+40");
     EXPECT_TRUE(back->fullscreen);
+    EXPECT_FALSE(back->maximized);
+    ASSERT_TRUE(sdlplat::WriteSavedWindow(path, {{0, 0, 400, 700}, false, true}, &error));
+    back = sdlplat::ReadSavedWindow(path, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_FALSE(back->fullscreen);
+    EXPECT_TRUE(back->maximized);
+    // A file of an earlier version, without the states, reads as a plain window.
+    std::ofstream(path) << R"({"x":1,"y":2,"width":400,"height":700})";
+    back = sdlplat::ReadSavedWindow(path, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_FALSE(back->fullscreen || back->maximized);
     for (const char* damaged : {"", "{", "[1,2]", R"({"x":1,"y":2,"width":-5,"height":9})",
                                 R"({"x":"1","y":2,"width":5,"height":9})"}) {
         std::ofstream(path) << damaged;
