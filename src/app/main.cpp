@@ -2,6 +2,7 @@
 // the game in a window, the edition check, or the headless driver on a script.
 #include "app/CommandLine.h"
 #include "app/GameStart.h"
+#include "app/GlyphCheck.h"
 #include "app/Session.h"
 #include "app/driver/Driver.h"
 #include "game/content/EditionCheck.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <filesystem>
 
@@ -171,8 +173,21 @@ int main(int argc, char** argv) {
     case app::Mode::Version:
         std::cout << app::VersionText();
         return 0;
-    case app::Mode::Check:
-        return CheckEdition(edition, app::StringsTablePath(), std::cout);
+    case app::Mode::Check: {
+        // A buildable edition must also be drawable: no character without a glyph.
+        std::ostringstream result;
+        const int status = CheckEdition(edition, app::StringsTablePath(), result);
+        if (status == 0) {
+            const std::string missing = app::FindMissingGlyph(edition, app::StringsTablePath(),
+                                                              app::DataRoot() + "/assets/fonts");
+            if (!missing.empty()) {
+                std::cout << missing << "\n";
+                return 2;
+            }
+        }
+        std::cout << result.str();
+        return status;
+    }
     case app::Mode::Headless:
         return RunHeadless(o, edition);
     case app::Mode::Play:
