@@ -147,7 +147,8 @@ std::string UsageText() {
            "  --headless        run with no window, driven by a script (docs/automation.md)\n"
            "  --script FILE     the script to run; - reads standard input\n"
            "  --scene FILE      run a scene file instead of the game\n"
-           "  --edition DIR     the edition folder to open\n"
+           "  --edition DIR     the edition folder to open, or the name of a shipped edition\n"
+           "                    (europe, canada, usa)\n"
            "  --prefs FILE      keep the preferences in FILE (default: in the user's data\n"
            "                    folder, $XDG_DATA_HOME/geoquiz/<edition>; headless: in\n"
            "                    memory, discarded at exit)\n"
@@ -202,6 +203,17 @@ std::string DataRoot() {
 
 std::string DefaultEditionDir() {
     return DataRoot() + "/editions/europe";
+}
+
+std::string EditionDirFor(const std::string& given, const std::string& dataRoot) {
+    if (given.empty()) return dataRoot + "/editions/europe";
+    std::error_code ec;
+    if (std::filesystem::exists(given, ec)) return given;
+    const std::string shipped = dataRoot + "/editions/" + given;
+    if (given.find('/') == std::string::npos && given != "." && given != ".." &&
+        std::filesystem::is_directory(shipped, ec))
+        return shipped;
+    return given;
 }
 
 std::string StringsTablePath() {

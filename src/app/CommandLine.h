@@ -41,6 +41,10 @@ std::string VersionText();
 std::string DataRoot();
 std::string DataRootFor(const std::string& executable, const char* dataEnv);
 std::string DefaultEditionDir();
+// The folder --edition names: the path itself when it exists, else a shipped edition of
+// that name ("canada" is DATA/editions/canada), else the path as given (the content
+// build then says what is missing); the default edition when nothing is given.
+std::string EditionDirFor(const std::string& given, const std::string& dataRoot);
 std::string StringsTablePath();
 
 } // namespace app

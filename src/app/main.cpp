@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const app::AppOptions& o = cl.options;
-    std::string edition = o.edition.empty() ? app::DefaultEditionDir() : o.edition;
+    std::string edition = app::EditionDirFor(o.edition, app::DataRoot());
     switch (o.mode) {
     case app::Mode::Help:
         std::cout << app::UsageText();

@@ -28,6 +28,8 @@ set(root ${SCRATCH}/root/usr)
 foreach(f bin/geoquiz share/geoquiz/assets/screen/GameScreen.json
           share/geoquiz/assets/fonts share/geoquiz/editions/europe/eu_GameData.csv
           share/applications/org.geoquiz.GeoQuiz.desktop
+          share/applications/org.geoquiz.GeoQuiz.Canada.desktop
+          share/applications/org.geoquiz.GeoQuiz.USA.desktop
           share/metainfo/org.geoquiz.GeoQuiz.metainfo.xml
           share/icons/hicolor/16x16/apps/org.geoquiz.GeoQuiz.png
           share/icons/hicolor/512x512/apps/org.geoquiz.GeoQuiz.png
@@ -54,8 +56,19 @@ run("geoquiz --check" ${CMAKE_COMMAND} -E env GEOQUIZ_DATA=${SCRATCH}/nowhere
 if(NOT OUT MATCHES "^edition ok: ")
   message(FATAL_ERROR "geoquiz --check said:\n${OUT}")
 endif()
-run("geoquiz --check canada" ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-    ${root}/bin/geoquiz --check --edition ${root}/share/geoquiz/editions/canada)
+# The other editions' menu entries name them ("--edition canada"): found in the
+# installed data, from a folder (elsewhere) that holds no such edition.
+foreach(shipped "canada:13" "usa:50")
+  string(REPLACE ":" ";" parts "${shipped}")
+  list(GET parts 0 name)
+  list(GET parts 1 count)
+  run("geoquiz --check --edition ${name}" ${CMAKE_COMMAND} -E env GEOQUIZ_DATA=${SCRATCH}/nowhere
+      ASAN_OPTIONS=detect_leaks=0
+      ${root}/bin/geoquiz --check --edition ${name})
+  if(NOT OUT MATCHES "^edition ok: ${count} regions")
+    message(FATAL_ERROR "geoquiz --check --edition ${name} said:\n${OUT}")
+  endif()
+endforeach()
 run("geoquiz --version" ${root}/bin/geoquiz --version)
 if(NOT OUT MATCHES "^geoquiz [0-9]+\\.[0-9]+\\.[0-9]+\n$")
   message(FATAL_ERROR "geoquiz --version said: ${OUT}")

@@ -73,6 +73,16 @@ TEST(CommandLine, DataRootBesideTheExecutable) {
     fs::remove_all(prefix);
 }
 
+TEST(CommandLine, EditionByFolderOrByShippedName) {
+    const std::string root = GEOQUIZ_ROOT;
+    EXPECT_EQ(app::EditionDirFor("", root), root + "/editions/europe");
+    EXPECT_EQ(app::EditionDirFor("canada", root), root + "/editions/canada");
+    EXPECT_EQ(app::EditionDirFor(root + "/editions/usa", root), root + "/editions/usa");
+    // Not a folder and not a shipped edition: left as given, for the content build to report.
+    EXPECT_EQ(app::EditionDirFor("atlantis", root), "atlantis");
+    EXPECT_EQ(app::EditionDirFor("../canada", root), "../canada");
+}
+
 TEST(CommandLine, RefusesWhatItCannotRun) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--frobnicate"}, "unknown option --frobnicate (see --help)"},
