@@ -503,19 +503,27 @@ def region_block_template():
     return N("m3_RegionBlock_Template", (0, 0), (280, 290), children=[body])
 
 
-# The page frame of a scrolling page, and where it sits on its page: clear of the
-# group picture above and the region area below.
+# The page frame, and where it sits on its page: its lower edge is the lower edge of
+# the pager's mask, so the whole frame and every block on it show and take taps.
 M3_FRAME = (1000, 1260)
 M3_FRAME_Y = -20
+# The title row of a page: group picture, title, and the page's best record.
+M3_ROW_Y = 470
+
+
+def best_record(name, pos, size):
+    """A best record: the score and the time, each text bringing its own symbol, with a
+    divider between them."""
+    w, h = size
+    return card(name, pos, size, "#FFFFFFD0", 40, active=False, children=[
+        N(name + "_Divider", (0, 0), (4, h - 40), image=img("#1F2F4030", raycast=False)),
+        label(name + "_Text", "", (-w / 4 - 2, 0), (w / 2 - 24, h - 30), 46, symbols="MenuSymbols"),
+        label(name + "_Time_Text", "", (w / 4 + 2, 0), (w / 2 - 24, h - 30), 46, symbols="MenuSymbols")])
 
 
 def page_template():
-    score = card("m3_Page_Score", (250, M3_FRAME[1] / 2 - 55), (400, 110), "#FFFFFFD0", 40, active=False, children=[
-        symbol("m3_Page_Score_Tick", "tick", (-160, 0), 50, "#3FAE4AFF"),
-        symbol("m3_Page_Score_Clock", "clock", (40, 0), 50, "@inactiveColor"),
-        N("m3_Page_Score_Divider", (-10, 0), (4, 70), image=img("#1F2F4030")),
-        label("m3_Page_Score_Text", "", (-70, 0), (170, 70), 46, symbols="MenuSymbols"),
-        label("m3_Page_Score_Time_Text", "", (120, 0), (150, 70), 46, symbols="MenuSymbols")])
+    # Frame-local: the record sits at the right end of the title row.
+    score = best_record("m3_Page_Score", (330, M3_ROW_Y - M3_FRAME_Y), (300, 100))
     area = N("m3_Page_RegionArea", (0, -145), (970, 900), image=img("#FFFFFF30", enabled=False),
              mask={"showGraphic": False, "enabled": False},
              scroll={"horizontal": False, "vertical": True, "content": "m3_Page_BlockGrid", "enabled": False},
@@ -526,8 +534,8 @@ def page_template():
     # tall bare rectangle; its drawn track is a child the height of the region area.
     return N("m3_Scroller_Page_Template", (0, 0), M3_FRAME, children=[
         card("m3_Page_Frame", (0, M3_FRAME_Y), M3_FRAME, children=[score]),
-        N("m3_Page_GroupImage", (-330, 470), (200, 150), image=img(WHITE, preserveAspect=True)),
-        label("m3_Page_Title", "", (0, 470), (420, 100), 60),
+        N("m3_Page_GroupImage", (-360, M3_ROW_Y), (180, 140), image=img(WHITE, preserveAspect=True)),
+        label("m3_Page_Title", "", (-30, M3_ROW_Y), (400, 100), 60),
         N("m3_Page_Scrollbar", (450, -145), (90, 1745), active=False,
           behaviours=["ScrollbarFollower"], children=[
             N("m3_Page_Scrollbar_Track", (0, 0), (24, 880), image=img("#1F2F4040", rrect_shape(24, 880, 12), raycast=False)),
@@ -538,22 +546,23 @@ def page_template():
 
 def menu3():
     # Language-free: a ticked box selects the page's regions, an empty box clears them.
-    small = lambda name, s, x: card(name, (x, -680), (200, 130), WHITE, 40, button=True, children=[
+    small = lambda name, s, x: card(name, (x, -680), (160, 130), WHITE, 40, button=True, children=[
         symbol(name + "_Icon", s, (0, 0), 80, "@inactiveColor")])
     return layer("menu3", [content("m3", [
         title("m3_SelectRegions", "Select regions", 740),
-        card("m3_HighScore", (0, 600), (460, 100), "#FFFFFFD0", 40, active=False, children=[
-            symbol("m3_HighScore_Symbol", "trophy", (-195, 0), 60, "@inactiveColor"),
-            label("m3_HighScore_Text", "", (-60, 0), (200, 80), 48, symbols="MenuSymbols"),
-            label("m3_HighScore_Time_Text", "", (120, 0), (180, 80), 48, symbols="MenuSymbols")]),
+        # One group: the menu's own record takes the place of the page's, in its title row.
+        best_record("m3_HighScore", (330, 55 + M3_ROW_Y), (300, 100)),
         # Screen-wide, so a page's frame shows whole and pages turn a screen apart.
         pager("m3_Scroller_SelectRegions", (0, 55), (W, 1300), [], prev="m3_Scroller_Prev", nxt="m3_Scroller_Next"),
         # The frame spans the screen, so the page arrows flank the start button.
         arrow("m3_Scroller_Prev", (-420, -845), "prev", (130, 150), 80),
         arrow("m3_Scroller_Next", (420, -845), "next", (130, 150), 80),
-        small("m3_SelectAll_Button", "checkAll", -380),
-        label("m3_QuestionNum_Text", "", (0, -680), (500, 100), 50, WHITE),
-        small("m3_DeselectAll_Button", "uncheckAll", 380),
+        small("m3_SelectAll_Button", "checkAll", -420),
+        # Selects the regions still to learn on the page; its label is a game string.
+        card("m3_SelectWeak_Button", (-195, -680), (250, 130), WHITE, 40, button=True, children=[
+            label("m3_SelectWeak_Text", "Weak Spots", (0, 0), (220, 110), 44, "@inactiveColor")]),
+        label("m3_QuestionNum_Text", "", (140, -680), (330, 100), 50, WHITE),
+        small("m3_DeselectAll_Button", "uncheckAll", 420),
         main_button("m3_StartQuiz_Button", "m3_Start_Button_Text", "Start quiz", (0, -845), (600, 150)),
     ])])
 

@@ -95,11 +95,6 @@ bool HasBirdsAndFlowers(const RegionsGenerator& rg) {
     return rg.containsBirds && rg.containsFlowers;
 }
 
-engine::Sequence WaitToRepositionPage(engine::Node* page) {
-    co_await engine::WaitSeconds{0.5f};
-    if (page) page->localPosition = {-35, 0, page->localPosition.z};
-}
-
 engine::Sequence ToggleRegion(MenuState& gc, engine::Node* toggle) {
     auto* rg = gc.content.regionsGenerator;
     if (!rg || !toggle || !gc.canClickMoreInfoButton) co_return;
@@ -340,21 +335,23 @@ void GenerateMenu3(MenuState& gc) {
                 };
             }
         }
+        // The page frame keeps the screen design's size: it holds the title row and
+        // three rows of blocks, whatever the number of groups.
         if (G == 1) {
             if (outerView) outerView->enabled = false;
             if (pager) pager->snapEnabled = false;
-            if (rg->regionGroups[r].size() <= 9)
-                if (auto* first = panel->Child(0))
-                    if (auto* frame = first->Child(0)) frame->size = {950, 975};
         }
         if (auto* frame = page->Child(0)) rg->m3_RegionScoreObjects.push_back(frame->Child(0));
         const std::size_t n = rg->regionGroups[r].size();
         auto* nested = area->Get<engine::ScrollView>();
-        if (n < 10 || (n <= 12 && G == 1)) {
+        // A page whose rows fit in its frame (three rows) does not scroll; more rows
+        // would run past the frame, so they scroll even on a single page.
+        if (n < 10) {
             Hide(scrollbar);
             if (nested) nested->enabled = false;
             rg->isMenuThreeRegionScrollable = false;
-            grid->localPosition = {0, (n < 7 || G == 1) ? 9.f : -140.f, 0};
+            // Three rows sit higher than two so the third stays inside the frame.
+            grid->localPosition = {0, n < 7 ? 9.f : 25.f, 0};
         } else {
             if (scrollbar) scrollbar->SetActive(true);
             if (auto* image = area->Get<engine::Image>()) image->enabled = true;
@@ -372,22 +369,12 @@ void GenerateMenu3(MenuState& gc) {
                 const float rows = std::ceil(static_cast<float>(n) / static_cast<float>(columns));
                 grid->size.y = rows * (layout->cellSize.y + layout->spacing.y);
             }
-            if (G > 1) {
-                if (auto* frame = page->Child(0)) frame->size = {1000, 1260};
-                area->size = {970, 900};
-                area->localPosition = {0, -145, 0};
-                if (scrollbar) {
-                    scrollbar->localPosition = {450, -145, 0};
-                    scrollbar->size = {90, 1745};
-                }
-                nested->SetContentPosition({-35, -2300});
-            } else {
-                nested->SetContentPosition({0, -2300});
-                if (auto* runner = gc.platform.sequences)
-                    runner->Start(WaitToRepositionPage(page), "WaitToRepositionPageIE");
-                if (scrollbar)
-                    if (auto* b = scrollbar->Get<engine::Button>()) b->interactable = true;
-            }
+            // The frame, region area and scrollbar keep the screen design's sizes, which
+            // are those of a scrolling page; the scrollbar lies inside the frame, so a
+            // single scrolling page stays centred as well.
+            nested->SetContentPosition({G > 1 ? -35.f : 0.f, -2300});
+            if (G == 1 && scrollbar)
+                if (auto* b = scrollbar->Get<engine::Button>()) b->interactable = true;
         }
     }
     if (auto* best = Find(gc, "m3_HighScore")) best->SetActive(G == 1);

@@ -130,6 +130,32 @@ void MenuState::UpdateMenu3() {
     UpdateAllHighScoreStrings_Menu3();
 }
 
+void MenuState::ChangeBoxesFullPageActivity(PageSelection selection) {
+    auto* rg = content.regionsGenerator;
+    const int page = PagerPage(Pager::m3_SelectRegions);
+    if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
+    PlayChangeButtonActivityAudio();
+    if (selection == PageSelection::Weak)
+        records.SelectWeakOnPage(page);
+    else
+        records.SetPageActivity(page, selection == PageSelection::All);
+    const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
+    engine::Node* pageNode = nullptr;
+    for (Region* r : rg->regionGroups[static_cast<std::size_t>(page)]) {
+        engine::Node* block = firstPage ? r->pageOneButton : r->button;
+        if (!block) continue;
+        InterfaceBuild::DrawBlockActivity(
+            block->Child(0), firstPage ? r->isToBeTestedPageOne : r->isToBeTested, *this);
+        // Block, grid, region area, page.
+        if (!pageNode && block->Parent() && block->Parent()->Parent())
+            pageNode = block->Parent()->Parent()->Parent();
+    }
+    if (auto* runner = platform.sequences; runner && pageNode)
+        runner->Start(ClickSmallButtonLerp(pageNode, 0.97f, 8), "ClickSmallButtonLerpIE",
+                      *pageNode);
+    SetText(Find(*this, "m3_QuestionNum_Text"), records.QuestionNumString(page));
+}
+
 void MenuState::UpdateAllHighScoreStrings_Menu3() {
     auto* rg = content.regionsGenerator;
     if (!rg) return;
@@ -148,8 +174,10 @@ void MenuState::UpdateAllHighScoreStrings_Menu3() {
         quiz.currentRegionGroup = i;
         const HighScoreRecord rec = records.ParseHighScoreString(
             records.GetHighScoreString(records.GetPreviousHighScoreKey("Custom", 1, "")));
-        engine::Node* score = target->Child(only ? 1 : 3);
-        engine::Node* time = target->Child(only ? 2 : 4);
+        // The score and the time are the record's two texts, in that order.
+        auto texts = target->GetInChildren<engine::Text>(engine::Hidden::Include);
+        engine::Node* score = texts.size() > 0 ? texts[0]->node : nullptr;
+        engine::Node* time = texts.size() > 1 ? texts[1]->node : nullptr;
         if (rec.time != 0) {
             target->SetActive(true);
             SetText(score, "<sprite=0>" + std::to_string(rec.correct) + "/" +

@@ -114,11 +114,9 @@ void MenuState::InitializeLanguage() {
         currentSelectedLanguageSquare = button;
     }
     pendingCurrentLanguage = currentLanguage;
+    // A single scrolling region page stays where the screen design puts it: its
+    // scrollbar lies inside its frame, so it needs no room made at the side.
     if (gameTranslations) gameTranslations->ChangeLanguage(currentLanguage);
-    auto* rg = content.regionsGenerator;
-    if (rg && !rg->isMenuThreeScrollable && rg->isMenuThreeRegionScrollable && screenRoot)
-        if (auto* panel = screenRoot->Find("m3_Scroller_SelectRegions_Panel"))
-            panel->localPosition = {-30, 0, panel->localPosition.z};
 }
 
 // --- Sound switch ------------------------------------------------------------------

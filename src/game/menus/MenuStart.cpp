@@ -164,17 +164,12 @@ void MenuState::ConnectMenuButtons() {
     connect(n.m11_Button_Sound_On, [this] { ClickSoundOnButton(); });
     connect(n.m11_Button_Sound_Off, [this] { ClickSoundOffButton(); });
     connect(n.m11_Button_Analytics, [this] { ClickAnalyticsButton(); });
-    auto pageActivity = [this](bool active) {
-        const int page = PagerPage(Pager::m3_SelectRegions);
-        auto* rg = content.regionsGenerator;
-        if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
-        PlayChangeButtonActivityAudio();
-        records.SetPageActivity(page, active);
-        if (auto* count = screenRoot->Find("m3_QuestionNum_Text"))
-            if (auto* t = count->Get<engine::Text>()) t->text = records.QuestionNumString(page);
-    };
-    connect(screenRoot->Find("m3_SelectAll_Button"), [pageActivity] { pageActivity(true); });
-    connect(screenRoot->Find("m3_DeselectAll_Button"), [pageActivity] { pageActivity(false); });
+    connect(screenRoot->Find("m3_SelectAll_Button"),
+            [this] { ChangeBoxesFullPageActivity(PageSelection::All); });
+    connect(screenRoot->Find("m3_DeselectAll_Button"),
+            [this] { ChangeBoxesFullPageActivity(PageSelection::None); });
+    connect(screenRoot->Find("m3_SelectWeak_Button"),
+            [this] { ChangeBoxesFullPageActivity(PageSelection::Weak); });
 }
 
 void MenuState::ConnectMenuTwoPagerHandlers() {

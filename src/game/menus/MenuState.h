@@ -180,6 +180,10 @@ public:
     void UpdateHighScoreString_Menu2();
     void UpdateMenu3();
     void UpdateAllHighScoreStrings_Menu3();
+    // Select all, deselect all and select weak on the page on show: stores the flags,
+    // redraws the page's blocks, pulses the page and refreshes the count.
+    enum class PageSelection { All, None, Weak };
+    void ChangeBoxesFullPageActivity(PageSelection selection);
     void UpdateMenu7();
     // The lock of a newly unlocked level fades away while the pager moves onto it.
     engine::Sequence ShowLevelUpMenuSeven(engine::Node* lock);

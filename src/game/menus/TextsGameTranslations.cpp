@@ -148,6 +148,7 @@ void GameTranslations::ChangeTexts() {
     Set("m3_AminoAcidInfo_Score_Panel_Title_3", TrimEnd(T("lastFive")) + ":");
     if (type) Set("m3_SelectRegions", rg->TextOf(type->selectRegionsString));
     Set("m3_Start_Button_Text", T("startQuiz"));
+    Set("m3_SelectWeak_Text", T("selectWeak"));
     Set("m7_Button_StartQuiz_Text", T("startQuiz"));
     Set("m4_Button_Restart_Text", T("restart"));
     Set("m4_Button_NextLevel_Text", T("nextLevel"));

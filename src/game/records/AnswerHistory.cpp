@@ -124,6 +124,34 @@ void RecordsState::SetPageActivity(int page, bool isActive) {
         SetAminoAcidActivity(*region, page == 0, isActive);
 }
 
+bool RecordsState::IsWeakHistory(const std::string& history) {
+    int total = 0, correct = 0;
+    for (std::string_view part : records::SplitParts(history)) {
+        // Empty parts and parts that are not numbers read as absent, as everywhere else.
+        const auto value = records::ParseWholeNumber(part);
+        if (!value) continue;
+        ++total;
+        if (*value == 1) ++correct;
+    }
+    // Integer form of correct / total < 0.8, free of rounding at exactly 80 %.
+    return total == 0 || 5 * correct < 4 * total;
+}
+
+void RecordsState::SelectWeakOnPage(int page) {
+    if (!content.regionsGenerator || page < 0 ||
+        page >= static_cast<int>(content.regionsGenerator->regionGroups.size()))
+        return;
+    for (Region* region : content.regionsGenerator->regionGroups[static_cast<std::size_t>(page)]) {
+        const std::string history =
+            prefs
+                ? prefs->GetString(GetPreviousAnsKey(*region, quiz.currentQuestionTopic->topicName,
+                                                     quiz.currentAnswerTopic->topicName),
+                                   "")
+                : std::string();
+        SetAminoAcidActivity(*region, page == 0, IsWeakHistory(history));
+    }
+}
+
 int RecordsState::SelectedQuestionCount(int page) const {
     const RegionsGenerator* rg = content.regionsGenerator;
     if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return 0;

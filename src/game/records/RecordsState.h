@@ -98,6 +98,11 @@ public:
     bool ToggleAminoAcidActivity(Region& region, bool isFirstPage);
     // Select all (true) or deselect all (false) on one page of the selection pages.
     void SetPageActivity(int page, bool isActive);
+    // A region to practise: its history under the current topic pair is empty or has
+    // under 80 % of its results correct.
+    static bool IsWeakHistory(const std::string& history);
+    // Selects exactly the page's regions to practise and deselects the rest.
+    void SelectWeakOnPage(int page);
     // The number behind the count text: selected regions of that page.
     int SelectedQuestionCount(int page) const;
     // That number, a space and the localized "question" or "questions".

@@ -46,7 +46,9 @@ std::vector<std::vector<std::string>> ReadTable(const std::string& path) {
 std::string MergedStringsTable(const std::string& edition, const std::string& editionDir) {
     auto fixture = ReadTable(editionDir + "/GameStrings.csv");
     auto program = ReadTable(std::string(GEOQUIZ_ASSETS) + "/strings/GameStrings.csv");
-    if (fixture.empty() || program.empty()) return editionDir + "/GameStrings.csv";
+    // A shipped edition has no table of its own: it reads the program's.
+    if (fixture.empty()) return std::string(GEOQUIZ_ASSETS) + "/strings/GameStrings.csv";
+    if (program.empty()) return editionDir + "/GameStrings.csv";
     std::map<std::string, int> programColumn;
     for (std::size_t c = 1; c < program[0].size(); ++c)
         programColumn[program[0][c]] = static_cast<int>(c);
@@ -93,7 +95,8 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
     engine::Node* screen = hp.Root().AddChild(std::move(scene.root));
 
     EditionSource source;
-    source.editionDir = std::string(GEOQUIZ_FIXTURES) + "/" + edition;
+    source.editionDir = edition == "europe" ? std::string(GEOQUIZ_EDITIONS) + "/europe"
+                                            : std::string(GEOQUIZ_FIXTURES) + "/" + edition;
     source.stringsTablePath = MergedStringsTable(edition, source.editionDir);
     auto result = LoadEdition(source);
     if (!result.ok())

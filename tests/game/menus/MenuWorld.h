@@ -13,8 +13,8 @@
 
 struct MenuWorld {
     // Loads the screen design and the fixture edition `edition` (a folder under the
-    // fixtures), then runs the start steps and `settleSeconds` of frames.
-    // `prefill` writes stored keys before the start steps run.
+    // fixtures, or "europe" for the shipped default edition), then runs the start steps and
+    // `settleSeconds` of frames. `prefill` writes stored keys before the start steps run.
     explicit MenuWorld(const std::string& edition = "states", float settleSeconds = 2.0f,
                        std::function<void(engine::PreferenceStore&)> prefill = {},
                        engine::DeviceInfo device = {});

@@ -240,8 +240,10 @@ TEST(Menu3, BestRecordPerGroupPage) {
     ASSERT_GE(scores.size(), 2u);
     EXPECT_FALSE(scores[0]->ActiveSelf());
     EXPECT_TRUE(scores[1]->ActiveSelf());
-    EXPECT_EQ(scores[1]->Child(3)->Get<engine::Text>()->text, "<sprite=0>4/4");
-    EXPECT_EQ(scores[1]->Child(4)->Get<engine::Text>()->text, "<sprite=1>0:59");
+    auto texts = scores[1]->GetInChildren<engine::Text>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, "<sprite=0>4/4");
+    EXPECT_EQ(texts[1]->text, "<sprite=1>0:59");
     EXPECT_EQ(w.gc->currentRegionGroup, 0);
 }
 

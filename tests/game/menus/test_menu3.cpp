@@ -1,0 +1,190 @@
+// Menu 3, the custom-quiz region pages: every block inside its page frame and tappable
+// over its whole face, the page toggles (select all, deselect all, weak spots) redrawing
+// the blocks and pulsing the page, and the page's best record.
+#include "MenuWorld.h"
+
+#include "engine/Components.h"
+#include "engine/Input.h"
+#include "engine/Scroll.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e &&
+           inner.x + inner.w <= outer.x + outer.w + e && inner.y + inner.h <= outer.y + outer.h + e;
+}
+
+std::string Describe(const engine::Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
+           " x " + std::to_string(r.h) + ")";
+}
+
+// The block of `region` on page `page`.
+engine::Node* BlockOn(MenuWorld& w, Region* region, std::size_t page) {
+    return page == 0 && w.content->regionGroups.size() > 1 ? region->pageOneButton : region->button;
+}
+
+void OpenMenu3(MenuWorld& w) {
+    w.ChooseOnMenu9(1, 1); // custom, multiple choice
+    w.Tap("m2_Continue_Button");
+    w.Wait(2.f);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+}
+
+} // namespace
+
+// Europe has pages of 45, 11, 9, 16 and 10 countries; the fixtures one page of three.
+TEST(Menu3, EveryBlockLiesInsideItsFrameAndTakesTapsOverItsFace) {
+    for (const char* edition : {"europe", "noshields", "states"}) {
+        MenuWorld w(edition, 2.f);
+        OpenMenu3(w);
+        auto& rg = *w.content;
+        engine::Node* pager = w.gc->menus.PagerNode(Pager::m3_SelectRegions);
+        for (std::size_t p = 0; p < rg.regionGroups.size(); ++p) {
+            if (rg.regionGroups.size() > 1)
+                w.JumpPager(Pager::m3_SelectRegions, static_cast<int>(p));
+            w.Wait(0.5f);
+            engine::Node* page = rg.regionGroupPages[rg.regionGroupKeys[p]];
+            const engine::Rect frame = page->Child(0)->WorldRect();
+            EXPECT_TRUE(Inside(frame, pager->WorldRect())) << edition << " page " << p;
+            // The group title lies inside the frame, clear of its top edge.
+            const engine::Rect title = page->Child(2)->WorldRect();
+            EXPECT_TRUE(Inside(title, frame)) << edition << " page " << p << " title "
+                                              << Describe(title) << " frame " << Describe(frame);
+            const bool scrolls = rg.regionGroups[p].size() >= 10;
+            for (Region* region : rg.regionGroups[p]) {
+                engine::Node* body = BlockOn(w, region, p)->Child(0);
+                const engine::Rect r = body->WorldRect();
+                // A scrolling page shows its first rows; the others are reached by scrolling.
+                if (scrolls && r.y + r.h < frame.y) continue;
+                EXPECT_TRUE(Inside(r, frame)) << edition << " " << region->Code() << " block "
+                                              << Describe(r) << " frame " << Describe(frame);
+                if (scrolls) continue;
+                // Taps near each corner and at the centre reach the block.
+                const float in = 12;
+                for (engine::Vec2 at : {r.Center(), engine::Vec2{r.x + in, r.y + in},
+                                        engine::Vec2{r.x + r.w - in, r.y + in},
+                                        engine::Vec2{r.x + in, r.y + r.h - in},
+                                        engine::Vec2{r.x + r.w - in, r.y + r.h - in}}) {
+                    engine::Node* hit = engine::HitTest(w.hp.Root(), at);
+                    bool reached = false;
+                    for (engine::Node* n = hit; n; n = n->Parent())
+                        reached = reached || n == body;
+                    EXPECT_TRUE(reached)
+                        << edition << " " << region->Code() << " at " << at.x << ", " << at.y;
+                }
+            }
+        }
+    }
+}
+
+TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
+    MenuWorld w("states", 2.f);
+    OpenMenu3(w);
+    auto& rg = *w.content;
+    w.JumpPager(Pager::m3_SelectRegions, 1);
+    w.Wait(0.5f);
+    engine::Node* page = rg.regionGroupPages[rg.regionGroupKeys[1]];
+    ASSERT_TRUE(w.Tap("m3_DeselectAll_Button"));
+    w.hp.RunFrames(3);
+    EXPECT_LT(page->localScale.x, 1.f) << "the page is pressed";
+    EXPECT_GE(page->localScale.x, 0.97f);
+    for (Region* r : rg.regionGroups[1]) {
+        EXPECT_FALSE(r->isToBeTested);
+        EXPECT_FLOAT_EQ(r->button->Child(0)->Get<engine::Image>()->color.a, 0.2f) << r->Code();
+    }
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "0 Questions");
+    w.Wait(0.5f);
+    EXPECT_FLOAT_EQ(page->localScale.x, 1.f);
+    ASSERT_TRUE(w.Tap("m3_SelectAll_Button"));
+    w.Wait(0.5f);
+    for (Region* r : rg.regionGroups[1])
+        EXPECT_FLOAT_EQ(r->button->Child(0)->Get<engine::Image>()->color.a, 1.f) << r->Code();
+    // The other pages' blocks are untouched.
+    for (Region* r : rg.regionGroups[0])
+        EXPECT_TRUE(r->isToBeTestedPageOne) << r->Code();
+}
+
+// Weak spots selects exactly the regions whose history under the topic pair is empty or
+// under 80 % correct, on the page on show; the first page uses its own flags.
+TEST(Menu3, WeakSpotsSelectsTheRegionsToPractise) {
+    struct Case {
+        const char* code;
+        const char* history;
+        bool selected;
+    };
+    const Case cases[] = {{"AA", "", true},
+                          {"AB", "1:", false},
+                          {"AC", "0:", true},
+                          {"AD", "1:1:1:1:0:", false}, // exactly 80 %
+                          {"AE", "1:1:1:1:1:1:1:1:1:1:", false},
+                          {"AF", "1:1:1:0:0:", true}};
+    MenuWorld w("states", 2.f, [&](engine::PreferenceStore& prefs) {
+        for (const Case& c : cases)
+            if (*c.history)
+                prefs.SetString(std::string("flagImg:name:") + c.code + ":Ans", c.history);
+        // Weak spots deselects a region the player had selected.
+        prefs.SetInt("flagImg:name:AB:SetActive:1", 1);
+    });
+    w.ChooseOnMenu9(1, 1);
+    w.JumpPager(Pager::m2_Questions, 2); // flags
+    w.JumpPager(Pager::m2_Answers, 0);   // names
+    w.Tap("m2_Continue_Button");
+    w.Wait(2.f);
+    ASSERT_EQ(w.gc->currentMenu, 3);
+    ASSERT_EQ(w.gc->currentQuestionTopic->topicName, "flagImg");
+    ASSERT_TRUE(w.Tap("m3_SelectWeak_Button"));
+    w.Wait(0.5f);
+    auto& prefs = w.hp.Prefs();
+    for (const Case& c : cases) {
+        Region* r = w.content->regionsDict.at(c.code);
+        EXPECT_EQ(r->isToBeTestedPageOne, c.selected) << c.code << " " << c.history;
+        EXPECT_EQ(prefs.GetInt(std::string("flagImg:name:") + c.code + ":SetActive:1", -1),
+                  c.selected ? 1 : 0)
+            << c.code;
+        EXPECT_FLOAT_EQ(r->pageOneButton->Child(0)->Get<engine::Image>()->color.a,
+                        c.selected ? 1.f : 0.2f)
+            << c.code;
+    }
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "3 Questions");
+    // The group pages keep their own flags.
+    EXPECT_EQ(prefs.GetInt("flagImg:name:AB:SetActive", -1), -1);
+}
+
+TEST(Menu3, WeakHistories) {
+    struct Case {
+        const char* history;
+        bool weak;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"1:", false}, Case{"0:", true}, Case{"1:1:1:1:0:", false},
+          Case{"1:1:1:0:", true}, Case{"1:1:1:1:1:1:1:1:1:1:", false}, Case{"1:x:0:", true},
+          Case{"x:", true}, Case{"1:1:1:1:1:1:1:1:0:0:", false}})
+        EXPECT_EQ(RecordsState::IsWeakHistory(c.history), c.weak) << c.history;
+}
+
+// The page's best record shows each figure once (the texts bring their symbols) and
+// the divider runs between the two texts, not through them.
+TEST(Menu3, PageRecordShowsEachFigureOnceWithTheDividerBetween) {
+    MenuWorld w("states", 2.f, [](engine::PreferenceStore& prefs) {
+        prefs.SetString("Custom:mapImg:name:HighScore:1", "7:3:143");
+    });
+    OpenMenu3(w);
+    engine::Node* record = w.content->m3_RegionScoreObjects[1];
+    ASSERT_TRUE(record->ActiveSelf());
+    auto texts = record->GetInChildren<engine::Text>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, "<sprite=0>7/10");
+    EXPECT_EQ(texts[1]->text, "<sprite=1>2:23");
+    // No picture of a tick or a clock beside the texts' own symbols.
+    auto images = record->GetInChildren<engine::Image>();
+    ASSERT_EQ(images.size(), 2u) << "the card and its divider";
+    const engine::Rect divider = images[1]->node->WorldRect();
+    const engine::Rect score = texts[0]->node->WorldRect(), time = texts[1]->node->WorldRect();
+    EXPECT_LE(score.x + score.w, divider.x);
+    EXPECT_GE(time.x, divider.x + divider.w);
+    EXPECT_FALSE(w.content->m3_RegionScoreObjects[0]->ActiveSelf());
+}
