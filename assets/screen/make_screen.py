@@ -408,11 +408,14 @@ def level_page(i, L):
     kids.append(label(p + "_HighScore_NoScore_Text", "No previous scores", (0, -430), (M7_CARD[0] - 80, 90), 52,
                       "#1F2F4099"))
     if i > 0:
+        # Lock and note side by side in the band between the two topic rows of a random
+        # level (y 36 to -135), so neither covers a topic title; on the other levels
+        # they lie over the map.
         kids.append(N(p + "_Unlock_Image", (0, 0), M7_CARD, active=False,
                       image=img("#1F2F4096", rrect_shape(M7_CARD[0], M7_CARD[1], 48)), children=[
-                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (0, -60), (M7_CARD[0] - 100, 180), 64,
+                          label("M7_Lvl%d_Unlock_Text" % (i + 1), "Complete level %d" % i, (80, -50), (620, 150), 56,
                                 WHITE),
-                          symbol(p + "_Unlock_Symbol", "lock", (0, 130), 180, WHITE)]))
+                          symbol(p + "_Unlock_Symbol", "lock", (-320, -50), 130, WHITE)]))
     return card(p, (0, 0), M7_CARD, children=kids)
 
 
@@ -457,7 +460,9 @@ def m2_page(side, key, s):
     # material keeps it readable, so the node carries no outline of its own.
     return card(p, (0, 0), (700, 420), children=[
         symbol(p + "_Symbol", s, (-270, 130), 90, "@inactiveColor"),
-        label("m2_%s_Text_%s" % (side, key), "", (40, 125), (560, 130), 56, INK),
+        # The title's box starts right of the symbol, so a long title shrinks instead
+        # of running into it.
+        label("m2_%s_Text_%s" % (side, key), "", (62, 125), (526, 130), 56, INK),
         N(p + "_Example", (0, -80), (640, 240), image=img("@lightYellow", rrect_shape(640, 240, 30)), children=ex)])
 
 

@@ -1,0 +1,108 @@
+// Every label of menus 2, 3, 7 and 10 in every language of the default edition, laid
+// out with the shipped fonts as the renderer lays it out: it fits its box, and its drawn
+// glyphs stay clear of the symbols and pictures beside it.
+#include "MenuWorld.h"
+
+#include "engine/Components.h"
+#include "game/content/TextsGameTranslations.h"
+#include "render/Font.h"
+#include "render/RichText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    constexpr float e = 0.5f; // touching edges are not an overlap
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The world rectangle of the glyphs as laid out (upright nodes, as the menus are).
+engine::Rect DrawnRect(const engine::Node& node, const render::TextLayout& layout) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const auto& g : layout.glyphs) {
+        x0 = std::min(x0, g.x);
+        x1 = std::max(x1, g.x + g.advance);
+        y0 = std::min(y0, g.y - 0.2f * g.size);
+        y1 = std::max(y1, g.y + 0.75f * g.size);
+    }
+    const engine::Rect local = node.LocalRect();
+    const engine::Affine world = node.LocalToWorld();
+    const engine::Vec2 a = world.Apply({local.x + x0, local.y + y0});
+    const engine::Vec2 b = world.Apply({local.x + x1, local.y + y1});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void CollectTexts(engine::Node& node, std::vector<engine::Text*>& out) {
+    if (auto* t = node.Get<engine::Text>()) out.push_back(t);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        CollectTexts(*node.Child(i), out);
+}
+
+} // namespace
+
+TEST(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
+    render::FontLibrary fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.LoadDefaults(std::string(GEOQUIZ_ASSETS) + "/fonts", &error)) << error;
+    MenuWorld w("europe", 1.f);
+    // Menu 7 shows the random levels' topic rows as well as the map levels.
+    for (const char* page : {"m7_Easy_Details_MC", "m7_Medium_Details_MC", "m7_Hard_Details_MC",
+                             "m7_Hardest_Details_MC"})
+        if (auto* n = w.Find(page)) n->SetActive(true);
+    int checked = 0;
+    for (const std::string& language : w.gc->languages) {
+        w.gc->currentLanguage = language;
+        w.gc->gameTranslations->ChangeLanguage(language);
+        w.hp.RunFrames(1);
+        for (const char* menu : {"menu2", "menu3", "menu7", "menu10"}) {
+            std::vector<engine::Text*> texts;
+            CollectTexts(*w.Find(menu), texts);
+            for (engine::Text* t : texts) {
+                if (t->text.empty()) continue;
+                const engine::Node& node = *t->node;
+                const render::ParsedText parsed = render::ParseRichText(t->text);
+                render::TextLayoutInput in;
+                in.text = &parsed;
+                in.font = t->font;
+                in.material = t->material;
+                in.fontSize = t->fontSize;
+                in.autoSize = t->autoSize;
+                in.fontSizeMin = t->fontSizeMin;
+                in.fontSizeMax = t->fontSizeMax;
+                in.alignment = t->alignment;
+                in.wrap = t->wrap;
+                in.rectSize = node.size;
+                const render::TextLayout layout = render::LayoutText(in, fonts);
+                const std::string where = language + " " + node.name + " \"" + t->text + "\"";
+                EXPECT_TRUE(layout.fits) << where << " does not fit its " << node.size.x << " x "
+                                         << node.size.y << " box";
+                if (!node.Parent() || layout.glyphs.empty()) continue;
+                const engine::Rect drawn = DrawnRect(node, layout);
+                const engine::Node& parent = *node.Parent();
+                for (int i = 0; i < parent.ChildCount(); ++i) {
+                    const engine::Node* sibling = parent.Child(i);
+                    auto* image = sibling->Get<engine::Image>();
+                    if (sibling == &node || !sibling->ActiveSelf() || !image || !image->enabled ||
+                        image->color.a <= 0 || sibling->Get<engine::Text>())
+                        continue;
+                    const engine::Rect r = sibling->WorldRect();
+                    // A backing card holds the whole text; a symbol beside it must not be hit.
+                    if (Contains(r, drawn)) continue;
+                    EXPECT_FALSE(Overlap(drawn, r))
+                        << where << " runs into " << sibling->name << " (drawn " << drawn.x << ".."
+                        << drawn.x + drawn.w << ", symbol " << r.x << ".." << r.x + r.w << ")";
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
