@@ -752,14 +752,16 @@ def details_panel():
     score = N("m3_AminoAcidInfo_Score_Adjust", (0, -590), (960, 260), children=[
         label("m3_AminoAcidInfo_Score_Panel_Title_1", "Past results", (-250, 90), (420, 60), 42, align="left"),
         label("m3_AminoAcidInfo_ProgressBar_Title_2", "", (-20, 38), (880, 50), 40, "#1F2F40A0"),
-        label("m3_AminoAcidInfo_ProgressBar_Title_3", "", (250, 90), (300, 50), 40, "#1F2F40A0", active=False),
-        label("m3_AminoAcidInfo_Score_Panel_Title_3", "Last five:", (250, 90), (300, 50), 40, "#1F2F40A0", active=False),
+        # The last-five caption, shown above the score once there are more than five results.
+        label("m3_AminoAcidInfo_ProgressBar_Title_3", "Last five:", (300, 90), (300, 50), 40, "#1F2F40A0", active=False),
         label("m3_AminoAcidInfo_Score", "", (435, 14), (110, 70), 46),
         N("m3_ProgressBar_Boxes", (-50, -50), (860, 80), children=boxes)])
-    contents = N("m3_AminoAcidInfo_Contents", (0, 0), (980, 1560), children=[
+    contents = N("m3_AminoAcidInfo_Contents", (0, 0), (1000, 1560), children=[
         label("m3_AminoAcidInfo_Name", "", (-40, 705), (780, 90), 70),
         label("m3_AminoAcidInfo_ProvinceTerritory", "", (-40, 635), (780, 56), 42, "#1F2F40A0"),
-        N("m3_AminoAcidInfo_Map", (0, 425), (900, 330), image=img("@lightBlue", rrect_shape(900, 330, 30)),
+        # Tall enough for the whole map at the panel's map scale, so the region shows
+        # in its place before the magnifier zooms onto it.
+        N("m3_AminoAcidInfo_Map", (0, 285), (900, 610), image=img("@lightBlue", rrect_shape(900, 610, 30)),
           mask={"showGraphic": True}),
         N("m3_AminoAcidInfo_Magnify", (380, 320), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Magnify_Icon", "magnifier", (0, 0), 64, "@inactiveColor")]),
@@ -768,9 +770,10 @@ def details_panel():
         score,
         N("m3_AminoAcidInfo_Cancel", (420, 700), (130, 130), image=img("#00000026", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Cancel_Icon", "cross", (0, 0), 56, WHITE)]),
-        N("m3_AminoAcidInfo_Faded", (0, 0), (980, 1560), image=img("#00000000", rrect_shape(980, 1560, 56), raycast=False)),
+        N("m3_AminoAcidInfo_Faded", (0, 0), (1000, 1560), image=img("#00000000", rrect_shape(1000, 1560, 56), raycast=False)),
     ])
-    panel = card("m3_AminoAcidInfo", (0, -30), (980, 1560), "@paleYellow", 56, active=False, children=[contents])
+    # As wide as a region page frame, which it covers.
+    panel = card("m3_AminoAcidInfo", (0, -30), (1000, 1560), "@paleYellow", 56, active=False, children=[contents])
     enlarge = N("m3_ImageEnlarge_Overlay", (0, 0), (W, H), active=False, children=[
         card("m3_ImageEnlarge", (0, 0), (940, 1000), WHITE, 56, children=[
             N("m3_ImageEnlarge_Image", (0, 40), (840, 640), image=img(WHITE, preserveAspect=True)),

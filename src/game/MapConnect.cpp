@@ -24,4 +24,8 @@ void ConnectMapDisplay(GameController& gc) {
         if (list.size() == 7) list.back()->ResetOutlineScaleFactor();
     };
     map.resetMenu7MapZooms = [&gc] { ResetAllMapZoomScalesForMenu7(gc.map); };
+    map.showDetailsMapRegion = [&gc](const Region& region) {
+        ShowDetailsMapRegion(gc.map, region);
+    };
+    map.zoomDetailsMapOntoRegion = [&gc] { Click_Info_ZoomButton(gc.map, false); };
 }

@@ -11,6 +11,7 @@
 #include "engine/Sequence.h"
 #include "game/anim/Transitions.h"
 #include "game/map/FixedColours.h"
+#include "game/map/MapZoom.h"
 #include "game/map/OutlineThickness.h"
 #include "game/menus/MenuState.h"
 
@@ -372,6 +373,21 @@ void ChangeMapRegionColor(const MapScope& gc, engine::Node* mapRegionObj, engine
 }
 
 // --- The multiple-choice maps ------------------------------------------------------------
+
+void ShowDetailsMapRegion(const MapScope& gc, const Region& region) {
+    gc.maps.infoRegion = &region;
+    SetAllMenuMapsInactive(gc);
+    if (engine::Node* overlay = RegionOverlay(gc, MapSlot::m, region)) {
+        overlay->SetActive(true);
+        ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
+                             gc.menus.DesignColor("lightBlue"), false, true);
+    } else {
+        engine::Log("details map: no overlay for " + region.Code());
+    }
+    InitiateZoomInOut(gc, &region, SlotMap(gc, MapSlot::m),
+                      FindNode(gc, "m3_AminoAcidInfo_Magnify"), false, true, true, 1.5f);
+    gc.maps.infoZoomState = false;
+}
 
 void ShowQuestionMapRegion(const MapScope& gc, const Region& region) {
     SetAllQuestionMapsInactive(gc);

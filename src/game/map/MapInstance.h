@@ -50,6 +50,9 @@ void ChangeAlphaOfImages(const std::vector<engine::Image*>& imagesToChangeColour
 engine::Color FadedBlack2(const MapScope& gc);
 
 // --- What the multiple-choice screens call per question ---------------------------------
+// The details map (slot "m") shows only `region` the same way, zoomed out at once; its
+// magnifier then zooms onto that region.
+void ShowDetailsMapRegion(const MapScope& gc, const Region& region);
 // The question map shows only `region`, yellow with a light-blue marker and its outline.
 void ShowQuestionMapRegion(const MapScope& gc, const Region& region);
 // Answer map `index` (0..3) shows only `region` the same way; the other answer maps keep

@@ -15,6 +15,7 @@
 #include "game/menus/TextsGameTranslations.h"
 #include "game/ui/InterfaceHelpers.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -168,6 +169,27 @@ std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, 
     return out;
 }
 
+std::string ReturnBracketedText(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+        t.pop_back();
+    if (t.empty() || t.back() != ')') return {};
+    const auto cut = t.find('(');
+    // Exactly two pieces: one "(" only.
+    if (cut == std::string::npos || t.find('(', cut + 1) != std::string::npos) return {};
+    std::string second = t.substr(cut + 1);
+    second.pop_back();
+    return second;
+}
+
+std::string RemoveBracketedText(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+        t.pop_back();
+    if (t.empty() || t.back() != ')') return text;
+    return t.substr(0, t.find('('));
+}
+
 std::string GetCodeFromObjName(const std::string& name) {
     auto first = name.find('_');
     if (first == std::string::npos) return {};
@@ -314,7 +336,7 @@ void GenerateMenu3(MenuState& gc) {
             if (auto* b = body->Get<engine::Button>())
                 b->onClick = [&gc, body] {
                     gc.lastPressedNode = body;
-                    if (gc.canClickMoreInfoButton) gc.ClickMoreInfoButton(body);
+                    gc.ClickMoreInfoButton(body);
                 };
             if (r == 0 && G > 1)
                 region->pageOneButton = block;

@@ -25,6 +25,10 @@ struct InterfaceExamples {
 
 // "A(B)" -> "A <voffset=0.1em><size=75%><alpha=#66>(B)" and the like; other texts as given.
 std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, bool isSmall);
+// "Name (Owner)" -> "Owner"; "" when the text does not end in one bracketed part.
+std::string ReturnBracketedText(const std::string& text);
+// "Name (Owner)" -> "Name "; other texts unchanged.
+std::string RemoveBracketedText(const std::string& text);
 // The second "_"-separated part of a tagged node's name.
 std::string GetCodeFromObjName(const std::string& name);
 // Puts `tag` into a copy's name after its first three characters ("m3_" FR "_...").

@@ -399,19 +399,19 @@ void MenuState::RegisterMapBehaviours(engine::BehaviourRegistry& registry) {
     Connected(mapDisplay.registerBehaviours, "registerBehaviours")(registry);
 }
 
-// ---- Work of the screens still to come -----------------------------------------
-// The find-on-the-map gestures, the details panel and the end-score animation land
-// with their screens; until then menu changes go on without them, as they always did.
-
-void MenuState::SetLocationsPinchZoom(bool) {}
-
-bool MenuState::IsDetailsPanelOpen() const {
-    return false;
+void MenuState::ShowDetailsMapRegion(const Region& region) {
+    Connected(mapDisplay.showDetailsMapRegion, "showDetailsMapRegion")(region);
 }
 
-void MenuState::CloseDetailsPanel() {}
+void MenuState::ZoomDetailsMapOntoRegion() {
+    Connected(mapDisplay.zoomDetailsMapOntoRegion, "zoomDetailsMapOntoRegion")();
+}
 
-void MenuState::ClickMoreInfoButton(engine::Node*) {}
+// ---- Work of the screens still to come -----------------------------------------
+// The find-on-the-map gestures and the end-score animation land with their screens;
+// until then menu changes go on without them, as they always did.
+
+void MenuState::SetLocationsPinchZoom(bool) {}
 
 engine::Sequence MenuState::EndScoreAnimation() {
     return {};

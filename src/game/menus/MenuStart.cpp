@@ -164,6 +164,7 @@ void MenuState::ConnectMenuButtons() {
     connect(n.m11_Button_Sound_On, [this] { ClickSoundOnButton(); });
     connect(n.m11_Button_Sound_Off, [this] { ClickSoundOffButton(); });
     connect(n.m11_Button_Analytics, [this] { ClickAnalyticsButton(); });
+    ConnectDetailsPanelButtons();
     connect(screenRoot->Find("m3_SelectAll_Button"),
             [this] { ChangeBoxesFullPageActivity(PageSelection::All); });
     connect(screenRoot->Find("m3_DeselectAll_Button"),

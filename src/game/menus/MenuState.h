@@ -20,6 +20,8 @@
 
 namespace engine {
 class Node;
+class Image;
+class Text;
 class PagedScroller;
 class ScrollView;
 enum class Key;
@@ -28,6 +30,7 @@ struct Scene;
 } // namespace engine
 
 class GameTranslations;
+class Region;
 struct InterfaceExamples;
 
 // The named nodes the menus work with, looked up once in the screen design.
@@ -207,6 +210,8 @@ public:
         std::function<void()> resetOutlineScaleFactors;
         std::function<void()> resetLocationsOutlineScale;
         std::function<void()> resetMenu7MapZooms;
+        std::function<void(const Region&)> showDetailsMapRegion;
+        std::function<void()> zoomDetailsMapOntoRegion;
     } mapDisplay;
     // Map slots between menu 7 and the quiz (true: into the quiz), and slot "m"
     // between menu 7 and the details panel (true: back to the panel).
@@ -217,16 +222,52 @@ public:
     // template is loaded; names nobody registers load as inert placeholders.
     void RegisterMapBehaviours(engine::BehaviourRegistry& registry);
 
-    // --- Work of the screens still to come (the find-on-the-map gestures, the details
-    // panel, the end score), called where it belongs; each does nothing until its
-    // screen lands. ----------------------------------------------------------------------
+    // The details map (slot "m"): the region alone in yellow, zoomed out at once; and
+    // its automatic zoom onto a small region.
+    void ShowDetailsMapRegion(const Region& region);
+    void ZoomDetailsMapOntoRegion();
+
+    // --- Work of the screens still to come (the find-on-the-map gestures, the end
+    // score), called where it belongs; each does nothing until its screen lands. ------
     void SetLocationsPinchZoom(bool enabled);
-    bool IsDetailsPanelOpen() const;
-    void CloseDetailsPanel();
-    // The click of a region block's body (opens the details panel).
-    void ClickMoreInfoButton(engine::Node* body);
     // The end-score animation of menu 4; the menu waits for it.
     engine::Sequence EndScoreAnimation();
+
+    // --- Region details panel (DetailsPanel.cpp) -----------------------------------
+    Region* lastInfoAminoAcid = nullptr;           // the region the panel shows
+    engine::Node* currentMoreInfoButton = nullptr; // the tapped block body
+    bool canClickImageEnlargeCancel = true;
+    engine::Color panelColor{1, 1, 1, 1}; // the panel's own colour, read at start-up
+    // Where each grown box rests (its first local position) and the opacities of the
+    // menu's record while the panel covers it.
+    std::map<engine::Node*, engine::Vec3> boxRestPositions;
+    std::map<engine::Node*, float> enlargeAlphas; // the enlarged image's design opacities
+    std::vector<std::pair<engine::Image*, float>> fadedRecordImages;
+    std::vector<std::pair<engine::Text*, float>> fadedRecordTexts;
+    // The region with that code, else the first region.
+    Region* TwoLetterCodeToRegion(const std::string& code) const;
+    bool IsDetailsPanelOpen() const { return isShowingAminoAcidInfo; }
+    void CloseDetailsPanel() { ClickMoreInfoButtonCancel(); }
+    // The click of a region block's body (opens the details panel).
+    void ClickMoreInfoButton(engine::Node* body);
+    void MoreInfoButton(engine::Node* body);
+    engine::Sequence MoreInfoTransition(engine::Node* body, Region* region, engine::Node* panel);
+    // Grows `end` out of `start`: position, size, rotation and its contents' scale.
+    engine::Sequence TransitionBetweenMenuBoxes(engine::Node* start, engine::Node* end, float speed,
+                                                float startScale);
+    engine::Sequence AminoInfoBackContentsFade(bool isFadeIn, float speed);
+    void ClickMoreInfoButtonCancel();
+    // 0 shield, 1 flag, 2 flower, 3 bird.
+    void ClickEnlargeImage(int imgTypeIndex);
+    engine::Sequence ClickEnlargeImageIE(engine::Node* picture, int imgTypeIndex);
+    void ClickImageEnlargeCancel();
+    // The history boxes, score and captions of the panel for `region`.
+    void UpdateProgressBar(const Region& region);
+    // Places the panel's boxes for what the edition has, with or without the history.
+    void AdjustAminoAcidInfoBoxSize(bool isLarge);
+    void AdjustForPreviousFiveString(bool isMoreThanFive);
+    // Connects the panel's picture, cancel and enlarge buttons.
+    void ConnectDetailsPanelButtons();
 
     // --- Selectors -------------------------------------------------------------------
     engine::Node* PagerNode(Pager pager) const;

@@ -145,7 +145,7 @@ void GameTranslations::ChangeTexts() {
         Set("m3_AminoAcidInfo_Shield_Title", T(shieldKey == "shields" ? "shield" : shieldKey));
     Set("m3_AminoAcidInfo_ProvinceTerritory", "");
     Set("m3_AminoAcidInfo_Score_Panel_Title_1", T("pastResults"));
-    Set("m3_AminoAcidInfo_Score_Panel_Title_3", TrimEnd(T("lastFive")) + ":");
+    Set("m3_AminoAcidInfo_ProgressBar_Title_3", TrimEnd(T("lastFive")) + ":");
     if (type) Set("m3_SelectRegions", rg->TextOf(type->selectRegionsString));
     Set("m3_Start_Button_Text", T("startQuiz"));
     Set("m3_SelectWeak_Text", T("selectWeak"));

@@ -4,7 +4,7 @@
 #include "MenuWorld.h"
 
 #include "engine/Components.h"
-#include "game/content/TextsGameTranslations.h"
+#include "game/menus/TextsGameTranslations.h"
 #include "render/Font.h"
 #include "render/RichText.h"
 

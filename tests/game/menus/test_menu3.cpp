@@ -6,6 +6,7 @@
 #include "engine/Components.h"
 #include "engine/Input.h"
 #include "engine/Scroll.h"
+#include "game/menus/InterfaceSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,22 @@ TEST(Menu3, PageRecordShowsEachFigureOnceWithTheDividerBetween) {
     EXPECT_LE(score.x + score.w, divider.x);
     EXPECT_GE(time.x, divider.x + divider.w);
     EXPECT_FALSE(w.content->m3_RegionScoreObjects[0]->ActiveSelf());
+}
+
+// Names of country parts end with their owner in brackets; codes with its key.
+TEST(DetailsPanel, BracketHelpers) {
+    EXPECT_EQ(RemoveBracketedText("Faroe Islands (Denmark)"), "Faroe Islands ");
+    EXPECT_EQ(ReturnBracketedText("Faroe Islands (Denmark)"), "Denmark");
+    EXPECT_EQ(ReturnBracketedText("A (B) (C)"), "");
+    EXPECT_EQ(ChangeBracketedTextToGrey("A (B) ", false, false), "A (B) ");
+    EXPECT_EQ(ReturnBracketedText("A (B) "), "B");
+    EXPECT_EQ(RemoveBracketedText("A (B) "), "A ");
+    EXPECT_EQ(RemoveBracketedText("Albania "), "Albania ");
+    EXPECT_EQ(ChangeBracketedTextToGrey("FO(Denmark)", false, false), "FO <alpha=#66>(Denmark)");
+}
+
+TEST(DetailsPanel, CodeToRegionFallsBackToTheFirst) {
+    MenuWorld w("states", 1.f);
+    EXPECT_EQ(w.gc->menus.TwoLetterCodeToRegion("AC")->Code(), "AC");
+    EXPECT_EQ(w.gc->menus.TwoLetterCodeToRegion("ZZ"), w.gc->regions.front());
 }
