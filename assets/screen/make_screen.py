@@ -181,6 +181,15 @@ sym("star", [star(50, 50, 50, 22)])
 sym("questionMark", [arc_band(50, 68, 16, 30, -90, 190), [(43, 22), (57, 22), (57, 38), (43, 38)],
                      ring_circle(50, 9, 8, 24)])
 sym("circle", [ring_circle(50, 50, 50, 64)])
+# Licence marks of the credits list, drawn here: a struck-through C (public domain), a
+# person (attribution), a person beside a turning arrow (share-alike).
+sym("licence_pd", [ring_circle(50, 50, 48, 64), ring_circle(50, 50, 40, 64), arc_band(50, 50, 13, 21, 40, 320),
+                   [(22, 72), (28, 78), (78, 28), (72, 22)]])
+sym("licence_by", [ring_circle(50, 50, 48, 64), ring_circle(50, 50, 40, 64), ring_circle(50, 70, 9, 32),
+                   ring_rrect(39, 20, 61, 56, 6)])
+sym("licence_bysa", [ring_circle(25, 50, 24, 48), ring_circle(25, 50, 19, 48), ring_circle(25, 60, 5, 24),
+                     ring_rrect(19, 34, 31, 52, 3), ring_circle(75, 50, 24, 48), ring_circle(75, 50, 19, 48),
+                     arc_band(75, 50, 7, 12, 60, 330), [(77, 62), (89, 58), (80, 50)]])
 shape("ring_progress", [ring_circle(50, 50, 50, 96), ring_circle(50, 50, 38, 96)])
 shape("dot", [ring_circle(50, 50, 50, 64)])
 
@@ -611,13 +620,16 @@ def menu5():
 
 # ---------------------------------------------------------------- menu 8
 def attribution_template():
-    return N("m8_Attribution_Template", (0, 0), (960, 280), children=[
-        N("m8_Attribution_Picture", (-330, 0), (260, 240), image=img(WHITE, preserveAspect=True),
+    return N("m8_Attribution_Template", (0, 0), (960, 320), children=[
+        N("m8_Attribution_Picture", (-345, 0), (230, 220), image=img(WHITE, preserveAspect=True),
           outline=[{"kind": "standard", "color": "#FFFFFFFF", "distance": [4, -4]}]),
-        label("m8_Attribution_Caption", "Photo by", (120, 85), (600, 60), 40, "#FFFFFFC0", align="left"),
-        label("m8_Attribution_Author", "", (120, 15), (600, 80), 48, WHITE, align="left"),
-        label("m8_Attribution_Licence", "", (60, -70), (480, 130), 42, "@lightYellow", align="left", button={}),
-        N("m8_Attribution_Logo", (370, -70), (160, 130), image=img(WHITE, preserveAspect=True), button={})])
+        label("m8_Attribution_Caption", "Photo by", (130, 138), (680, 44), 40, "#FFFFFFC0", align="left"),
+        # Room for a credit of three lines (a file name and its package).
+        label("m8_Attribution_Author", "", (130, 42), (680, 146), 40, WHITE, align="left"),
+        # The licence takes taps over its whole box (a faint backing), as its logo does.
+        N("m8_Attribution_Licence", (50, -94), (480, 130), image=img("#FFFFFF14", rrect_shape(480, 130, 30)),
+          text=txt("", 42, "@lightYellow", align="left"), button={}),
+        N("m8_Attribution_Logo", (370, -94), (160, 130), image=img(WHITE, preserveAspect=True), button={})])
 
 
 def menu8():
@@ -625,8 +637,9 @@ def menu8():
         title("m8_Title_PhotoCredits", "Photo credits", 700),
         N("m8_Scroll", (0, -80), (1000, 1450), image=img("#00000026", rrect_shape(1000, 1450, 40)),
           mask={"showGraphic": True}, scroll={"horizontal": False, "vertical": True, "content": "m8_Scroll_Content"},
-          children=[N("m8_Scroll_Content", (0, 0), (960, 1400), pivot=[0.5, 1.0],
-                      grid={"cell": [960, 280], "spacing": [0, 24], "columns": 1})]),
+          # The list hangs from the top edge of its view.
+          children=[N("m8_Scroll_Content", (0, 725), (960, 1400), pivot=[0.5, 1.0],
+                      grid={"cell": [960, 320], "spacing": [0, 24], "columns": 1})]),
     ])])
 
 
@@ -805,7 +818,8 @@ def standard_buttons():
 def symbol_library():
     """Hidden pictures the program hands to generated nodes (the topic symbols)."""
     names = ["name", "map", "flag", "capital", "city", "shield", "bird", "flower", "code", "star", "tick",
-             "cross", "lock", "trophy", "circle", "magnifier", "questionMark"]
+             "cross", "lock", "trophy", "circle", "magnifier", "questionMark", "licence_pd", "licence_by",
+             "licence_bysa"]
     kids = [N("Symbol_" + n, (0, 0), (100, 100), image=img(WHITE, "shape:sym_" + n, preserveAspect=True)) for n in names]
     return N("SymbolLibrary", (0, 0), (100, 100), active=False, children=kids)
 

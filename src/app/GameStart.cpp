@@ -106,6 +106,7 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
             return load(soundDir + "/" + name + ".wav", name);
         };
     }
+    gc.menus.assetsDir = paths.assetsDir;
     gc.Start(screen, *game->content);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;

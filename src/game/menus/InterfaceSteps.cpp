@@ -719,6 +719,7 @@ void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     for (const auto& region : rg.ownedRegions)
         gc.content.regions.push_back(region.get());
     InitializeMenuExampleImgs(gc);               // step 24
+    gc.InitializeAttributionObjects();           // step 25
     SetQuestionTypeOptions(gc);                  // step 26
     gc.SwitchMapsBetweenMenuSevenAndQuiz(false); // step 31
     gc.UpdateProgressMenuTen();                  // step 32

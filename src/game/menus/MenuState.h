@@ -233,6 +233,21 @@ public:
     // The end-score animation of menu 4; the menu waits for it.
     engine::Sequence EndScoreAnimation();
 
+    // --- Menu 8, the credits (Credits.cpp) ------------------------------------------
+    // The caption of every picture entry (the interface texts write "photoBy" into it).
+    std::vector<engine::Text*> photographerTitles;
+    // The program's assets folder (assets/credits.json lists the fonts' and sounds'
+    // sources); set by the program before start-up.
+    std::string assetsDir;
+    struct SourceCredit {
+        std::string source, licence;
+    };
+    // The edition's packages with their licences, then the program's own sources.
+    std::vector<SourceCredit> DataSourceCredits() const;
+    void InitializeAttributionObjects();
+    // Opens the deed page of the tapped entry's licence; the public domain has none.
+    void ClickLicence();
+
     // --- Region details panel (DetailsPanel.cpp) -----------------------------------
     Region* lastInfoAminoAcid = nullptr;           // the region the panel shows
     engine::Node* currentMoreInfoButton = nullptr; // the tapped block body

@@ -230,6 +230,7 @@ void GameTranslations::ChangeTexts() {
     }
 
     Set("m8_Title_PhotoCredits", T("photoCredits"));
+    Set("m8_Sources_Title", T("dataSources"));
     if (auto* credits = Root()->Find("m8_Scroll_Content"))
         for (auto* t : credits->GetInChildren<engine::Text>(engine::Hidden::Include))
             if (t->node->name.rfind("m8_Attribution_Caption", 0) == 0) t->text = T("photoBy");

@@ -107,6 +107,7 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
     for (auto& [name, node] : scene.templates)
         gc->screenTemplates[name] = node.get();
     gc->designColors = scene.colors;
+    gc->menus.assetsDir = GEOQUIZ_ASSETS;
     gc->Start(screen, *content);
     hp.RunSeconds(settleSeconds);
 }

@@ -207,3 +207,94 @@ TEST(DetailsPanel, CodeToRegionFallsBackToTheFirst) {
     EXPECT_EQ(w.gc->menus.TwoLetterCodeToRegion("AC")->Code(), "AC");
     EXPECT_EQ(w.gc->menus.TwoLetterCodeToRegion("ZZ"), w.gc->regions.front());
 }
+
+// Menu 8 lists every credited picture with its licence; a licence with a deed page opens
+// it on the Creative Commons site, the public domain opens nothing; the edition's data
+// sources and the program's own follow.
+TEST(Credits, ListsThePicturesAndOpensDeedPages) {
+    MenuWorld w("states", 2.f);
+    w.gc->menus.ClickAttributionsButton();
+    w.Wait(1.f);
+    ASSERT_EQ(w.gc->currentMenu, 8);
+    const auto& credited = w.content->regionAttributesWithAttributions;
+    ASSERT_FALSE(credited.empty());
+    engine::Node* list = w.Find("m8_Scroll_Content");
+    std::vector<engine::Node*> entries, sources;
+    for (int i = 0; i < list->ChildCount(); ++i) {
+        if (list->Child(i)->name == "m8_Attribution") entries.push_back(list->Child(i));
+        if (list->Child(i)->name == "m8_Source") sources.push_back(list->Child(i));
+    }
+    ASSERT_EQ(entries.size(), credited.size());
+    EXPECT_EQ(w.gc->menus.photographerTitles.size(), credited.size());
+    int opened = 0, publicDomain = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        auto texts = entries[k]->GetInChildren<engine::Text>(engine::Hidden::Include);
+        const auto& a = *credited[k]->attribution;
+        EXPECT_EQ(texts[0]->text, "Image by");
+        EXPECT_EQ(texts[1]->text, a.author);
+        EXPECT_EQ(texts[2]->text, a.licence->name);
+        EXPECT_NE(entries[k]->Find("m8_Attribution_Logo")->Get<engine::Image>()->picture, nullptr)
+            << "logo";
+        const std::size_t before = w.hp.Urls().opened.size();
+        // The licence name reacts to taps only when it has a page to open.
+        w.gc->menus.lastPressedNode = texts[2]->node;
+        w.gc->menus.ClickLicence();
+        const std::size_t now = w.hp.Urls().opened.size();
+        if (a.licence->url.empty()) {
+            ++publicDomain;
+            EXPECT_EQ(now, before) << a.author;
+            EXPECT_FALSE(texts[2]->node->Get<engine::Button>()->interactable);
+        } else {
+            ++opened;
+            ASSERT_EQ(now, before + 1) << a.author;
+            EXPECT_EQ(w.hp.Urls().opened.back().rfind("https://creativecommons.org/licenses/", 0),
+                      0u);
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(publicDomain, 0);
+    // A real tap on a CC entry's licence opens exactly one page.
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (credited[k]->attribution->licence->name == "CC BY-SA 4.0") {
+            const std::size_t before = w.hp.Urls().opened.size();
+            auto texts = entries[k]->GetInChildren<engine::Text>(engine::Hidden::Include);
+            ASSERT_TRUE(w.hp.Tap(texts[2]->node));
+            ASSERT_EQ(w.hp.Urls().opened.size(), before + 1);
+            EXPECT_EQ(w.hp.Urls().opened.back(), "https://creativecommons.org/licenses/by-sa/4.0/");
+        }
+    // The program's fonts are credited after the edition's pictures.
+    ASSERT_FALSE(sources.empty());
+    bool font = false;
+    for (engine::Node* s : sources)
+        for (auto* t : s->GetInChildren<engine::Text>())
+            font = font || t->text == "SIL Open Font License 1.1";
+    EXPECT_TRUE(font);
+    EXPECT_EQ(w.TextOf("m8_Sources_Title"), "Data Sources");
+}
+
+// The default edition's flags are in the public domain: each entry says so, no tap on
+// it opens anything, and the sources name the packages with their licences.
+TEST(Credits, DefaultEditionFlagsArePublicDomainAndItsSourcesAreCredited) {
+    MenuWorld w("europe", 1.f);
+    const auto sources = w.gc->menus.DataSourceCredits();
+    bool flags = false;
+    for (const auto& s : sources)
+        flags = flags || (s.source.rfind("region-flags", 0) == 0 &&
+                          s.licence.rfind("Public Domain", 0) == 0);
+    EXPECT_TRUE(flags);
+    for (const auto& s : sources)
+        EXPECT_FALSE(s.licence.empty()) << s.source;
+    engine::Node* list = w.Find("m8_Scroll_Content");
+    int entries = 0;
+    for (int i = 0; i < list->ChildCount(); ++i)
+        if (list->Child(i)->name == "m8_Attribution") {
+            ++entries;
+            auto texts = list->Child(i)->GetInChildren<engine::Text>(engine::Hidden::Include);
+            EXPECT_EQ(texts[2]->text, "Public Domain");
+            w.gc->menus.lastPressedNode = texts[2]->node;
+            w.gc->menus.ClickLicence();
+        }
+    EXPECT_EQ(entries, static_cast<int>(w.content->regionAttributesWithAttributions.size()));
+    EXPECT_GT(entries, 40);
+    EXPECT_TRUE(w.hp.Urls().opened.empty());
+}
