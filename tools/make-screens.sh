@@ -84,7 +84,7 @@ expand() { # script shot-prefix
 # Runs the game on a script; answers to $tmp/answers, messages to $tmp/messages.
 play() { # script device-language
     local status=0
-    "$game" --headless --seed 1 "${edition_args[@]}" --language "$2" --script "$1" >"$tmp/answers" 2>"$tmp/messages" ||
+    "$game" --headless --seed 1 "${edition_args[@]}" "${prefs_args[@]}" --language "$2" --script "$1" >"$tmp/answers" 2>"$tmp/messages" ||
         status=$?
     ((verbose)) && sed 's/^/    /' "$tmp/answers"
     if ((status != 0)); then
@@ -94,6 +94,7 @@ play() { # script device-language
     return $status
 }
 
+prefs_args=()
 written=()
 missing=()
 for pair in $languages; do
@@ -102,6 +103,15 @@ for pair in $languages; do
     for script in "$root"/tools/screens/*.txt; do
         name=$(basename "$script" .txt)
         [[ "$name" == language ]] && continue # the language check below
+        # The details script names the default edition's regions.
+        [[ "$name" == details && -n "$edition" ]] && continue
+        # A script may come with a store of past answers, <name>.prefs.json, copied
+        # fresh for each run (the game writes to the store it is given).
+        prefs_args=()
+        if [[ -f "$root/tools/screens/$name.prefs.json" ]]; then
+            cp "$root/tools/screens/$name.prefs.json" "$tmp/prefs.json"
+            prefs_args=(--prefs "$tmp/prefs.json")
+        fi
         expand "$script" "$tmp/$code" >"$tmp/run.txt"
         ((verbose)) && echo "$code $name"
         play "$tmp/run.txt" "$language" || true
@@ -129,6 +139,7 @@ done
 
 # The language page itself: German picked and confirmed on an English device must give
 # the texts that a German device starts with.
+prefs_args=()
 status_lang="not run"
 first=${languages%% *}
 for pair in $languages; do

@@ -764,7 +764,9 @@ def details_panel():
     ])
     score = N("m3_AminoAcidInfo_Score_Adjust", (0, -590), (960, 260), children=[
         label("m3_AminoAcidInfo_Score_Panel_Title_1", "Past results", (-250, 90), (420, 60), 42, align="left"),
-        label("m3_AminoAcidInfo_ProgressBar_Title_2", "", (-20, 38), (880, 50), 40, "#1F2F40A0"),
+        # "question topic -> answer topic": sprite 0 of its sheet is the arrow.
+        label("m3_AminoAcidInfo_ProgressBar_Title_2", "", (-20, 38), (880, 50), 40, "#1F2F40A0",
+              symbols="ArrowSymbols"),
         # The last-five caption, shown above the score once there are more than five results.
         label("m3_AminoAcidInfo_ProgressBar_Title_3", "Last five:", (300, 90), (300, 50), 40, "#1F2F40A0", active=False),
         label("m3_AminoAcidInfo_Score", "", (435, 14), (110, 70), 46),
@@ -876,5 +878,7 @@ if __name__ == "__main__":
     # Quiz score line: 0 correct, 1 incorrect; answer subtitles use the topic indices.
     write_sheet("QuizSymbols", [("tick", "#FFFFFF"), ("cross", "#FFFFFF"), ("code", "#FFFFFF"),
                                 ("bird", "#FFFFFF"), ("flower", "#FFFFFF")])
+    # The details panel's history title: 0 the arrow from question to answer topic.
+    write_sheet("ArrowSymbols", [("next", "#1F2F40")])
     # End score: 0 incorrect, 1 correct.
     write_sheet("EndSymbols", [("cross", "#FFFFFF"), ("tick", "#FFFFFF")])

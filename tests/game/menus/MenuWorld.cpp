@@ -85,7 +85,7 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
                      engine::DeviceInfo device) {
     hp.device = device;
     if (prefill) prefill(hp.Prefs());
-    for (const char* sheet : {"MenuSymbols", "QuizSymbols", "EndSymbols"})
+    for (const char* sheet : {"MenuSymbols", "QuizSymbols", "EndSymbols", "ArrowSymbols"})
         pictures.sheets[sheet] = Sheet(sheet);
     RegisterInterfaceBehaviours(behaviours);
     auto loaded = engine::LoadSceneFile(std::string(GEOQUIZ_ASSETS) + "/screen/GameScreen.json",
