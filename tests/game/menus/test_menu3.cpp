@@ -298,3 +298,74 @@ TEST(Credits, DefaultEditionFlagsArePublicDomainAndItsSourcesAreCredited) {
     EXPECT_GT(entries, 40);
     EXPECT_TRUE(w.hp.Urls().opened.empty());
 }
+
+// The end of a perfect run of the highest unlocked level, as the quiz run ends it: the
+// record and the raised limit are stored, and back on menu 7 the next level's lock
+// plays its unlock and the pager stands on that level with the record in place.
+TEST(Progress, APerfectRunOfTheHighestLevelUnlocksTheNextInView) {
+    MenuWorld w("regions28", 2.f);
+    w.ChooseOnMenu9(0, 0); // standard, find on the map
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    ASSERT_EQ(w.gc->currentLevelLimit, 1);
+    ASSERT_TRUE(w.Tap("m7_StartQuiz_Button"));
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 0);
+    const int n = w.gc->numOfQuestions;
+    ASSERT_GT(n, 0);
+    w.gc->quiz.StopTimer();
+    w.gc->correctVal = n;
+    w.gc->incorrectVal = 0;
+    w.gc->timerVal = 143;
+    w.gc->menus.CheckRecordsAtEndOfQuiz();
+    EXPECT_TRUE(w.gc->isLevelUp);
+    EXPECT_EQ(w.hp.Prefs().GetInt("LevelLimit:Standard:Locations:name", 0), 2);
+    EXPECT_EQ(w.hp.Prefs().GetString("Standard:L:nameLvl1:1:HighScore", "-"),
+              std::to_string(n) + ":0:143");
+    w.gc->menus.StartShowMenu(4, false, false);
+    w.Wait(1.f);
+    ASSERT_EQ(w.gc->currentMenu, 4);
+    ASSERT_TRUE(w.Tap("BackButton"));
+    w.hp.RunFrames(3);
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    EXPECT_TRUE(w.Find("m7_Medium_Unlock_Image")->ActiveSelf()) << "the lock shows first";
+    w.Wait(2.5f);
+    EXPECT_FALSE(w.Find("m7_Medium_Unlock_Image")->ActiveSelf()) << "and is gone";
+    EXPECT_EQ(w.Page(Pager::m7_Difficulty), 1);
+    EXPECT_EQ(w.TextOf("m7_Easy_HighScore_1_Text"), "<sprite=0>" + std::to_string(n));
+    EXPECT_EQ(w.TextOf("m7_Easy_HighScore_1_Time_Text"), "<sprite=1>2:23");
+    EXPECT_TRUE(w.Find("m7_Hard_Unlock_Image")->ActiveSelf());
+}
+
+// Answers recorded as the quiz records them colour the region's badge on menu 3, and the
+// panel's boxes count them.
+TEST(Progress, RecordedAnswersColourTheBadgeAndFillTheBoxes) {
+    MenuWorld w("states", 2.f);
+    OpenMenu3(w);
+    Region* region = w.content->regionsDict.at("AA");
+    w.gc->question = region;
+    for (bool correct : {true, false, true, true}) // oldest first
+        w.gc->records.UpdatePreviousAnswersScores(correct);
+    w.gc->question = nullptr;
+    w.gc->menus.UpdateMenu3();
+    engine::Node* body = region->pageOneButton->Child(0);
+    auto texts = body->GetInChildren<engine::Text>(engine::Hidden::Include);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1]->text, "<sprite=0> 75%");
+    const engine::Color badge =
+        body->GetInChildren<engine::Image>(engine::Hidden::Include)[1]->color;
+    EXPECT_FLOAT_EQ(badge.r, 1 - 0.5f * (0.75f - 0.5f));
+    EXPECT_FLOAT_EQ(badge.g, 1);
+    EXPECT_EQ(region->pageOneButton->SiblingIndex(), 0) << "the best known comes first";
+    ASSERT_TRUE(w.hp.Tap(body));
+    w.Wait(1.5f);
+    ASSERT_TRUE(w.gc->isShowingAminoAcidInfo);
+    EXPECT_EQ(w.TextOf("m3_AminoAcidInfo_Score"), "75%");
+    int coloured = 0;
+    for (engine::Node* box : w.gc->progressBarBoxes)
+        coloured += box->Child(0)->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(coloured, 4);
+    EXPECT_EQ(w.gc->progressBarBoxes[0]->Get<engine::Image>()->color, RecordColors::lightGreen);
+    EXPECT_EQ(w.gc->progressBarBoxes[2]->Get<engine::Image>()->color, RecordColors::lightRed);
+    EXPECT_FALSE(w.Find("m3_AminoAcidInfo_ProgressBar_Title_3")->ActiveSelf())
+        << "four results: no last-five caption";
+}
