@@ -351,8 +351,8 @@ engine::Sequence MenuState::ClickEnlargeImageIE(engine::Node* picture, int imgTy
             n->size = {w - 100, 70};
         }
         if (attribution) {
-            attribution->localPosition = {0, -h / 2 + 70, 0};
-            attribution->size = {w - 100, 60};
+            attribution->localPosition = {0, -h / 2 + 75, 0};
+            attribution->size = {w - 100, 100};
         }
         SetPicture(image, k.attribute ? k.attribute->image : nullptr);
         SetText(Find(*this, "m3_ImageEnlarge_Title_Text"),
@@ -468,11 +468,18 @@ void MenuState::AdjustAminoAcidInfoBoxSize(bool isLarge) {
     engine::Node* panel = menuNodes.detailsPanel;
     engine::Node* contents = panel ? panel->Child(0) : nullptr;
     if (!rg || !contents) return;
-    // The panel stacks what the edition has from the top down and ends below the last
-    // box, so no box stands empty and no gap is left: name, kind, map; flag and shield;
-    // code; capital and largest city; bird and flower; the history when there is one.
-    const bool shields = rg->containsShields, birds = rg->containsBirds,
-               flowers = rg->containsFlowers;
+    // The panel stacks what the edition has for the region from the top down and ends
+    // below the last box, so no box stands empty and no gap is left: name, kind, map;
+    // flag and shield; code; capital and largest city; bird and flower; the history
+    // when there is one.
+    const Region* region = lastInfoAminoAcid;
+    auto has = [](const std::shared_ptr<RegionAttribute>& a) { return a && a->image; };
+    const bool shields = rg->containsShields && (!region || has(region->shield));
+    const bool birds = rg->containsBirds && (!region || has(region->officialBird));
+    const bool flowers = rg->containsFlowers && (!region || has(region->officialFlower));
+    SetActive(Find(*this, "m3_FadedBack_Shield"), shields);
+    SetActive(Find(*this, "m3_FadedBack_Bird"), birds);
+    SetActive(Find(*this, "m3_FadedBack_Flower"), flowers);
     const bool lowerRow = birds || flowers;
     struct Place {
         const char* name;

@@ -369,3 +369,33 @@ TEST(Progress, RecordedAnswersColourTheBadgeAndFillTheBoxes) {
     EXPECT_FALSE(w.Find("m3_AminoAcidInfo_ProgressBar_Title_3")->ActiveSelf())
         << "four results: no last-five caption";
 }
+
+// The panel shows the boxes the region has and no empty one; a bird enlarges with its
+// name and its photo credit, a flag without one.
+TEST(DetailsPanel, OnlyTheRegionsBoxesAndTheBirdsCredit) {
+    MenuWorld w("states", 2.f);
+    OpenMenu3(w);
+    Region* region = w.content->regionsDict.at("AA");
+    ASSERT_TRUE(region->officialBird && !(region->officialFlower && region->officialFlower->image));
+    ASSERT_TRUE(w.hp.Tap(region->pageOneButton->Child(0)));
+    w.Wait(1.5f);
+    EXPECT_TRUE(w.Find("m3_FadedBack_Shield")->ActiveSelf());
+    EXPECT_TRUE(w.Find("m3_FadedBack_Bird")->ActiveSelf());
+    EXPECT_FALSE(w.Find("m3_FadedBack_Flower")->ActiveSelf());
+    // Every shown box lies inside the panel.
+    const engine::Rect panel = w.gc->menuNodes.detailsPanel->WorldRect();
+    for (const char* box : {"m3_FadedBack_Flag", "m3_FadedBack_Shield", "m3_FadedBack_Bird",
+                            "m3_FadedBack_Capital", "m3_FadedBack_LargestCity"}) {
+        const engine::Rect r = w.Find(box)->WorldRect();
+        EXPECT_TRUE(r.y >= panel.y && r.y + r.h <= panel.y + panel.h) << box;
+    }
+    ASSERT_TRUE(w.Tap("m3_AminoAcidInfo_Bird"));
+    w.Wait(1.f);
+    EXPECT_EQ(w.TextOf("m3_ImageEnlarge_Subtitle_Text"), "Bird1 en");
+    EXPECT_EQ(w.TextOf("m3_ImageEnlarge_Attribution_Text"),
+              "Image by: Test Photographer / CC BY-SA 4.0");
+    ASSERT_TRUE(w.Tap("m3_ImageEnlarge_Cancel"));
+    ASSERT_TRUE(w.Tap("m3_AminoAcidInfo_Flag"));
+    w.Wait(1.f);
+    EXPECT_EQ(w.TextOf("m3_ImageEnlarge_Attribution_Text"), "") << "a flag's credit is on menu 8";
+}
