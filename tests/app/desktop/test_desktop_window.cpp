@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -53,7 +54,8 @@ struct WindowRun {
     sdlplat::WindowOptions options;
 
     explicit WindowRun(const std::string& name) {
-        dir = fs::path(testing::TempDir()) / name;
+        // Several builds may run these tests at once: each process has its own folder.
+        dir = fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         config.prefsFile = (dir / "preferences.json").string();

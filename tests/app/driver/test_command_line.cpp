@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,8 @@ TEST(CommandLine, CheckAndHelp) {
 // elsewhere GEOQUIZ_DATA, then the source tree.
 TEST(CommandLine, DataRootBesideTheExecutable) {
     namespace fs = std::filesystem;
-    fs::path prefix = fs::path(testing::TempDir()) / "data_root_prefix";
+    fs::path prefix =
+        fs::path(testing::TempDir()) / ("data_root_prefix-" + std::to_string(::getpid()));
     fs::remove_all(prefix);
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share/geoquiz/assets/screen");

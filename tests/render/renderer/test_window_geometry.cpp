@@ -3,6 +3,7 @@
 #include "platform/sdl/WindowGeometry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,7 @@ TEST(WindowGeometry, RememberedWindowIsPutBackWhereItStillFits) {
 
 TEST(WindowGeometry, TheFileKeepsSizePositionAndStates) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(testing::TempDir()) / "window_geometry";
+    fs::path dir = fs::path(testing::TempDir()) / ("window_geometry-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::string path = (dir / "window.json").string();
     std::string error;
