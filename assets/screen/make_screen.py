@@ -395,8 +395,9 @@ def level_page(i, L):
     if L in ("Medium", "Hard", "Hardest", "Lvl5"):
         # The note carries its own backing so hiding the text hides the whole note.
         # Top left of the map, clear of the lock and its note when the level is locked.
-        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-mw / 2 + 170, mh / 2 - 55), (300, 70),
-                     image=img("#FFFFFFD0", rrect_shape(300, 70, 30)), text=txt("", 40)))
+        # Wide enough for the longest word of a count ("+10 Bundesstaaten").
+        loc.append(N(p + "_AdditionalRegionsNum_Text_1", (-mw / 2 + 200, mh / 2 - 55), (380, 70),
+                     image=img("#FFFFFFD0", rrect_shape(380, 70, 30)), text=txt("", 40)))
     kids.append(N(p + "_Details_Locations", (0, 12), (mw, mh), children=loc))
     mc = []
     if L in MC_TOPICS:

@@ -95,8 +95,8 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
     engine::Node* screen = hp.Root().AddChild(std::move(scene.root));
 
     EditionSource source;
-    source.editionDir = edition == "europe" ? std::string(GEOQUIZ_EDITIONS) + "/europe"
-                                            : std::string(GEOQUIZ_FIXTURES) + "/" + edition;
+    const bool shipped = edition == "europe" || edition == "canada" || edition == "usa";
+    source.editionDir = std::string(shipped ? GEOQUIZ_EDITIONS : GEOQUIZ_FIXTURES) + "/" + edition;
     source.stringsTablePath = MergedStringsTable(edition, source.editionDir);
     auto result = LoadEdition(source);
     if (!result.ok())

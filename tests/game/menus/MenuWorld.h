@@ -13,7 +13,7 @@
 
 struct MenuWorld {
     // Loads the screen design and the fixture edition `edition` (a folder under the
-    // fixtures, or "europe" for the shipped default edition), then runs the start steps and
+    // fixtures, or "europe", "canada", "usa" for a shipped edition), then runs the start steps and
     // `settleSeconds` of frames. `prefill` writes stored keys before the start steps run.
     explicit MenuWorld(const std::string& edition = "states", float settleSeconds = 2.0f,
                        std::function<void(engine::PreferenceStore&)> prefill = {},

@@ -1,4 +1,4 @@
-// Every label of menus 2, 3, 7 and 10 in every language of the default edition, laid
+// Every label of menus 2, 3, 7 and 10 in every language of each shipped edition, laid
 // out with the shipped fonts as the renderer lays it out: it fits its box, and its drawn
 // glyphs stay clear of the symbols and pictures beside it.
 #include "MenuWorld.h"
@@ -48,11 +48,13 @@ void CollectTexts(engine::Node& node, std::vector<engine::Text*>& out) {
 
 } // namespace
 
-TEST(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
+class LabelFit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
     render::FontLibrary fonts;
     std::string error;
     ASSERT_TRUE(fonts.LoadDefaults(std::string(GEOQUIZ_ASSETS) + "/fonts", &error)) << error;
-    MenuWorld w("europe", 1.f);
+    MenuWorld w(GetParam(), 1.f);
     // Menu 7 shows the random levels' topic rows as well as the map levels.
     for (const char* page : {"m7_Easy_Details_MC", "m7_Medium_Details_MC", "m7_Hard_Details_MC",
                              "m7_Hardest_Details_MC"})
@@ -106,3 +108,6 @@ TEST(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
     }
     EXPECT_GT(checked, 100);
 }
+
+// The shipped editions, each with its own region words.
+INSTANTIATE_TEST_SUITE_P(Editions, LabelFit, ::testing::Values("europe", "canada", "usa"));

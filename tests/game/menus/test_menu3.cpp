@@ -39,7 +39,7 @@ void OpenMenu3(MenuWorld& w) {
 
 // Europe has pages of 45, 11, 9, 16 and 10 countries; the fixtures one page of three.
 TEST(Menu3, EveryBlockLiesInsideItsFrameAndTakesTapsOverItsFace) {
-    for (const char* edition : {"europe", "noshields", "states"}) {
+    for (const char* edition : {"europe", "canada", "usa", "noshields", "states"}) {
         MenuWorld w(edition, 2.f);
         OpenMenu3(w);
         auto& rg = *w.content;
