@@ -399,3 +399,36 @@ TEST(DetailsPanel, OnlyTheRegionsBoxesAndTheBirdsCredit) {
     w.Wait(1.f);
     EXPECT_EQ(w.TextOf("m3_ImageEnlarge_Attribution_Text"), "") << "a flag's credit is on menu 8";
 }
+
+// A perfect multiple-choice run of the first flags level marks that level passed on the
+// flags option of menu 10 and the second as the next to play.
+TEST(Progress, APerfectRunMarksItsLevelPassedOnMenu10) {
+    MenuWorld w("states", 2.f);
+    w.ChooseOnMenu9(0, 1); // standard, multiple choice
+    ASSERT_EQ(w.gc->currentMenu, 10);
+    auto& rg = *w.content;
+    ASSERT_GE(rg.questionTopics.size(), 2u);
+    ASSERT_EQ(rg.questionTopics[1]->topicName, "flagImg");
+    w.JumpPager(Pager::m10_QuestionType, 1);
+    ASSERT_TRUE(w.Tap("m10_Continue_Button"));
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 7);
+    ASSERT_TRUE(w.Tap("m7_StartQuiz_Button"));
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 0);
+    w.gc->quiz.StopTimer();
+    w.gc->correctVal = w.gc->numOfQuestions;
+    w.gc->incorrectVal = 0;
+    w.gc->timerVal = 30;
+    w.gc->menus.CheckRecordsAtEndOfQuiz();
+    EXPECT_EQ(w.hp.Prefs().GetInt("LevelLimit:Standard:MC:flagImg", 0), 2);
+    engine::Node* option = rg.questionTypeOptions[1];
+    engine::Node* row = option->Child(option->ChildCount() - 1);
+    EXPECT_TRUE(row->Child(0)->Child(1)->ActiveSelf()) << "level 1 passed: its tick";
+    EXPECT_FALSE(row->Child(0)->Child(0)->ActiveSelf());
+    EXPECT_EQ(row->Child(1)->Get<engine::Image>()->color, (engine::Color{0, 0, 0, 0.25f}))
+        << "level 2 is next";
+    // The maps option is untouched.
+    engine::Node* maps = rg.questionTypeOptions[0];
+    EXPECT_FALSE(maps->Child(maps->ChildCount() - 1)->Child(0)->Child(1)->ActiveSelf());
+}
