@@ -1,6 +1,7 @@
 #include "game/MapConnect.h"
 
 #include "game/GameController.h"
+#include "game/map/FindOnMap.h"
 #include "game/map/MapInstance.h"
 #include "game/map/MapZoom.h"
 #include "game/map/OutlineThickness.h"
@@ -11,6 +12,7 @@ void ConnectMapDisplay(GameController& gc) {
     map.slotsBuilt = [&gc] {
         MapSlotsBuilt(gc.map);
         ConnectMagnifierButtons(gc.map);
+        ConnectFindOnMap(gc.map);
     };
     map.switchMapsBetweenMenuSevenAndQuiz = [&gc](bool toQuiz) {
         SwitchMapsBetweenMenuSevenAndQuiz(gc.map, toQuiz);
@@ -28,4 +30,9 @@ void ConnectMapDisplay(GameController& gc) {
         ShowDetailsMapRegion(gc.map, region);
     };
     map.zoomDetailsMapOntoRegion = [&gc] { Click_Info_ZoomButton(gc.map, false); };
+    map.setLocationsPinchZoom = [&gc](bool on) { SetLocationsPinchZoom(gc.map, on); };
+    map.startLocationsQuestions = [&gc] {
+        if (gc.platform.sequences)
+            gc.platform.sequences->Start(NewQuestionLocationsQuiz(gc.map), "NewQuestionLocationsQuiz");
+    };
 }

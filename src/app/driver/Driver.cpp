@@ -193,6 +193,15 @@ Outcome Driver::Execute(const Command& c) {
         }
         return TapAt(overlay, c.name);
     }
+    case CommandKind::TapAt: {
+        if (!host_.HasTouchInput()) return Outcome::Error(kNotAvailable);
+        const engine::Vec2 p{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
+        host_.TouchDown(0, p);
+        Frame();
+        host_.TouchUp(0, p);
+        Frame();
+        return {};
+    }
     case CommandKind::Drag:
         return Drag(c);
     case CommandKind::Pinch:
@@ -371,6 +380,20 @@ Outcome Driver::Print(const Command& c) {
              << " h=" << FormatNumber(node->size.y)
              << " color=" << (image ? FormatColor(image->color) : std::string()) << " text=\""
              << (text ? QuotedContent(text->text) : std::string()) << "\"\n";
+        return {};
+    }
+    case PrintWhat::Region: {
+        if (!Supports(GameQuery::RegionOverlay)) return Outcome::Error(kNotAvailable);
+        engine::Node* overlay = hooks_->RegionOverlay(c.name);
+        if (!overlay) return Outcome::Error("no region with the code \"" + c.name + "\"");
+        // The shape is the overlay's last image (a marker's circle comes first).
+        auto images = overlay->GetInChildren<engine::Image>(engine::Hidden::Include);
+        const engine::Node* shape = images.empty() ? overlay : images.back()->node;
+        const engine::Rect r = shape->WorldRect();
+        const engine::Vec2 centre = r.Center();
+        out_ << "region " << c.name << " x=" << FormatNumber(centre.x)
+             << " y=" << FormatNumber(centre.y) << " w=" << FormatNumber(r.w)
+             << " h=" << FormatNumber(r.h) << "\n";
         return {};
     }
     case PrintWhat::Pref: {

@@ -41,6 +41,7 @@ const std::map<std::string, Form, std::less<>>& Forms() {
         {"wait", {CommandKind::Wait, "wait SECONDS"}},
         {"tap", {CommandKind::Tap, "tap NAME"}},
         {"tap-region", {CommandKind::TapRegion, "tap-region CODE"}},
+        {"tap-at", {CommandKind::TapAt, "tap-at X Y"}},
         {"drag", {CommandKind::Drag, "drag X Y DX DY FRAMES"}},
         {"pinch", {CommandKind::Pinch, "pinch X Y FROM TO FRAMES"}},
         {"page", {CommandKind::Page, "page PAGER N"}},
@@ -63,7 +64,7 @@ const std::map<std::string, PrintForm, std::less<>>& PrintForms() {
         {"pref", {PrintWhat::Pref, true}},        {"question", {PrintWhat::Question, false}},
         {"options", {PrintWhat::Options, false}}, {"score", {PrintWhat::Score, false}},
         {"events", {PrintWhat::Events, false}},   {"sounds", {PrintWhat::Sounds, false}},
-        {"urls", {PrintWhat::Urls, false}},
+        {"urls", {PrintWhat::Urls, false}},       {"region", {PrintWhat::Region, true}},
     };
     return forms;
 }
@@ -169,6 +170,11 @@ ParsedLine ParseLine(std::string_view line) {
         if (args != 1 || words[1].empty()) return fail(Usage(form->second));
         cmd.name = words[1];
         break;
+    case CommandKind::TapAt:
+        if (args != 2) return fail(Usage(form->second));
+        for (size_t k = 1; k <= 2; ++k)
+            if (!number(k)) return fail(notNumber(k));
+        break;
     case CommandKind::Drag:
     case CommandKind::Pinch: {
         if (args != 5) return fail(Usage(form->second));
@@ -194,7 +200,9 @@ ParsedLine ParseLine(std::string_view line) {
         if (what->second.takesName) {
             if (args != 2 || words[2].empty())
                 return fail("usage: print " + words[1] +
-                            (cmd.what == PrintWhat::Pref ? " KEY" : " NAME"));
+                            (cmd.what == PrintWhat::Pref     ? " KEY"
+                             : cmd.what == PrintWhat::Region ? " CODE"
+                                                             : " NAME"));
             cmd.name = words[2];
         } else if (args != 1) {
             return fail("usage: print " + words[1]);

@@ -18,6 +18,7 @@ enum class CommandKind {
     Wait,       // wait SECONDS
     Tap,        // tap NAME
     TapRegion,  // tap-region CODE
+    TapAt,      // tap-at X Y
     Drag,       // drag X Y DX DY FRAMES
     Pinch,      // pinch X Y FROM TO FRAMES
     Page,       // page PAGER N
@@ -37,7 +38,8 @@ enum class PrintWhat {
     Score,
     Events,
     Sounds,
-    Urls
+    Urls,
+    Region
 };
 
 struct Command {

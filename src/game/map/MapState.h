@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "engine/Picture.h"
+#include "game/map/TouchTargets.h"
 
 #include <array>
 #include <map>
@@ -36,6 +37,8 @@ struct MapState {
     // Marker circles: the faint one of the menu and quiz maps, the solid one of the
     // find-on-the-map map. Icons of the magnifier buttons.
     engine::PictureRef alphaCircle, solidCircle, zoomInImage, zoomOutImage;
+    // The find-on-the-map question panel's marks.
+    engine::PictureRef questionMarkSprite, tickPicture, crossPicture;
 
     // Zoom states, true = zoomed onto the region.
     bool questionZoomState = false;
@@ -51,6 +54,10 @@ struct MapState {
     std::string currentRegionCodeOnMap;
     bool showingSubmitButton = false;
     bool canClickRegionLocationQuiz = true;
+    // Where the latest press on the find-on-the-map map went down (world units).
+    engine::Vec2 lastPressPoint;
+    // The regions of the find-on-the-map map as touch sees them (TouchTargets.h).
+    std::vector<TouchTarget> touchTargets;
 
     std::vector<engine::Node*>& List(MapSlot slot);
 };

@@ -375,7 +375,13 @@ void MenuState::StartQuizRun(bool isCustom) {
     }
     IncreaseNumOfGamesStarted();
     SendQuizEventToAnalytics(true);
-    quiz.AdvanceToNextQuestion();
+    if (quiz.gameType == "Locations") {
+        // The question sequence starts before the screen is shown: its first zoom is the
+        // instant whole-map view.
+        Connected(mapDisplay.startLocationsQuestions, "startLocationsQuestions")();
+    } else {
+        quiz.AdvanceToNextQuestion();
+    }
     StartShowMenu(0, false, false);
 }
 
@@ -407,11 +413,13 @@ void MenuState::ZoomDetailsMapOntoRegion() {
     Connected(mapDisplay.zoomDetailsMapOntoRegion, "zoomDetailsMapOntoRegion")();
 }
 
-// ---- Work of the screens still to come -----------------------------------------
-// The find-on-the-map gestures and the end-score animation land with their screens;
-// until then menu changes go on without them, as they always did.
+void MenuState::SetLocationsPinchZoom(bool enabled) {
+    Connected(mapDisplay.setLocationsPinchZoom, "setLocationsPinchZoom")(enabled);
+}
 
-void MenuState::SetLocationsPinchZoom(bool) {}
+// ---- Work of the screens still to come -----------------------------------------
+// The end-score animation lands with its screen; until then menu changes go on
+// without it, as they always did.
 
 engine::Sequence MenuState::EndScoreAnimation() {
     return {};

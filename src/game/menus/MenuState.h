@@ -212,6 +212,9 @@ public:
         std::function<void()> resetMenu7MapZooms;
         std::function<void(const Region&)> showDetailsMapRegion;
         std::function<void()> zoomDetailsMapOntoRegion;
+        std::function<void(bool enabled)> setLocationsPinchZoom;
+        // Starts the find-on-the-map question sequence of a new quiz.
+        std::function<void()> startLocationsQuestions;
     } mapDisplay;
     // Map slots between menu 7 and the quiz (true: into the quiz), and slot "m"
     // between menu 7 and the details panel (true: back to the panel).
@@ -227,9 +230,10 @@ public:
     void ShowDetailsMapRegion(const Region& region);
     void ZoomDetailsMapOntoRegion();
 
-    // --- Work of the screens still to come (the find-on-the-map gestures, the end
-    // score), called where it belongs; each does nothing until its screen lands. ------
+    // The find-on-the-map map's pan and zoom, on while its quiz screen is shown.
     void SetLocationsPinchZoom(bool enabled);
+    // --- Work of the screens still to come (the end score), called where it belongs;
+    // each does nothing until its screen lands. ----------------------------------------
     // The end-score animation of menu 4; the menu waits for it.
     engine::Sequence EndScoreAnimation();
 

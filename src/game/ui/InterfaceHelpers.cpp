@@ -11,8 +11,9 @@ void AlphaButton::Start() {
 }
 
 void ClickMap::OnPointerDown(engine::PointerEvent& e) {
-    (void)e;
     if (clickedInClickArea) *clickedInClickArea = true;
+    // The answering picks the region from where the finger went down.
+    if (pressPoint) *pressPoint = e.position;
 }
 
 void WhiteCircleController::Start() {

@@ -25,6 +25,7 @@ public:
 class ClickMap : public engine::ComponentOf<ClickMap> {
 public:
     bool* clickedInClickArea = nullptr;
+    engine::Vec2* pressPoint = nullptr; // where the press went down, when wanted
     void OnPointerDown(engine::PointerEvent& e) override;
 };
 

@@ -12,11 +12,11 @@ import * as G from './geo.mjs';
 import { pathData, fitBox, renderSvg, optimisePng } from './svg.mjs';
 import { SYMBOLS } from './symbols.mjs';
 import { csvCell } from './common.mjs';
+import { needsTapArea, tapAreaNode } from './tapareas.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const FLAG_WIDTH = 840; // the enlarged-image box is 840 units wide: one pixel per unit
 const MARKER = 22; // diameter of a small region's circle marker, map units
-const COLLIDER_PAD = 6; // tap margin around a coastal collider's shape, map units (reaches into the sea)
 
 // The edition being written (one at a time).
 let ED = null;
@@ -59,7 +59,8 @@ function buildMapTemplate(geo) {
   shapes.coastlines = { stroke: flat(geo.coasts) };
 
   const regionOutline = [{ kind: 'smooth', color: COLOURS.outline, distance: [1, -1], enabled: false }];
-  const overlayShape = (r, b, centre) => shapeNode(r.small || r.collider ? `Shape_${r.code}` : `${ED.prefix}_${r.code}`, r.code, b, centre, {
+  const marked = (r, b) => r.small || r.collider || needsTapArea(b);
+  const overlayShape = (r, b, centre) => shapeNode(marked(r, b) ? `Shape_${r.code}` : `${ED.prefix}_${r.code}`, r.code, b, centre, {
     image: { color: '#FFFFFF00' },
     outline: regionOutline,
     behaviours: ['RegionOutlineController'],
@@ -70,25 +71,20 @@ function buildMapTemplate(geo) {
     const rings = geo.shapes.get(r.code);
     shapes[r.code] = { fill: flat(rings) };
     const b = G.bounds(rings);
-    if (r.small) {
-      // The circle sits on the state's largest island or mainland piece.
+    if (marked(r, b)) {
+      // The circle sits on the region's largest island or mainland piece; the tap area
+      // (a sibling before the marker, so the marker stays the region's node) on the
+      // whole shape.
       const main = rings.reduce((a, x) => (G.ringArea(x) > G.ringArea(a) ? x : a));
       const m = G.bounds([main]);
       const centre = [m.cx, m.cy];
+      colliders.push(tapAreaNode(ED.prefix, r.code, b, rc));
       markers.push({
         name: `Highlight_${r.code}`, pos: [r1(centre[0] - rc[0]), r1(centre[1] - rc[1])], size: [MARKER, MARKER],
         image: { color: '#FFFFFF00' },
         children: [overlayShape(r, b, centre)],
       });
-      layout[r.code] = { centre, box: b };
-    } else if (r.collider) {
-      const pad = COLLIDER_PAD;
-      colliders.push({
-        name: `Collider_${r.code}`, pos: [r1(b.cx - rc[0]), r1(b.cy - rc[1])], size: [r1(b.w + 2 * pad), r1(b.h + 2 * pad)],
-        image: { picture: `${ED.prefix}_TapArea`, color: '#FFFFFF00' },
-        children: [overlayShape(r, b, [b.cx, b.cy])],
-      });
-      layout[r.code] = { centre: [b.cx, b.cy], box: b };
+      layout[r.code] = { centre: r.small ? centre : [b.cx, b.cy], box: b };
     } else {
       plain.push(overlayShape(r, b, rc));
       layout[r.code] = { centre: [b.cx, b.cy], box: b };

@@ -1,0 +1,152 @@
+#include "game/map/TouchTargets.h"
+
+#include "engine/Log.h"
+#include "game/map/MapState.h"
+#include "game/menus/MenuState.h"
+#include "game/map/MapInstance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The shape picture of an image node, or null.
+const engine::VectorShape* ShapeOf(const engine::Node& n) {
+    const auto* image = n.Get<engine::Image>();
+    if (!image || !image->picture || !image->picture->shape) return nullptr;
+    return image->picture->shape.get();
+}
+
+// The shape's box fills the node's rectangle: shape units to node-local units.
+struct ShapeFrame {
+    engine::Rect rect, bounds;
+    engine::Vec2 ToLocal(engine::Vec2 p) const {
+        return {rect.x + (bounds.w > 0 ? (p.x - bounds.x) / bounds.w * rect.w : rect.w * 0.5f),
+                rect.y + (bounds.h > 0 ? (p.y - bounds.y) / bounds.h * rect.h : rect.h * 0.5f)};
+    }
+    engine::Vec2 ToShape(engine::Vec2 l) const {
+        return {bounds.x + (rect.w > 0 ? (l.x - rect.x) / rect.w * bounds.w : 0),
+                bounds.y + (rect.h > 0 ? (l.y - rect.y) / rect.h * bounds.h : 0)};
+    }
+};
+
+float SegmentDistance(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+    const engine::Vec2 ab = b - a, ap = p - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    float t = len2 > 0 ? (ap.x * ab.x + ap.y * ab.y) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Distance(p, {a.x + ab.x * t, a.y + ab.y * t});
+}
+
+} // namespace
+
+bool ShapeContains(const engine::Node& shapeNode, engine::Vec2 world) {
+    const engine::VectorShape* shape = ShapeOf(shapeNode);
+    if (!shape) return false;
+    const ShapeFrame f{shapeNode.LocalRect(), shape->bounds};
+    return shape->Contains(f.ToShape(shapeNode.WorldToLocal(world)));
+}
+
+float DistanceToShape(const engine::Node& shapeNode, engine::Vec2 world) {
+    const engine::VectorShape* shape = ShapeOf(shapeNode);
+    if (!shape) return std::numeric_limits<float>::infinity();
+    if (ShapeContains(shapeNode, world)) return 0;
+    // Measured in world units: the ring points are carried to the world.
+    const ShapeFrame f{shapeNode.LocalRect(), shape->bounds};
+    const engine::Affine toWorld = shapeNode.LocalToWorld();
+    float best = std::numeric_limits<float>::infinity();
+    for (const auto& ring : shape->rings) {
+        if (ring.empty()) continue;
+        engine::Vec2 prev = toWorld.Apply(f.ToLocal(ring.back()));
+        for (const engine::Vec2& p : ring) {
+            const engine::Vec2 cur = toWorld.Apply(f.ToLocal(p));
+            best = std::min(best, SegmentDistance(world, prev, cur));
+            prev = cur;
+        }
+    }
+    return best;
+}
+
+bool IsLiveTarget(const TouchTarget& t) {
+    if (!t.overlay || !t.overlay->ActiveInHierarchy()) return false;
+    const auto* button = t.overlay->Get<engine::Button>();
+    return !button || button->interactable;
+}
+
+void TapAreaKeeper::Refresh() {
+    if (!scope || !node) return;
+    const float zoom = node->localScale.x;
+    if (zoom == appliedZoom || zoom <= 0) return;
+    appliedZoom = zoom;
+    for (TouchTarget& t : scope->maps.touchTargets) {
+        if (!t.tapArea || !t.shape) continue;
+        const engine::Vec2 shapeSize = t.shape->size;
+        t.tapArea->size = {std::max(t.tapAreaSize.x / zoom, shapeSize.x),
+                           std::max(t.tapAreaSize.y / zoom, shapeSize.y)};
+    }
+}
+
+void BuildTouchTargets(const MapScope& gc) {
+    auto& targets = gc.maps.touchTargets;
+    targets.clear();
+    std::map<std::string, engine::Node*> tapAreas;
+    for (engine::Node* overlay : gc.maps.locationsQuiz_Maps) {
+        const std::string prefix = overlay->name.substr(0, overlay->name.find('_'));
+        const std::string code = overlay->name.substr(overlay->name.find('_') + 1);
+        if (prefix == "Collider" && overlay->ChildCount() == 0) tapAreas[code] = overlay;
+    }
+    for (const auto& [code, overlay] : gc.maps.overlays[static_cast<std::size_t>(MapSlot::l)]) {
+        if (overlay->name.rfind("Collider", 0) == 0 && overlay->ChildCount() == 0) continue;
+        TouchTarget t;
+        t.code = code;
+        t.overlay = overlay;
+        auto images = overlay->GetInChildren<engine::Image>(engine::Hidden::Include);
+        t.shape = images.empty() ? overlay : images.back()->node;
+        if (auto it = tapAreas.find(code); it != tapAreas.end()) {
+            t.tapArea = it->second;
+            t.tapAreaSize = it->second->size;
+        }
+        targets.push_back(t);
+    }
+    // Draw order: the overlay found later is drawn on top and wins a shape tie.
+    auto order = [&gc](const TouchTarget& t) {
+        const auto& list = gc.maps.locationsQuiz_Maps;
+        return std::find(list.begin(), list.end(), t.overlay) - list.begin();
+    };
+    std::sort(targets.begin(), targets.end(),
+              [&](const TouchTarget& a, const TouchTarget& b) { return order(a) < order(b); });
+    if (engine::Node* map = SlotMap(gc, MapSlot::l)) {
+        auto* keeper = map->Get<TapAreaKeeper>();
+        if (!keeper) keeper = map->Add<TapAreaKeeper>();
+        keeper->scope = &gc;
+        keeper->appliedZoom = 0;
+        keeper->Refresh();
+    }
+}
+
+const TouchTarget* TargetByCode(const MapScope& gc, const std::string& code) {
+    for (const TouchTarget& t : gc.maps.touchTargets)
+        if (t.code == code) return &t;
+    return nullptr;
+}
+
+const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world) {
+    if (engine::Node* map = SlotMap(gc, MapSlot::l))
+        if (auto* keeper = map->Get<TapAreaKeeper>()) keeper->Refresh();
+    const TouchTarget* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const TouchTarget& t : gc.maps.touchTargets) {
+        if (!t.tapArea || !IsLiveTarget(t) || !t.tapArea->WorldRect().Contains(world)) continue;
+        const float d = DistanceToShape(*t.shape, world);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &t;
+        }
+    }
+    if (best) return best;
+    const auto& targets = gc.maps.touchTargets;
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        if (IsLiveTarget(*it) && ShapeContains(*it->shape, world)) return &*it;
+    return nullptr;
+}

@@ -1,0 +1,50 @@
+// Precise touch on the find-on-the-map map. A fingertip covers about 120 reference
+// units; regions smaller than that on screen carry a tap area from the edition builder
+// (an overlay "Collider_CODE" placed before the region's marker). The tap areas keep at
+// least their zoom-1 size on screen at every zoom, and never shrink below the shape.
+//
+// The rule for a touch at a point P, over the live regions only:
+// 1. P inside one or more tap areas: the region among them whose shape is nearest to P
+//    (distance 0 inside a shape) - the large region under the finger does not compete
+//    there, since it can be tapped anywhere else on its shape;
+// 2. otherwise the region whose shape contains P;
+// 3. otherwise nothing.
+#pragma once
+
+#include "engine/Components.h"
+#include "engine/Math.h"
+#include "engine/Node.h"
+
+#include <string>
+#include <vector>
+
+struct MapScope;
+
+// One region of the find-on-the-map map, as touch sees it.
+struct TouchTarget {
+    std::string code;
+    engine::Node* overlay = nullptr; // the region's overlay (its locationsQuiz_Map)
+    engine::Node* shape = nullptr;   // the image that draws the region's shape
+    engine::Node* tapArea = nullptr; // the builder's tap area, or null
+    engine::Vec2 tapAreaSize;        // its size at zoom 1, in map units
+};
+
+// Keeps the tap areas' size on screen as the map zooms; on the find-on-the-map map node.
+class TapAreaKeeper : public engine::ComponentOf<TapAreaKeeper> {
+public:
+    const MapScope* scope = nullptr;
+    float appliedZoom = 0;
+    void Refresh(); // applies the current zoom when it changed
+    void Update(float) override { Refresh(); }
+};
+
+// Builds the targets of slot "l" and puts the keeper on its map node.
+void BuildTouchTargets(const MapScope& gc);
+// Whether the region can be tapped now (not greyed).
+bool IsLiveTarget(const TouchTarget& t);
+// World distance from P to the shape drawn by `shapeNode`; 0 inside it.
+float DistanceToShape(const engine::Node& shapeNode, engine::Vec2 world);
+bool ShapeContains(const engine::Node& shapeNode, engine::Vec2 world);
+// The target a touch at `world` selects; null for none.
+const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world);
+const TouchTarget* TargetByCode(const MapScope& gc, const std::string& code);
