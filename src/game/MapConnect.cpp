@@ -33,6 +33,7 @@ void ConnectMapDisplay(GameController& gc) {
     map.setLocationsPinchZoom = [&gc](bool on) { SetLocationsPinchZoom(gc.map, on); };
     map.startLocationsQuestions = [&gc] {
         if (gc.platform.sequences)
-            gc.platform.sequences->Start(NewQuestionLocationsQuiz(gc.map), "NewQuestionLocationsQuiz");
+            gc.platform.sequences->Start(NewQuestionLocationsQuiz(gc.map),
+                                         "NewQuestionLocationsQuiz");
     };
 }

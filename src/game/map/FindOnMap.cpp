@@ -5,14 +5,14 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scroll.h"
-#include "game/map/MapState.h"
-#include "game/menus/MenuState.h"
 #include "game/anim/Transitions.h"
 #include "game/map/FixedColours.h"
 #include "game/map/MapInstance.h"
+#include "game/map/MapState.h"
 #include "game/map/MapZoom.h"
 #include "game/map/PinchZoom.h"
 #include "game/map/TouchTargets.h"
+#include "game/menus/MenuState.h"
 #include "game/ui/InterfaceHelpers.h"
 
 namespace {
@@ -134,18 +134,19 @@ engine::Sequence NewQuestionLocationsQuiz(const MapScope& gc) {
         ms.currentRegionNodeOnMap = nullptr;
         ms.showingSubmitButton = false;
         for (int n : gc.menus.quiz.notQuestionList) {
-            const bool selectable =
-                std::find(gc.menus.quiz.notQuestionListSelectable.begin(), gc.menus.quiz.notQuestionListSelectable.end(),
-                          n) != gc.menus.quiz.notQuestionListSelectable.end();
+            const bool selectable = std::find(gc.menus.quiz.notQuestionListSelectable.begin(),
+                                              gc.menus.quiz.notQuestionListSelectable.end(),
+                                              n) != gc.menus.quiz.notQuestionListSelectable.end();
             SetLive(gc, RegionOfNumber(gc, n), selectable);
         }
         for (int n : gc.menus.quiz.questionList)
             SetLive(gc, RegionOfNumber(gc, n), true);
     }
     if (gc.menus.quiz.currentQuestionNum <= gc.menus.quiz.numOfQuestions &&
-        gc.menus.quiz.currentQuestionNum <= static_cast<int>(gc.menus.quiz.questionListShuffled.size())) {
-        Region* q = RegionOfNumber(
-            gc, gc.menus.quiz.questionListShuffled[static_cast<std::size_t>(gc.menus.quiz.currentQuestionNum - 1)]);
+        gc.menus.quiz.currentQuestionNum <=
+            static_cast<int>(gc.menus.quiz.questionListShuffled.size())) {
+        Region* q = RegionOfNumber(gc, gc.menus.quiz.questionListShuffled[static_cast<std::size_t>(
+                                           gc.menus.quiz.currentQuestionNum - 1)]);
         gc.menus.quiz.question = q;
         if (q) {
             q->mostRecentQuestionNum = gc.menus.quiz.currentQuestionNum;
@@ -193,7 +194,8 @@ void PlayClickRegionAudio(const MapScope& gc) {
 void ClickRegionOnMap(const MapScope& gc) {
     MapState& ms = gc.maps;
     engine::Input* in = gc.menus.platform.input;
-    if (!in || !in->CurrentSelection() || !gc.menus.quiz.canClickOption || !ms.canClickRegionLocationQuiz)
+    if (!in || !in->CurrentSelection() || !gc.menus.quiz.canClickOption ||
+        !ms.canClickRegionLocationQuiz)
         return;
     const TouchTarget* target = TargetAtTouch(gc, ms.lastPressPoint);
     if (!target) return;

@@ -1,15 +1,17 @@
 #include "game/map/TouchTargets.h"
 
 #include "engine/Log.h"
+#include "game/map/MapInstance.h"
 #include "game/map/MapState.h"
 #include "game/menus/MenuState.h"
-#include "game/map/MapInstance.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+constexpr float kFingertip = 120; // reference units on screen
 
 // The shape picture of an image node, or null.
 const engine::VectorShape* ShapeOf(const engine::Node& n) {
@@ -131,22 +133,37 @@ const TouchTarget* TargetByCode(const MapScope& gc, const std::string& code) {
     return nullptr;
 }
 
+bool IsSmallOnScreen(const TouchTarget& t) {
+    const engine::Rect r = t.shape->WorldRect();
+    return r.w < kFingertip && r.h < kFingertip;
+}
+
+bool IsTinyOnScreen(const TouchTarget& t) {
+    const engine::Rect r = t.shape->WorldRect();
+    return r.w < kFingertip / 2 && r.h < kFingertip / 2;
+}
+
 const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world) {
     if (engine::Node* map = SlotMap(gc, MapSlot::l))
         if (auto* keeper = map->Get<TapAreaKeeper>()) keeper->Refresh();
+    const auto& targets = gc.maps.touchTargets;
+    // The region under the finger; a small one keeps the touch.
+    const TouchTarget* under = nullptr;
+    for (auto it = targets.rbegin(); it != targets.rend() && !under; ++it)
+        if (IsLiveTarget(*it) && ShapeContains(*it->shape, world)) under = &*it;
+    if (under && IsSmallOnScreen(*under)) return under;
+    // Tap areas holding the touch: on a large region only those of tiny regions count.
     const TouchTarget* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (const TouchTarget& t : gc.maps.touchTargets) {
-        if (!t.tapArea || !IsLiveTarget(t) || !t.tapArea->WorldRect().Contains(world)) continue;
+    for (const TouchTarget& t : targets) {
+        if (!t.tapArea || &t == under || !IsLiveTarget(t) || !IsSmallOnScreen(t)) continue;
+        if (under && !IsTinyOnScreen(t)) continue;
+        if (!t.tapArea->WorldRect().Contains(world)) continue;
         const float d = DistanceToShape(*t.shape, world);
         if (d < bestDistance) {
             bestDistance = d;
             best = &t;
         }
     }
-    if (best) return best;
-    const auto& targets = gc.maps.touchTargets;
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (IsLiveTarget(*it) && ShapeContains(*it->shape, world)) return &*it;
-    return nullptr;
+    return best ? best : under;
 }

@@ -3,12 +3,17 @@
 // (an overlay "Collider_CODE" placed before the region's marker). The tap areas keep at
 // least their zoom-1 size on screen at every zoom, and never shrink below the shape.
 //
-// The rule for a touch at a point P, over the live regions only:
-// 1. P inside one or more tap areas: the region among them whose shape is nearest to P
-//    (distance 0 inside a shape) - the large region under the finger does not compete
-//    there, since it can be tapped anywhere else on its shape;
-// 2. otherwise the region whose shape contains P;
-// 3. otherwise nothing.
+// The rule for a touch at a point P, over the live regions only. A region is small while
+// its shape's box on screen is under 120 x 120 units, tiny while under 60 x 60 (half a
+// fingertip: it cannot be hit directly).
+// 1. P inside a small region's shape: that region.
+// 2. P inside a large region's shape: the tiny region nearest to P among those whose
+//    tap area holds P (Vatican City in Rome), else the large region.
+// 3. P on no live shape: the small region nearest to P among those whose tap area
+//    holds P, else nothing.
+// "Nearest" is the distance from P to the shape's outline. A large region that a
+// neighbour's tap area overlaps keeps its own soil unless the neighbour is tiny, so no
+// region is ever covered by others' tap areas.
 #pragma once
 
 #include "engine/Components.h"
@@ -47,4 +52,6 @@ float DistanceToShape(const engine::Node& shapeNode, engine::Vec2 world);
 bool ShapeContains(const engine::Node& shapeNode, engine::Vec2 world);
 // The target a touch at `world` selects; null for none.
 const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world);
+bool IsSmallOnScreen(const TouchTarget& t);
+bool IsTinyOnScreen(const TouchTarget& t);
 const TouchTarget* TargetByCode(const MapScope& gc, const std::string& code);

@@ -436,17 +436,27 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
         if (c.at("name") == "Regions") regions = &c;
     ASSERT_NE(regions, nullptr);
     std::map<std::string, int> overlays;
-    std::set<std::string> markers;
+    std::set<std::string> markers, tapAreas;
     for (const auto& child : regions->at("children")) {
         const std::string name = child.at("name");
         const auto parts = Split(name, '_');
         ASSERT_EQ(parts.size(), 2u) << name;
         ASSERT_TRUE(names.count(parts[1])) << name << " belongs to no region";
+        if (parts[0] == "Collider") {
+            // A tap area: a childless sibling placed before the region's marker.
+            EXPECT_FALSE(child.contains("children") && !child["children"].empty()) << name;
+            EXPECT_EQ(overlays[parts[1]], 0) << name << " comes after its region's overlay";
+            // At least a fingertip (120 units) across on the find-on-the-map map (1.65).
+            EXPECT_GE(child["size"][0].get<double>() * 1.65, 119.99) << name;
+            EXPECT_GE(child["size"][1].get<double>() * 1.65, 119.99) << name;
+            tapAreas.insert(parts[1]);
+            continue;
+        }
         ++overlays[parts[1]];
-        if (parts[0] == "Highlight" || parts[0] == "Collider") {
+        if (parts[0] == "Highlight") {
             ASSERT_EQ(child.at("children").size(), 1u) << name;
             EXPECT_EQ(child["children"][0]["image"]["picture"], "shape:" + parts[1]) << name;
-            if (parts[0] == "Highlight") markers.insert(parts[1]);
+            markers.insert(parts[1]);
         } else {
             EXPECT_EQ(parts[0], prefix) << name;
             EXPECT_EQ(child["image"]["picture"], "shape:" + parts[1]) << name;
@@ -454,8 +464,10 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
     }
     for (const auto& code : codes) {
         EXPECT_EQ(overlays[code], 1) << code;
-        // Small regions, and only they, are drawn with a circle marker.
-        EXPECT_EQ(markers.count(code) == 1, data[code][2] == "T") << code;
+        // Small regions are drawn with a circle marker, and so is every region with a
+        // tap area (too small for a fingertip on screen).
+        EXPECT_EQ(markers.count(code), tapAreas.count(code) == 1 || data[code][2] == "T" ? 1u : 0u)
+            << code;
     }
     // Every shape a node names exists; borders sit under the map node's last child, some thin.
     std::vector<const nlohmann::json*> all;
