@@ -2,6 +2,8 @@
 // gestures, pagers, every print form, and the error lines and exit statuses.
 #include "FakeHost.h"
 #include "app/driver/Driver.h"
+#include "app/driver/TextFormat.h"
+#include "engine/Components.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,21 @@ TEST(Driver, GameQueriesGoThroughTheHooks) {
     EXPECT_EQ(r.out, "menu 9\nquestion FR\noptions FR - DE CH\nscore 3 1 12.5\n");
     EXPECT_EQ(host.clicks["SettingsButton"], 1);
 
+    // The region's box is its shape's (the overlay's last image) in world units.
+    const engine::Rect box = hooks.overlay->WorldRect();
+    r = RunScript(host, "print region FR\n", &hooks);
+    std::ostringstream want;
+    want << "region FR x=" << driver::FormatNumber(box.Center().x)
+         << " y=" << driver::FormatNumber(box.Center().y) << " w=" << driver::FormatNumber(box.w)
+         << " h=" << driver::FormatNumber(box.h) << "\n";
+    EXPECT_EQ(r.out, want.str());
+    const engine::Vec2 c = hooks.overlay->WorldCenter();
+    r = RunScript(host,
+                  "tap-at " + driver::FormatNumber(c.x) + " " + driver::FormatNumber(c.y) + "\n",
+                  &hooks);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(host.clicks["SettingsButton"], 2);
+
     hooks.question.clear();
     r = RunScript(host, "print question\ntap-region XX\n", &hooks);
     EXPECT_EQ(r.out, "question none\n");
@@ -226,7 +243,7 @@ TEST(Driver, WhatDoesNotExistYetIsAnErrorLine) {
     Hooks unsupported;
     unsupported.supported = false;
     for (const char* line : {"print menu", "print question", "print options", "print score",
-                             "tap-region FR", "screenshot a.png"}) {
+                             "tap-region FR", "print region FR", "screenshot a.png"}) {
         for (driver::GameHooks* hooks : {static_cast<driver::GameHooks*>(nullptr),
                                          static_cast<driver::GameHooks*>(&unsupported)}) {
             auto r = RunScript(host, std::string("frames 1\n") + line + "\n", hooks);

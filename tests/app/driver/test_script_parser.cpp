@@ -85,6 +85,13 @@ TEST(ParseLine, ReadsEveryCommandForm) {
     EXPECT_EQ(p.command.kind, CommandKind::TapRegion);
     EXPECT_EQ(p.command.name, "FR(2A)");
 
+    p = ParseLine("tap-at -26.5 310");
+    ASSERT_TRUE(p.hasCommand) << p.error;
+    EXPECT_EQ(p.command.kind, CommandKind::TapAt);
+    EXPECT_EQ(p.command.numbers, (std::vector<double>{-26.5, 310}));
+    EXPECT_EQ(ParseLine("tap-at 1").error, "usage: tap-at X Y");
+    EXPECT_EQ(ParseLine("tap-at 1 y").error, "\"y\" is not a number");
+
     p = ParseLine("screenshot \"out dir/a.png\"");
     ASSERT_TRUE(p.hasCommand);
     EXPECT_EQ(p.command.name, "out dir/a.png");
@@ -101,7 +108,7 @@ TEST(ParseLine, ReadsEveryPrintForm) {
         {"print pref A", PrintWhat::Pref},       {"print question", PrintWhat::Question},
         {"print options", PrintWhat::Options},   {"print score", PrintWhat::Score},
         {"print events", PrintWhat::Events},     {"print sounds", PrintWhat::Sounds},
-        {"print urls", PrintWhat::Urls},
+        {"print urls", PrintWhat::Urls},         {"print region VA", PrintWhat::Region},
     };
     for (const auto& [line, what] : cases) {
         auto p = ParseLine(line);
