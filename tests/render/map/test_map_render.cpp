@@ -84,7 +84,7 @@ void BordersOnly(World& w) {
     w.Find("q_MC")->SetActive(false);
     for (const char* hidden : {"q_Locations_Question", "q_Locations_Submit"})
         w.Find(hidden)->SetActive(false);
-    engine::Node* map = SlotMap(w.gc(), MapSlot::l);
+    engine::Node* map = SlotMap(w.gc().map, MapSlot::l);
     map->Get<engine::Image>()->color = {1, 1, 1, 1};
     for (engine::Node* n :
          {map->Find("OtherLand"), map->Find("Coastlines"), map->Find("OtherBorders")})
@@ -102,7 +102,7 @@ TEST(MapRender, BorderLinesKeepTheirWidthOnScreenAtEveryZoom) {
     World w;
     if (!w.open) GTEST_SKIP() << "no offscreen GL context";
     BordersOnly(w);
-    engine::Node* map = SlotMap(w.gc(), MapSlot::l);
+    engine::Node* map = SlotMap(w.gc().map, MapSlot::l);
     engine::Node* borders = map->Find("LandBorders");
     const auto& shape = *borders->Get<engine::Image>()->picture->shape;
     // A long, straight piece of border far from every other: the place to measure.
@@ -171,12 +171,13 @@ TEST(MapRender, QuestionMapZoomedOntoLuxembourgShowsItYellowInTheMiddle) {
     w.Find("q_MC_Question")->localPosition = {0, 610, 0};
     w.Find("q_MC_Question_Box_Mask")->size = {790, 700};
     gc.question = &lu;
-    ShowQuestionMapRegion(gc, lu);
-    ZoomQuestionMapOutInstantly(gc);
-    Click_Question_ZoomButton(gc, false);
+    ShowQuestionMapRegion(gc.map, lu);
+    ZoomQuestionMapOutInstantly(gc.map);
+    Click_Question_ZoomButton(gc.map, false);
     w.headless.RunSeconds(1.2f);
     const auto rgba = w.Draw("question_map_LU.png");
-    const auto [px, py] = World::Pixel(RegionOverlay(gc, MapSlot::q, lu)->Child(0)->WorldCenter());
+    const auto [px, py] =
+        World::Pixel(RegionOverlay(gc.map, MapSlot::q, lu)->Child(0)->WorldCenter());
     const std::uint8_t* p =
         &rgba[(static_cast<std::size_t>(py) * kW + static_cast<std::size_t>(px)) * 4];
     const engine::Color yellow = gc.menus.DesignColor("yellow");
