@@ -781,7 +781,22 @@ void Renderer::Impl::CoverPass(const engine::VectorShape& s, const engine::Affin
 
 void Renderer::Impl::DrawFill(const ShapeEntry& e, const engine::VectorShape& s,
                               const engine::Affine& shapeToWorld, const QuadParams& p) {
-    if (e.vertexCount == 0) return;
+    if (e.vertexCount == 0 || p.color.a <= 0) return;
+    // A shape wholly outside the view costs its fan pass all the same: skip it (a zoomed
+    // map has most of its regions off screen).
+    const engine::Rect visible = view.VisibleWorld();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int k = 0; k < 4; ++k) {
+        const engine::Vec2 c = shapeToWorld.Apply({k & 1 ? s.bounds.x + s.bounds.w : s.bounds.x,
+                                                   k & 2 ? s.bounds.y + s.bounds.h : s.bounds.y});
+        minX = k ? std::min(minX, c.x) : c.x;
+        maxX = k ? std::max(maxX, c.x) : c.x;
+        minY = k ? std::min(minY, c.y) : c.y;
+        maxY = k ? std::max(maxY, c.y) : c.y;
+    }
+    if (maxX < visible.x || minX > visible.x + visible.w || maxY < visible.y ||
+        minY > visible.y + visible.h)
+        return;
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, depth, 0x7F);
     glStencilMask(0x80);

@@ -124,6 +124,14 @@ void PinchZoom::Wheel(engine::Vec2 worldFocus, float notches) {
     ZoomAbout(worldFocus, std::exp(notches * wheelStep * zoomSpeed));
 }
 
+void PinchZoom::OnScroll(engine::PointerEvent& e) {
+    if (!enabled || e.scrollPages || e.scroll.y == 0) {
+        Component::OnScroll(e);
+        return;
+    }
+    Wheel(e.position, e.scroll.y);
+}
+
 void PinchZoom::ClampOffset() {
     float s = currentScale;
     if (hasScaleAdjustClampScale) s = std::clamp(s, 1.0f, mapClampValues[4]);

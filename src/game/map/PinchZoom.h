@@ -40,6 +40,8 @@ public:
     // Zooms by `factor` keeping the map point under `worldFocus` in place (the wheel).
     void ZoomAbout(engine::Vec2 worldFocus, float factor);
     void Wheel(engine::Vec2 worldFocus, float notches);
+    // The desktop wheel over the map: zooms about the pointer (pages are not zoom steps).
+    void OnScroll(engine::PointerEvent& e) override;
     void ChangeMapPos();
     float ScaledZoomSpeed() const { return currentScale * zoomSpeed; }
     void Reset(bool onlyResetOffset, engine::Vec3 resetPos, float newScale);

@@ -53,6 +53,7 @@ public:
         return out_.str();
     }
     GameController& gc() { return *game_->controller; }
+    engine::Input& Input() { return session_->GetInput(); }
     double Now() const { return driver_->SimulatedSeconds(); }
 
     // A fresh store opens on Standard and find on the map: level 1, answers open.
@@ -304,7 +305,9 @@ TEST(FindOnMap, TheWheelZoomsAboutThePointer) {
     const engine::Vec2 it = s.TapPoint("IT");
     const engine::Node* shape = TargetByCode(s.gc().map, "IT")->shape;
     const engine::Vec2 local = shape->WorldToLocal(it);
-    pinch->Wheel(it, 3);
+    // Three notches away from the player, through the input layer as the window sends them.
+    s.Input().Scroll(it, {0, 3});
+    s.Run("frames 1");
     EXPECT_GT(SlotMap(s.gc().map, MapSlot::l)->localScale.x, 1.5f);
     const engine::Vec2 after = shape->LocalToWorldPoint(local);
     EXPECT_NEAR(after.x, it.x, 0.5f);
