@@ -322,7 +322,10 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
     }
     if (panel) panel->localScale = {1, 1};
     if (gc.menus.quiz.currentQuestionNum >= gc.menus.quiz.numOfQuestions) {
-        co_await FinishLocationsQuiz(gc);
+        if (gc.maps.endOfQuiz)
+            co_await gc.maps.endOfQuiz();
+        else
+            co_await FinishLocationsQuiz(gc);
     } else {
         Start(gc, NewQuestionLocationsQuiz(gc), "NewQuestionLocationsQuiz");
     }

@@ -6,9 +6,11 @@
 
 #include "engine/Math.h"
 #include "engine/Picture.h"
+#include "engine/Sequence.h"
 #include "game/map/TouchTargets.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +58,9 @@ struct MapState {
     bool canClickRegionLocationQuiz = true;
     // Where the latest press on the find-on-the-map map went down (world units).
     engine::Vec2 lastPressPoint;
+    // The end of a find-on-the-map quiz as the quiz screen runs it (clock, records, end
+    // screen); without one the map quiz ends by itself the same way (FindOnMap.cpp).
+    std::function<engine::Sequence()> endOfQuiz;
     // The regions of the find-on-the-map map as touch sees them (TouchTargets.h).
     std::vector<TouchTarget> touchTargets;
 
