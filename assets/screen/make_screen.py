@@ -692,14 +692,14 @@ def menu0():
             label("q_MC_Question_Box_Text", "", (5, 35), (445, 250), 75, WHITE, material=OUTLINE_MAT),
             N("q_MC_Question_Box_Subtitle", (0, -250), (520, 80), active=False,
               image=img("#00000026", rrect_shape(520, 80, 40)), children=[
-                  label("q_MC_Question_Box_Subtitle_Text", "", (0, 0), (500, 70), 44, WHITE, symbols="QuizSymbols")]),
+                  label("q_MC_Question_Box_Subtitle_Text", "", (0, 0), (500, 70), 44, WHITE, symbols="InlineSymbols")]),
             N("q_MC_Question_Box_Magnify", (330, 290), (130, 130), active=False, image=img("#FFFFFFD0", "shape:dot"),
               button={}, children=[symbol("q_MC_Question_Box_Magnify_Icon", "magnifier", (0, 0), 70, "@inactiveColor")])]),
         # Low enough to leave a gap under the question panel once the standard layout
         # lowers the panel.
         N("q_MC_Options", (0, -430), (980, 960), children=[mc_option(k) for k in range(1, 7)]),
         N("q_MC_Answer_Subtitle", (0, -880), (900, 70), children=[
-            label("q_MC_Answer_Subtitle_Text", "", (0, 0), (880, 70), 44, "#FFFFFF00", symbols="QuizSymbols")]),
+            label("q_MC_Answer_Subtitle_Text", "", (0, 0), (880, 70), 44, "#FFFFFF00", symbols="InlineSymbols")]),
     ])
     loc = N("q_Locations", (0, 0), (W, H), active=False, children=[
         N("q_Locations_MapBox", (0, 45), (1125, 1280), children=[
@@ -824,6 +824,11 @@ def symbol_library():
              "cross", "lock", "trophy", "circle", "magnifier", "questionMark", "licence_pd", "licence_by",
              "licence_bysa"]
     kids = [N("Symbol_" + n, (0, 0), (100, 100), image=img(WHITE, "shape:sym_" + n, preserveAspect=True)) for n in names]
+    # Faces of the quiz's option tiles and question panel in the sizes the quiz layout
+    # gives them, so their corners stay round.
+    faces = [("tile4", 550, 520, 40), ("tile6", 375, 375, 40), ("panel4", 600, 600, 48),
+             ("panel6", 650, 615, 48), ("panelMap", 820, 730, 48)]
+    kids += [N("Symbol_" + n, (0, 0), (w, h), image=img(WHITE, rrect_shape(w, h, r))) for n, w, h, r in faces]
     return N("SymbolLibrary", (0, 0), (100, 100), active=False, children=kids)
 
 
@@ -876,10 +881,14 @@ if __name__ == "__main__":
     # Menus: 0 correct, 1 time, 5 capital, 6 largest city (the others fill the row).
     write_sheet("MenuSymbols", [("tick", green), ("clock", blue), ("cross", red), ("star", "#F2C230"),
                                 ("lock", ink), ("capital", blue), ("city", blue), ("map", blue)])
-    # Quiz score line: 0 correct, 1 incorrect; answer subtitles use the topic indices.
+    # Quiz score line: 0 correct, 1 incorrect.
     write_sheet("QuizSymbols", [("tick", "#FFFFFF"), ("cross", "#FFFFFF"), ("code", "#FFFFFF"),
                                 ("bird", "#FFFFFF"), ("flower", "#FFFFFF")])
     # The details panel's history title: 0 the arrow from question to answer topic.
     write_sheet("ArrowSymbols", [("next", "#1F2F40")])
+    # Topic subtitles of the quiz, by the topics' inline-symbol indices: 0 capital,
+    # 1 largest city, 2 code, 3 bird, 4 flower.
+    write_sheet("InlineSymbols", [("capital", "#FFFFFF"), ("city", "#FFFFFF"), ("code", "#FFFFFF"),
+                                  ("bird", "#FFFFFF"), ("flower", "#FFFFFF")])
     # End score: 0 incorrect, 1 correct.
     write_sheet("EndSymbols", [("cross", "#FFFFFF"), ("tick", "#FFFFFF")])

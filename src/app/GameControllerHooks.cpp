@@ -1,6 +1,7 @@
 // Game queries for the driver, read straight from the controller's fields.
 #include "app/GameControllerHooks.h"
 
+#include "engine/Keys.h"
 #include "engine/Node.h"
 #include "game/GameController.h"
 
@@ -49,6 +50,31 @@ std::vector<std::string> GameControllerHooks::ShownOptions() const {
 
 driver::QuizScore GameControllerHooks::Score() const {
     return {gc_.correctVal, gc_.incorrectVal, static_cast<double>(gc_.timerVal)};
+}
+
+namespace {
+// The desktop's key names (SDL's) to the keys the game answers to.
+engine::Key KeyFromName(const std::string& name) {
+    using engine::Key;
+    std::string n = name.rfind("Keypad ", 0) == 0 ? name.substr(7) : name;
+    if (n.size() == 1 && n[0] >= '1' && n[0] <= '6')
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (n[0] - '1'));
+    if (n == "Return" || n == "Enter") return Key::Enter;
+    if (n == "Escape" || n == "AC Back") return Key::Escape;
+    if (n == "Backspace") return Key::Backspace;
+    if (n == "Left") return Key::Left;
+    if (n == "Right") return Key::Right;
+    if (n == "Up") return Key::Up;
+    if (n == "Down") return Key::Down;
+    if (n == "PageUp") return Key::PageUp;
+    if (n == "PageDown") return Key::PageDown;
+    return Key::Other;
+}
+} // namespace
+
+bool GameControllerHooks::PressKey(const std::string& key) {
+    const engine::Key k = KeyFromName(key);
+    return k != engine::Key::Other && gc_.menus.PressKey(k);
 }
 
 engine::Node* GameControllerHooks::RegionOverlay(const std::string& code) const {

@@ -12,7 +12,7 @@ namespace app {
 
 class GameControllerHooks : public driver::GameHooks {
 public:
-    explicit GameControllerHooks(const GameController& gc) : gc_(gc) {}
+    explicit GameControllerHooks(GameController& gc) : gc_(gc) {}
 
     // Every query; region overlays once the find-on-the-map map has been built.
     bool Supports(driver::GameQuery query) const override;
@@ -21,10 +21,11 @@ public:
     std::vector<std::string> ShownOptions() const override;
     driver::QuizScore Score() const override;
     engine::Node* RegionOverlay(const std::string& code) const override;
+    bool PressKey(const std::string& key) override;
 
 private:
     std::string CodeOf(const Region* region) const;
-    const GameController& gc_;
+    GameController& gc_;
 };
 
 } // namespace app

@@ -12,6 +12,7 @@
 #include "game/map/MapState.h"
 #include "game/menus/MenuState.h"
 #include "game/quiz/QuizState.h"
+#include "game/quizscreen/QuizScreen.h"
 #include "game/records/RecordsState.h"
 
 #include <string>
@@ -39,6 +40,7 @@ public:
     MenuState menus;
     MapState maps;             // the map display (game/map)
     MapScope map{menus, maps}; // what the map display works on
+    QuizScreen quizScreen;     // the multiple-choice screen and the end screen (game/quizscreen)
 
     // The fields by their own names.
     // GameContent

@@ -383,6 +383,7 @@ struct Pass {
     float blockHeight = 0;
     float maxWidth = 0;
     std::vector<float> advances; // baseline to baseline, between line i and i+1
+    bool brokeWord = false;      // a word wider than the line was cut between letters
 };
 
 // Every item measured once in em units; a pass at a given size only scales these, so
@@ -480,6 +481,7 @@ Pass RunPass(const TextLayoutInput& in, const FontMetrics& fm, const std::vector
         }
         if (wrap && !m.space && k > lineStart && pen + m.width > limit) {
             size_t cut = (lastBreak != SIZE_MAX && lastBreak > lineStart) ? lastBreak : k;
+            if (cut == k) p.brokeWord = true;
             const TextStyle& cutStyle =
                 pt.styles[static_cast<size_t>(p.items[cut - 1].item->style)];
             closeLine(cut, cut, cutStyle.lineHeightPct);
@@ -551,18 +553,22 @@ TextLayout LayoutText(const TextLayoutInput& in, const FontMetrics& fm) {
     if (in.autoSize) {
         float lo = std::min(in.fontSizeMin, in.fontSizeMax),
               hi = std::max(in.fontSizeMin, in.fontSizeMax);
+        // A size that only fits by cutting a word between letters is taken only when
+        // no size down to the minimum keeps every word whole.
+        auto whole = [&](const Pass& t) { return Fits(t, in) && !t.brokeWord; };
         pass = RunPass(in, fm, units, hi);
         size = hi;
-        if (!Fits(pass, in)) {
+        if (!whole(pass)) {
             // Largest size that fits, to a hundredth of a unit; the minimum when none does.
             Pass best = RunPass(in, fm, units, lo);
             float good = lo;
-            if (Fits(best, in)) {
+            const bool keepWords = whole(best);
+            if (keepWords || Fits(best, in)) {
                 float bad = hi;
                 while (bad - good > 0.01f) {
                     float mid = 0.5f * (good + bad);
                     Pass t = RunPass(in, fm, units, mid);
-                    if (Fits(t, in)) {
+                    if (keepWords ? whole(t) : Fits(t, in)) {
                         good = mid;
                         best = std::move(t);
                     } else {

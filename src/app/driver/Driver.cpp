@@ -202,6 +202,16 @@ Outcome Driver::Execute(const Command& c) {
         Frame();
         return {};
     }
+    case CommandKind::Key: {
+        if (!host_.HasTouchInput() || !Supports(GameQuery::Key))
+            return Outcome::Error(kNotAvailable);
+        // The press and the release land in the next frame; a second frame follows, as
+        // after a tap.
+        if (!hooks_->PressKey(c.name)) out_ << "missed " << c.name << "\n";
+        Frame();
+        Frame();
+        return {};
+    }
     case CommandKind::Drag:
         return Drag(c);
     case CommandKind::Pinch:

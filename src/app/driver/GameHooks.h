@@ -13,7 +13,7 @@ class Node;
 
 namespace driver {
 
-enum class GameQuery { Menu, Question, Options, Score, RegionOverlay };
+enum class GameQuery { Menu, Question, Options, Score, RegionOverlay, Key };
 
 struct QuizScore {
     int correct = 0;
@@ -34,6 +34,10 @@ public:
     virtual QuizScore Score() const { return {}; }
     // The overlay of region `code` on the find-on-the-map map; null when there is none.
     virtual engine::Node* RegionOverlay(const std::string& /*code*/) const { return nullptr; }
+    // Presses keyboard key `key` (its desktop name: "1", "Escape", "Return" ...) as the
+    // window does: the game taps the button it stands for through the input path at the
+    // next frame. False when the key stands for nothing shown now.
+    virtual bool PressKey(const std::string& /*key*/) { return false; }
 };
 
 } // namespace driver

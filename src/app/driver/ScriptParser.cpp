@@ -47,6 +47,7 @@ const std::map<std::string, Form, std::less<>>& Forms() {
         {"page", {CommandKind::Page, "page PAGER N"}},
         {"print", {CommandKind::Print, "print WHAT [NAME]"}},
         {"screenshot", {CommandKind::Screenshot, "screenshot FILE"}},
+        {"key", {CommandKind::Key, "key NAME"}},
         {"quit", {CommandKind::Quit, "quit"}},
     };
     return forms;
@@ -167,6 +168,7 @@ ParsedLine ParseLine(std::string_view line) {
     case CommandKind::Tap:
     case CommandKind::TapRegion:
     case CommandKind::Screenshot:
+    case CommandKind::Key:
         if (args != 1 || words[1].empty()) return fail(Usage(form->second));
         cmd.name = words[1];
         break;

@@ -24,6 +24,7 @@ enum class CommandKind {
     Page,       // page PAGER N
     Print,      // print WHAT [NAME]
     Screenshot, // screenshot FILE
+    Key,        // key NAME
     Quit,       // quit
 };
 

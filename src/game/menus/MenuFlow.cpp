@@ -232,6 +232,9 @@ engine::Sequence MenuState::ClickBackButtonIE() {
     case 0:
         if (quiz.gameMode != "Standard" && quiz.gameMode != "Custom") break;
         quiz.StopTimer();
+        // Nothing more may be answered on the screen being left (a key reaches no
+        // hidden button, but the gate must close all the same).
+        quiz.canClickOption = false;
         co_await ClickSmallButtonLerp(menuNodes.backButton, 0.75f, 6);
         StartShowMenu(standard ? 7 : 3, false, false);
         break;
@@ -362,27 +365,7 @@ engine::Sequence MenuState::Click_StandardQuiz_StartButtonIE() {
 }
 
 void MenuState::StartQuizRun(bool isCustom) {
-    if (isCustom) quiz.currentRegionGroup = PagerPage(Pager::m3_SelectRegions);
-    quiz.InitializeQuestionParameters();
-    if (!quiz.GenerateQuestionList()) {
-        // Nothing to ask (no region selected): stop the clock the reset started, stay on
-        // the menu and offer start again.
-        quiz.StopTimer();
-        engine::Log("quiz start: the configuration has no question");
-        if (auto* runner = Runner(*this))
-            runner->Start(MenuButtonTransitionIn(), "MenuButtonTransitionInIE");
-        return;
-    }
-    IncreaseNumOfGamesStarted();
-    SendQuizEventToAnalytics(true);
-    if (quiz.gameType == "Locations") {
-        // The question sequence starts before the screen is shown: its first zoom is the
-        // instant whole-map view.
-        Connected(mapDisplay.startLocationsQuestions, "startLocationsQuestions")();
-    } else {
-        quiz.AdvanceToNextQuestion();
-    }
-    StartShowMenu(0, false, false);
+    Connected(quizScreenCalls.startQuiz, "startQuiz")(isCustom);
 }
 
 // ---- The map display ---------------------------------------------------------
@@ -417,10 +400,8 @@ void MenuState::SetLocationsPinchZoom(bool enabled) {
     Connected(mapDisplay.setLocationsPinchZoom, "setLocationsPinchZoom")(enabled);
 }
 
-// ---- Work of the screens still to come -----------------------------------------
-// The end-score animation lands with its screen; until then menu changes go on
-// without it, as they always did.
+// ---- The quiz screen -----------------------------------------------------------
 
 engine::Sequence MenuState::EndScoreAnimation() {
-    return {};
+    return Connected(quizScreenCalls.endScoreAnimation, "endScoreAnimation")();
 }

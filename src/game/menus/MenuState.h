@@ -232,9 +232,16 @@ public:
 
     // The find-on-the-map map's pan and zoom, on while its quiz screen is shown.
     void SetLocationsPinchZoom(bool enabled);
-    // --- Work of the screens still to come (the end score), called where it belongs;
-    // each does nothing until its screen lands. ----------------------------------------
-    // The end-score animation of menu 4; the menu waits for it.
+
+    // --- The quiz screen ---------------------------------------------------------------
+    // The multiple-choice screen and the end screen sit above the menus
+    // (game/quizscreen); the menus reach them through these entry points, which the
+    // controller connects at start. Calling one that is not connected throws.
+    struct QuizScreenCalls {
+        std::function<void(bool isCustom)> startQuiz;        // the start buttons
+        std::function<engine::Sequence()> endScoreAnimation; // the entrance of menu 4
+    } quizScreenCalls;
+    // The end-score animation of menu 4 (the quiz screen's); the menu waits for it.
     engine::Sequence EndScoreAnimation();
 
     // --- Menu 8, the credits (Credits.cpp) ------------------------------------------

@@ -85,7 +85,8 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
                      engine::DeviceInfo device) {
     hp.device = device;
     if (prefill) prefill(hp.Prefs());
-    for (const char* sheet : {"MenuSymbols", "QuizSymbols", "EndSymbols", "ArrowSymbols"})
+    for (const char* sheet :
+         {"MenuSymbols", "QuizSymbols", "InlineSymbols", "EndSymbols", "ArrowSymbols"})
         pictures.sheets[sheet] = Sheet(sheet);
     RegisterInterfaceBehaviours(behaviours);
     auto loaded = engine::LoadSceneFile(std::string(GEOQUIZ_ASSETS) + "/screen/GameScreen.json",

@@ -285,9 +285,12 @@ TEST(MenuFlow, EndScreenOffersTheNextLevelFirstAfterALevelUp) {
         w.ChooseOnMenu9(0, 0);
         w.gc->isLevelUp = levelUp;
         w.gc->menus.StartShowMenu(4, false, false);
-        w.hp.RunFrames(3);
         auto* next = w.Find("m4_Button_NextLevel");
         auto* restart = w.Find("m4_Button_Restart");
+        // The buttons follow the end-score animation.
+        for (int f = 0; f < 120 && !restart->ActiveSelf(); ++f)
+            w.hp.RunFrames(1);
+        w.hp.RunFrames(2);
         EXPECT_EQ(next->ActiveSelf(), levelUp);
         EXPECT_TRUE(restart->ActiveSelf());
         if (levelUp) {

@@ -158,6 +158,23 @@ TEST_F(LayoutFixture, AutoSizeFindsTheLargestSizeThatFits) {
     EXPECT_TRUE(l.fits);
 }
 
+TEST_F(LayoutFixture, AutoSizeShrinksRatherThanCutAWord) {
+    in.autoSize = true;
+    in.fontSizeMin = 5;
+    in.fontSizeMax = 40;
+    in.rectSize = {40, 100};
+    // "aaaaaaaa" is 4 em: at 40 it would fit cut into four lines; whole it needs 10.
+    auto l = Run("aaaaaaaa");
+    EXPECT_EQ(l.lineCount, 1);
+    EXPECT_NEAR(l.fontSize, 10, 0.02);
+    // A word too long even at the minimum is still cut, at the largest size that fits.
+    in.fontSizeMax = 20;
+    in.fontSizeMin = 12;
+    l = Run("aaaaaaaa");
+    EXPECT_GT(l.lineCount, 1);
+    EXPECT_TRUE(l.fits);
+}
+
 TEST_F(LayoutFixture, NineAnchors) {
     using A = engine::TextAlign;
     struct Case {

@@ -1,0 +1,585 @@
+// Scene tests of a multiple-choice quiz on the shipped game and the default edition,
+// played through the headless driver's commands (keys and taps through the input path,
+// answers read with print question / print options), timed by the simulated clock.
+#include "app/GameStart.h"
+#include "app/Session.h"
+#include "app/driver/Driver.h"
+#include "engine/Components.h"
+#include "game/GameController.h"
+#include "game/menus/InterfaceSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuizScene {
+public:
+    explicit QuizScene(const std::string& prefsFile = {}, float dt = 1.0f / 60.0f,
+                       std::uint32_t seed = 7)
+        : dt_(dt) {
+        app::SessionConfig c;
+        c.prefsFile = prefsFile;
+        c.seed = seed;
+        c.dt = dt;
+        c.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
+        c.fontDir = GEOQUIZ_ROOT "/assets/fonts";
+        session_ = std::make_unique<app::Session>(c);
+        app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
+                             GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
+        std::string error;
+        game_ = app::StartGame(session_->Headless().Services(), *session_->Root(), paths, error);
+        if (!game_) ADD_FAILURE() << error;
+        driver_ = std::make_unique<driver::Driver>(*session_, game_ ? game_->hooks.get() : nullptr,
+                                                   out_, driver::DriverOptions{dt});
+    }
+    ~QuizScene() {
+        driver_.reset();
+        game_.reset();
+        session_.reset();
+    }
+
+    std::string Run(const std::string& line) {
+        out_.str("");
+        out_.clear();
+        driver::Outcome o = driver_->RunLine(line);
+        EXPECT_NE(o.kind, driver::Outcome::Kind::Error) << line << ": " << o.reason;
+        return out_.str();
+    }
+    GameController& gc() { return *game_->controller; }
+    double Now() const { return driver_->SimulatedSeconds(); }
+
+    // From the main menu to a Standard multiple-choice quiz of the topic on menu-10 page
+    // `topicPage`, level 1, with the first question's options open.
+    void StartStandard(int topicPage) {
+        Run("wait 3");
+        Run("page m9_Scroller_GameMode 0");
+        Run("page m9_Scroller_GameType 1");
+        Run("key Return");
+        Run("wait 2");
+        ASSERT_EQ(Run("print menu"), "menu 10\n");
+        Run("page m10_Scroller_QuestionType " + std::to_string(topicPage));
+        Run("key Return");
+        Run("wait 2");
+        ASSERT_EQ(Run("print menu"), "menu 7\n");
+        Run("key Return");
+        WaitForOptions();
+        ASSERT_EQ(Run("print menu"), "menu 0\n");
+    }
+
+    bool WaitForOptions(double limit = 10) {
+        const double end = Now() + limit;
+        while (!gc().canClickOption && Now() < end && gc().currentMenu != 4)
+            Run("frames 1");
+        return gc().canClickOption;
+    }
+
+    // The slots of the shown question as the driver tells them: the answer's slot
+    // (1-based), and a wrong slot.
+    int RightSlot() {
+        const std::string q = Word(Run("print question"), 1);
+        const auto options = Words(Run("print options"));
+        for (std::size_t i = 1; i < options.size(); ++i)
+            if (options[i] == q) return static_cast<int>(i);
+        return 0;
+    }
+    int WrongSlot() {
+        const std::string q = Word(Run("print question"), 1);
+        const auto options = Words(Run("print options"));
+        for (std::size_t i = 1; i < options.size(); ++i)
+            if (options[i] != q) return static_cast<int>(i);
+        return 0;
+    }
+
+    // Answers with the digit key and waits for the next question or the end screen.
+    void Answer(int slot) {
+        ASSERT_GT(slot, 0);
+        EXPECT_EQ(Run("key " + std::to_string(slot)), "");
+        const double end = Now() + 8;
+        while (gc().canClickOption && Now() < end)
+            Run("frames 1");
+        while (!gc().canClickOption && gc().currentMenu == 0 && Now() < end)
+            Run("frames 1");
+    }
+
+    // Answers every remaining question right; the end screen's entrance is waited out.
+    void AnswerRestRight() {
+        for (int guard = 0; guard < 100 && gc().currentMenu == 0; ++guard)
+            Answer(RightSlot());
+        Run("wait 3");
+    }
+
+    static std::vector<std::string> Words(const std::string& line) {
+        std::istringstream in(line);
+        std::vector<std::string> out;
+        for (std::string w; in >> w;)
+            out.push_back(w);
+        return out;
+    }
+    static std::string Word(const std::string& line, std::size_t i) {
+        auto w = Words(line);
+        return i < w.size() ? w[i] : std::string();
+    }
+
+private:
+    float dt_;
+    std::ostringstream out_;
+    std::unique_ptr<app::Session> session_;
+    std::unique_ptr<app::Game> game_;
+    std::unique_ptr<driver::Driver> driver_;
+};
+
+// Menu-10 pages of the default edition.
+constexpr int kFlags = 1, kCapitals = 2;
+
+int CodePage(GameController& gc) {
+    for (int p = 0; p < 12; ++p)
+        if (gc.quiz.PageNumToStandardQuestionTypeMC(p) == "twoLetterCode") return p;
+    return -1;
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir = fs::path(GEOQUIZ_BUILD_DIR) / "quiz_scene_tmp" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(QuizScene, RightQuizReachesEndScreenStoresRankOneUnlocksLevelTwoAndSurvivesRestart) {
+    const std::string prefs = (TempDir("right") / "prefs.json").string();
+    std::string record;
+    {
+        QuizScene s(prefs);
+        s.StartStandard(kFlags);
+        const int questions = s.gc().numOfQuestions;
+        ASSERT_GT(questions, 0);
+        s.AnswerRestRight();
+        EXPECT_EQ(s.Run("print menu"), "menu 4\n");
+        const auto score = QuizScene::Words(s.Run("print score"));
+        ASSERT_EQ(score.size(), 4u);
+        EXPECT_EQ(score[1], std::to_string(questions));
+        EXPECT_EQ(score[2], "0");
+        record = s.Run("print pref Standard:flagImg:Lvl1:1:HighScore");
+        EXPECT_EQ(record, "pref Standard:flagImg:Lvl1:1:HighScore string:" +
+                              std::to_string(questions) + ":0:" + score[3] + "\n");
+        EXPECT_EQ(s.Run("print pref LevelLimit:Standard:MC:flagImg"),
+                  "pref LevelLimit:Standard:MC:flagImg int:2\n");
+        EXPECT_EQ(s.Run("print visible m4_Button_NextLevel"), "visible m4_Button_NextLevel true\n");
+        EXPECT_NE(s.Run("print text m4_EndScore_Text").find("New high score"), std::string::npos);
+        EXPECT_EQ(s.Run("print pref NumOfGamesPlayed"), "pref NumOfGamesPlayed int:1\n");
+    }
+    QuizScene again(prefs);
+    EXPECT_EQ(again.Run("print pref Standard:flagImg:Lvl1:1:HighScore"), record);
+    EXPECT_EQ(again.Run("print pref LevelLimit:Standard:MC:flagImg"),
+              "pref LevelLimit:Standard:MC:flagImg int:2\n");
+    // Level 2 starts: the level menu does not send the player back to level 1.
+    again.Run("wait 3");
+    again.Run("page m9_Scroller_GameType 1");
+    again.Run("key Return");
+    again.Run("wait 2");
+    again.Run("page m10_Scroller_QuestionType " + std::to_string(kFlags));
+    again.Run("key Return");
+    again.Run("wait 2");
+    again.Run("page m7_Scroller_Difficulty 1");
+    again.Run("key Return");
+    again.Run("wait 2");
+    EXPECT_EQ(again.Run("print menu"), "menu 0\n");
+    EXPECT_EQ(again.gc().currentDifficulty, "Lvl2");
+}
+
+TEST(QuizScene, WrongOnceShowsCrossPulsesRightOptionAndUnlocksNothing) {
+    QuizScene s;
+    s.StartStandard(kCapitals);
+    const int right = s.RightSlot(), wrong = s.WrongSlot();
+    ASSERT_GT(right, 0);
+    ASSERT_GT(wrong, 0);
+    QuizScreen& screen = s.gc().quizScreen;
+    const MCOptionNodes& tapped = screen.options[static_cast<std::size_t>(wrong - 1)];
+    const MCOptionNodes& correct = screen.options[static_cast<std::size_t>(right - 1)];
+    s.Run("key " + std::to_string(wrong));
+    bool cross = false, tick = false, red = false, green = false;
+    float largest = 0;
+    for (int f = 0; f < 150; ++f) {
+        s.Run("frames 1");
+        auto* crossMark = tapped.mark->Get<engine::Image>();
+        auto* tickMark = correct.mark->Get<engine::Image>();
+        cross |= tapped.mark->ActiveInHierarchy() && crossMark->enabled && crossMark->color.a > 0 &&
+                 crossMark->picture == screen.incorrectWhiteImageFaded;
+        tick |= correct.mark->ActiveInHierarchy() && tickMark->enabled && tickMark->color.a > 0 &&
+                tickMark->picture == screen.correctWhiteImageFaded;
+        const engine::Color t = tapped.tile->Get<engine::Image>()->color;
+        const engine::Color c = correct.tile->Get<engine::Image>()->color;
+        red |= t.r == 1 && std::abs(t.g - 0.6f) < 1e-3f && std::abs(t.b - 0.5f) < 1e-3f;
+        green |= std::abs(c.r - 0.6f) < 1e-3f && c.g == 1 && std::abs(c.b - 0.5f) < 1e-3f;
+        largest = std::max(largest, correct.tile->localScale.x);
+    }
+    EXPECT_TRUE(cross);
+    EXPECT_TRUE(tick);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(green);
+    EXPECT_NEAR(largest, 1.1f, 0.01f); // the pulse of the right option
+    EXPECT_EQ(s.Run("print score").substr(0, 9), "score 0 1");
+    s.WaitForOptions();
+    s.AnswerRestRight();
+    EXPECT_EQ(s.Run("print menu"), "menu 4\n");
+    EXPECT_EQ(s.Run("print pref LevelLimit:Standard:MC:capitalName"),
+              "pref LevelLimit:Standard:MC:capitalName <absent>\n");
+    EXPECT_EQ(s.Run("print visible m4_Button_NextLevel"), "visible m4_Button_NextLevel false\n");
+    EXPECT_EQ(s.Run("print visible m4_Button_Restart"), "visible m4_Button_Restart true\n");
+}
+
+// The option entrance: option i starts 0.05 s after option i - 1, answers open 0.3 s
+// after the last one started, for six and for four options.
+TEST(QuizScene, AnswersOpenThreeTenthsOfASecondAfterTheLastOptionStarts) {
+    QuizScene s;
+    s.StartStandard(kCapitals);
+    s.Answer(s.RightSlot()); // the second question: entrance after the 0.1 s pause
+    ASSERT_TRUE(s.gc().canClickOption);
+    s.Answer(s.RightSlot());
+    // Now measure the third question's entrance from the frame its first tile shows.
+    const int n = s.gc().numOfMCOptions;
+    ASSERT_EQ(n, 6);
+    QuizScreen& screen = s.gc().quizScreen;
+    // Answer and watch the next entrance frame by frame.
+    s.Run("key " + std::to_string(s.RightSlot()));
+    std::vector<double> shown(6, -1);
+    double open = -1;
+    for (int f = 0; f < 600 && open < 0; ++f) {
+        s.Run("frames 1");
+        for (int i = 0; i < n; ++i)
+            if (shown[static_cast<std::size_t>(i)] < 0 && !s.gc().canClickOption &&
+                screen.options[static_cast<std::size_t>(i)].tile->localScale.x < 0.5f &&
+                screen.options[static_cast<std::size_t>(i)].tile->ActiveInHierarchy() &&
+                s.gc().currentQuestionNum == 4)
+                shown[static_cast<std::size_t>(i)] = s.Now();
+        if (s.gc().canClickOption) open = s.Now();
+    }
+    ASSERT_GT(open, 0);
+    for (int i = 1; i < n; ++i)
+        EXPECT_NEAR(shown[static_cast<std::size_t>(i)] - shown[static_cast<std::size_t>(i - 1)],
+                    0.05, 1.5 / 60)
+            << i;
+    EXPECT_NEAR(open - shown[5], 0.3, 1.5 / 60);
+}
+
+// One answer per question, however the taps come.
+TEST(QuizScene, OneAnswerPerQuestion) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> after; // lines run right after the first answer's key
+    };
+    const std::vector<Case> cases = {
+        {"the same key twice in a row", {"key 1"}},
+        {"another option during the feedback", {"frames 10", "key 2", "frames 30", "key 3"}},
+        {"the back button during the feedback", {"frames 5", "key Escape", "tap BackButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuizScene s;
+        s.StartStandard(kCapitals);
+        Region* question = s.gc().question;
+        ASSERT_TRUE(question);
+        s.Run("key 1");
+        for (const std::string& line : c.after)
+            s.Run(line);
+        s.Run("wait 4");
+        EXPECT_EQ(s.gc().correctVal + s.gc().incorrectVal, 1);
+        EXPECT_EQ(s.Run("print menu"), "menu 0\n");
+        EXPECT_EQ(s.gc().currentQuestionNum, 2);
+        const std::string key = "capitalName:name:" + question->Code() + ":Ans";
+        const std::string other = "name:capitalName:" + question->Code() + ":Ans";
+        const std::string history = s.Run("print pref " + key) + s.Run("print pref " + other);
+        EXPECT_TRUE(history.find("string:1:\n") != std::string::npos ||
+                    history.find("string:0:\n") != std::string::npos)
+            << history;
+    }
+}
+
+// The clock, read as the player sees it, at moments of a quiz left unanswered.
+TEST(QuizScene, ClockShowsMinutesAndSecondsAndMovesLeftFromTenMinutes) {
+    struct Case {
+        double at; // seconds since the quiz started
+        const char* text;
+        float x;
+    };
+    const std::vector<Case> cases = {
+        {0, "0:00", 0},   {59, "0:59", 0},     {60, "1:00", 0},     {65, "1:05", 0},
+        {599, "9:59", 0}, {600, "10:00", -55}, {725, "12:05", -55},
+    };
+    QuizScene s({}, 0.25f);
+    s.Run("wait 3");
+    s.Run("page m9_Scroller_GameType 1");
+    s.Run("key Return");
+    s.Run("wait 2");
+    s.Run("page m10_Scroller_QuestionType 2");
+    s.Run("key Return");
+    s.Run("wait 2");
+    // The start tap's release frame starts the quiz and shows 0:00 at once.
+    s.Run("key Return");
+    while (s.gc().currentMenu != 0)
+        s.Run("frames 1");
+    const double start = s.Now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        while (s.Now() - start < c.at - 1e-6)
+            s.Run("frames 1");
+        EXPECT_EQ(s.Run("print text q_Timer_Text"),
+                  std::string("text q_Timer_Text ") + c.text + "\n");
+        EXPECT_EQ(s.gc().quizScreen.q_Timer->localPosition.x, c.x);
+    }
+    EXPECT_EQ(s.gc().timerVal, 725);
+}
+
+TEST(QuizScene, BackFromTheQuizStopsTheClockAndRecordsNothing) {
+    QuizScene s;
+    s.StartStandard(kFlags);
+    Region* first = s.gc().question;
+    s.Answer(s.RightSlot());
+    s.Run("key Escape");
+    s.Run("wait 2");
+    EXPECT_EQ(s.Run("print menu"), "menu 7\n");
+    const int stopped = s.gc().timerVal;
+    s.Run("wait 3");
+    EXPECT_EQ(s.gc().timerVal, stopped);
+    EXPECT_EQ(s.Run("print pref Standard:flagImg:Lvl1:1:HighScore"),
+              "pref Standard:flagImg:Lvl1:1:HighScore <absent>\n");
+    EXPECT_EQ(s.Run("print pref NumOfGamesPlayed"), "pref NumOfGamesPlayed <absent>\n");
+    EXPECT_EQ(s.Run("print pref NumOfGamesStarted"), "pref NumOfGamesStarted int:1\n");
+    // The answer given before leaving keeps its history.
+    const std::string a = s.Run("print pref flagImg:name:" + first->Code() + ":Ans");
+    const std::string b = s.Run("print pref name:flagImg:" + first->Code() + ":Ans");
+    EXPECT_NE((a + b).find("string:1:"), std::string::npos) << a << b;
+    // A digit on the level menu answers nothing.
+    EXPECT_EQ(s.Run("key 1"), "missed 1\n");
+}
+
+TEST(QuizScene, TheDecoyIsAlwaysWrong) {
+    QuizScene s;
+    s.StartStandard(CodePage(s.gc()));
+    bool tried = false;
+    for (int guard = 0; guard < 40 && s.gc().currentMenu == 0 && !tried; ++guard) {
+        const auto options = QuizScene::Words(s.Run("print options"));
+        auto it = std::find(options.begin(), options.end(), "-");
+        if (it == options.end()) {
+            s.Answer(s.RightSlot());
+            continue;
+        }
+        const int before = s.gc().incorrectVal;
+        s.Answer(static_cast<int>(it - options.begin()));
+        EXPECT_EQ(s.gc().incorrectVal, before + 1);
+        tried = true;
+    }
+    EXPECT_TRUE(tried) << "no question of the code quiz showed its decoy";
+}
+
+TEST(QuizScene, EndScreenAnimatesOnceAndNextLevelFollowsTheLevelPlayed) {
+    QuizScene s;
+    s.StartStandard(kFlags);
+    s.AnswerRestRight();
+    ASSERT_EQ(s.Run("print menu"), "menu 4\n");
+    auto count = [&](const std::string& sound) {
+        const std::string all = s.Run("print sounds");
+        std::size_t n = 0;
+        for (std::size_t at = all.find(sound); at != std::string::npos;
+             at = all.find(sound, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("sound endOfLevelHighScoreSound\n"), 1u);
+    EXPECT_EQ(s.gc().quizScreen.m4_EndScore_Text->localScale.x, 1.f);
+    // Settings and back: the end screen again, without its animation or sound.
+    s.Run("tap SettingsButton");
+    s.Run("wait 1");
+    s.Run("key Escape");
+    s.Run("wait 2");
+    ASSERT_EQ(s.Run("print menu"), "menu 4\n");
+    EXPECT_EQ(count("sound endOfLevelHighScoreSound\n"), 1u);
+    // Enter presses next level: level 2, whatever page the level menu shows.
+    s.Run("key Return");
+    s.Run("wait 2");
+    EXPECT_EQ(s.Run("print menu"), "menu 0\n");
+    EXPECT_EQ(s.gc().currentDifficulty, "Lvl2");
+    EXPECT_EQ(s.gc().currentDifficultyIndex, 1);
+    EXPECT_EQ(s.gc().menus.PagerPage(Pager::m7_Difficulty), 0);
+}
+
+TEST(QuizScene, RestartKeepsTheTopicPairOfTheLastQuestion) {
+    QuizScene s;
+    s.StartStandard(kCapitals);
+    s.AnswerRestRight();
+    ASSERT_EQ(s.Run("print menu"), "menu 4\n");
+    const TopicRef q = s.gc().currentQuestionTopic, a = s.gc().currentAnswerTopic;
+    s.Run("tap m4_Button_Restart");
+    s.Run("wait 0.5");
+    EXPECT_EQ(s.Run("print menu"), "menu 0\n");
+    EXPECT_EQ(s.gc().correctVal + s.gc().incorrectVal, 0);
+    EXPECT_EQ(s.gc().currentDifficulty, "Lvl1");
+    // The first question of the new run turns the pair it was left with, or keeps it.
+    ASSERT_FALSE(s.gc().isReversedListShuffled.empty());
+    const bool reversed = s.gc().isReversedListShuffled[0] == 1;
+    EXPECT_EQ(s.gc().currentQuestionTopic, reversed ? a : q);
+    EXPECT_EQ(s.gc().currentAnswerTopic, reversed ? q : a);
+}
+
+// The layout of a question and its options per topic pair, on the shipped screen.
+TEST(QuizLayout, PositionsSizesAndCapsFollowTheTopicPair) {
+    struct Case {
+        const char* name;
+        const TopicRef* question;
+        const TopicRef* answer;
+        engine::Vec2 questionPos;
+        engine::Vec2 imageSize; // {0, 0}: not checked
+        engine::Vec2 optionsPos;
+        float textCap;
+        engine::Vec2 tile;
+    };
+    const std::vector<Case> cases = {
+        {"bird question, name answers",
+         &Topics::birdImg,
+         &Topics::regionName,
+         {0, 565},
+         {650, 650},
+         {0, -400},
+         62.5f,
+         {375, 375}},
+        {"flag question, name answers",
+         &Topics::flagImg,
+         &Topics::regionName,
+         {0, 565},
+         {925, 550},
+         {0, -400},
+         62.5f,
+         {375, 375}},
+        {"map question, flag answers",
+         &Topics::mapImg,
+         &Topics::flagImg,
+         {0, 595},
+         {980, 720},
+         {0, -390},
+         0,
+         {375, 375}},
+        {"name question, flag answers",
+         &Topics::regionName,
+         &Topics::flagImg,
+         {0, 630},
+         {0, 0},
+         {0, -330},
+         0,
+         {375, 375}},
+        {"name question, map answers",
+         &Topics::regionName,
+         &Topics::mapImg,
+         {0, 675},
+         {0, 0},
+         {0, -465},
+         0,
+         {550, 520}},
+        {"flag question, map answers",
+         &Topics::flagImg,
+         &Topics::mapImg,
+         {0, 670},
+         {900, 525},
+         {0, -465},
+         0,
+         {550, 520}},
+        {"code question, capital answers",
+         &Topics::twoLetterCode,
+         &Topics::capitalName,
+         {0, 565},
+         {0, 0},
+         {0, -400},
+         62.5f,
+         {375, 375}},
+        {"name question, code answers",
+         &Topics::regionName,
+         &Topics::twoLetterCode,
+         {0, 565},
+         {0, 0},
+         {0, -400},
+         87.5f,
+         {375, 375}},
+        {"name question, bird answers",
+         &Topics::regionName,
+         &Topics::birdImg,
+         {0, 675},
+         {0, 0},
+         {0, -400},
+         55,
+         {550, 520}},
+    };
+    QuizScene s;
+    GameController& gc = s.gc();
+    QuizScreen& screen = gc.quizScreen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gc.currentQuestionTopic = *c.question;
+        gc.currentAnswerTopic = *c.answer;
+        gc.numOfMCOptions = QuizState::OptionCountFor(gc.currentAnswerTopic);
+        InitializeMultipleChoiceOptionPositions(gc);
+        InitializeQuestionPositionAndSize(gc);
+        AdjustMCFontSize(gc);
+        SetMCOptionsPosition(gc);
+        EXPECT_EQ(screen.q_MC_Question->localPosition.x, c.questionPos.x);
+        EXPECT_EQ(screen.q_MC_Question->localPosition.y, c.questionPos.y);
+        if (c.imageSize.x > 0) {
+            EXPECT_EQ(screen.q_MC_Question_Box_Image->size.x, c.imageSize.x);
+            EXPECT_EQ(screen.q_MC_Question_Box_Image->size.y, c.imageSize.y);
+        }
+        EXPECT_EQ(screen.q_MC_Options->localPosition.y, c.optionsPos.y);
+        EXPECT_EQ(screen.options[0].text->Get<engine::Text>()->fontSizeMax, c.textCap);
+        EXPECT_EQ(screen.options[0].tile->size.x, c.tile.x);
+        EXPECT_EQ(screen.options[0].tile->size.y, c.tile.y);
+        const bool six = gc.numOfMCOptions == 6;
+        EXPECT_EQ(screen.options[4].tile->ActiveSelf(), six);
+        EXPECT_EQ(screen.options[5].tile->ActiveSelf(), six);
+    }
+    // A bird question's text sits below its picture, capped at 83.
+    gc.currentQuestionTopic = Topics::birdImg;
+    gc.currentAnswerTopic = Topics::regionName;
+    gc.numOfMCOptions = 6;
+    InitializeQuestionPositionAndSize(gc);
+    EXPECT_EQ(screen.q_MC_Question_Box_Text->localPosition.y, -195);
+    EXPECT_EQ(screen.q_MC_Question_Box_Text->Get<engine::Text>()->fontSizeMax, 83);
+}
+
+TEST(QuizPresentation, RegionPartsShowTheirOwnerOnASecondLineAndCodesLoseTheirBracket) {
+    QuizScene s;
+    GameController& gc = s.gc();
+    Region* part = nullptr;
+    for (Region* r : gc.regions)
+        if (r->hasAssociatedRegion) part = r;
+    ASSERT_TRUE(part) << "the default edition has a region part";
+    const std::string owner = part->associatedRegion[0];
+    const std::string shown = AddAssociatedRegionToRegionNameString(gc, *part, false, true);
+    EXPECT_EQ(shown.find("<font=\"Barlow Bold TMP\"><color=\"black\"><line-height=100%>\n"
+                         "<voffset=0.1em><size=75%><alpha=#66>("),
+              shown.find('<'));
+    EXPECT_EQ(shown.substr(shown.size() - owner.size() - 2), "(" + owner + ")");
+    EXPECT_NE(AddAssociatedRegionToRegionNameString(gc, *part, true, false).find("<voffset=0.3em>"),
+              std::string::npos);
+    EXPECT_EQ(AddAssociatedRegionToRegionNameString(gc, *part, false, false).find("<font="),
+              std::string::npos);
+    // Shown as a name question, the long text puts the subtitle lower.
+    gc.currentQuestionTopic = Topics::regionName;
+    gc.currentAnswerTopic = Topics::capitalName;
+    gc.numOfMCOptions = 6;
+    gc.question = part;
+    ChangeDisplayedQuestion(gc);
+    EXPECT_EQ(gc.quizScreen.q_MC_Question_Box_Text->Get<engine::Text>()->text, shown);
+    EXPECT_EQ(gc.quizScreen.q_MC_Question_Box_Subtitle->localPosition.y, -180);
+
+    struct Code {
+        const char* in;
+        const char* out;
+    };
+    for (const Code& c : std::vector<Code>{
+             {"FO(DK)", "FO"}, {"FO (DK) ", "FO "}, {"FR", "FR"}, {"A(B", "A(B"}, {"", ""}})
+        EXPECT_EQ(RemoveBracketedText(c.in), c.out) << c.in;
+}
