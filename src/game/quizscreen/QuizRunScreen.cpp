@@ -118,6 +118,8 @@ void ConnectQuizScreen(GameController& gc) {
             StartStandardQuiz(gc);
     };
     calls.endScoreAnimation = [&gc] { return EndScoreTransition(gc); };
+    // The find-on-the-map quiz ends as this screen ends a quiz (with its own pause).
+    gc.maps.endOfQuiz = [&gc] { return EndOfQuiz(gc); };
 }
 
 // --- Start ---------------------------------------------------------------------------------
