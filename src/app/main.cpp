@@ -143,6 +143,9 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
     }
     sdlplat::WindowOptions w =
         app::DesktopWindowOptions(*game, session.GetInput(), config.prefsFile);
+    // bench/window reads when the first frame is up and how many frames were drawn.
+    if (const char* report = std::getenv("GEOQUIZ_REPORT_FRAMES"); report && *report == '1')
+        w.reportFrames = true;
     int status = sdlplat::RunWindow(
         w, [&session](float dt) { session.RunFrame(dt); }, session.Root());
     if (status != 0) std::cerr << "geoquiz: the window could not be opened\n";

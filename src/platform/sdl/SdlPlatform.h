@@ -43,6 +43,9 @@ struct WindowOptions {
     std::function<void(engine::Key key)> onKey;
     // Where the last frame is saved as PNG when the window closes (empty: nowhere).
     std::string screenshotOnExit;
+    // For the start-up and idle benchmark: a line on stderr after the first frame is
+    // presented ("geoquiz: first frame drawn") and the count of drawn frames at the end.
+    bool reportFrames = false;
 };
 
 // Opens the window (see WindowOptions for its size and place) and runs until it is

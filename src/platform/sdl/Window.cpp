@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Picture.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -268,6 +269,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
     bool mouseDown = false;
     bool running = true;
     int frames = 0;
+    long drawn = 0; // frames actually drawn (none while minimised)
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     engine::Input* in = opt.input;
@@ -388,7 +390,10 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         if (frame) frame(dt);
         // A minimised window keeps its game time running but draws nothing.
         bool minimized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-        if (root && !minimized) renderer.Render(*root, view);
+        if (root && !minimized) {
+            renderer.Render(*root, view);
+            ++drawn;
+        }
         ++frames;
         bool lastFrame = !running || (opt.maxFrames > 0 && frames >= opt.maxFrames);
         if (lastFrame && !opt.screenshotOnExit.empty()) {
@@ -399,6 +404,12 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
                 engine::Log("sdl: cannot write " + opt.screenshotOnExit);
         }
         SDL_GL_SwapWindow(window);
+        if (opt.reportFrames && frames == 1) {
+            // The swap may return before the frame is on screen; finishing makes it so.
+            glFinish();
+            std::fputs("geoquiz: first frame drawn\n", stderr);
+            std::fflush(stderr);
+        }
         if (lastFrame) running = false;
         if (!vsync || minimized) {
             // Without vsync hold the pace at 60 frames a second.
@@ -416,6 +427,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         if (!WriteSavedWindow(opt.geometryFile, windowed, &why))
             engine::Log("sdl: cannot keep the window's place in " + opt.geometryFile + ": " + why);
     }
+    if (opt.reportFrames) std::fprintf(stderr, "geoquiz: %ld frames drawn\n", drawn);
     renderer.ReleaseGpuObjects();
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(window);

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Start-up, memory and idle cost of the game's window beside an empty GLES2 window.
+
+Runs the empty window (bench/window/empty_window, the floor) and the game in turn, one
+launch each per repetition, on the display in $DISPLAY (run.sh starts Xvfb). For each
+launch: the wall time from just before the fork to the child's "first frame drawn"
+line; the child's CPU time (all its threads, from /proc) over IDLE seconds after that,
+with nothing pressed; then the window is closed (SIGTERM, which SDL turns into a quit)
+and the child's peak resident memory and frame count are read (wait4, its last line).
+Prints medians over the repetitions and the game's ratios to the floor.
+"""
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are the 14th and 15th fields; fields[0] here is the 3rd.
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def launch(argv, env, idle):
+    start = time.monotonic()
+    child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             text=True)
+    first = threading.Event()
+    seen = {"first": None, "frames": None, "log": []}
+
+    def read():
+        for line in child.stderr:
+            line = line.strip()
+            if line == "geoquiz: first frame drawn" and seen["first"] is None:
+                seen["first"] = time.monotonic() - start
+                first.set()
+            elif line.startswith("geoquiz: ") and line.endswith(" frames drawn"):
+                seen["frames"] = int(line.split()[1])
+            else:
+                seen["log"].append(line)
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    if not first.wait(60):
+        child.kill()
+        child.wait()
+        sys.exit(f"{argv[0]} drew no frame within 60 s:\n" + "\n".join(seen["log"][-20:]))
+    cpu0 = cpu_seconds(child.pid)
+    t0 = time.monotonic()
+    time.sleep(idle)
+    cpu1 = cpu_seconds(child.pid)
+    idle_wall = time.monotonic() - t0
+    child.send_signal(signal.SIGTERM)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    reader.join(10)
+    if child.returncode != 0 or seen["frames"] is None:
+        sys.exit(f"{argv[0]} did not close cleanly (exit {child.returncode}):\n"
+                 + "\n".join(seen["log"][-20:]))
+    return {
+        "first_ms": seen["first"] * 1000,
+        "peak_mib": usage.ru_maxrss / 1024,
+        "idle_cores": (cpu1 - cpu0) / idle_wall,
+        # Frames over the whole launch, nearly all of them in the idle time.
+        "fps": seen["frames"] / idle_wall,
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default="build/release", help="the build tree (default %(default)s)")
+    ap.add_argument("--runs", type=int, default=5, help="launches of each side (default %(default)s)")
+    ap.add_argument("--idle", type=float, default=10, help="idle seconds per launch (default %(default)s)")
+    args = ap.parse_args()
+    game = os.path.join(args.build, "src/app/geoquiz")
+    floor = os.path.join(args.build, "bench/window/empty_window")
+    for program in (game, floor):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{program} is missing: build it first (cmake --build --preset release)")
+    if not os.environ.get("DISPLAY") and not os.environ.get("SDL_VIDEODRIVER"):
+        sys.exit("no display: run bash bench/window/run.sh, which starts Xvfb")
+    scratch = tempfile.mkdtemp(prefix="bench-window-", dir=os.path.dirname(floor))
+    sides = {"empty GLES2 window": [floor], "geoquiz": [game]}
+    results = {name: [] for name in sides}
+    for run in range(args.runs):
+        for name, argv in sides.items():
+            env = dict(os.environ)
+            env["GEOQUIZ_REPORT_FRAMES"] = "1"
+            # A first start every time: no preferences, records or window place kept.
+            env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
+            results[name].append(launch(argv, env, args.idle))
+            print(f"run {run + 1}/{args.runs} {name}: " +
+                  ", ".join(f"{k} {v:.2f}" for k, v in results[name][-1].items()), flush=True)
+
+    def med(name, key):
+        return statistics.median(r[key] for r in results[name])
+
+    floor_name, game_name = list(sides)
+    rows = [("process start to first drawn frame (ms)", "first_ms"),
+            ("peak resident memory (MiB)", "peak_mib"),
+            (f"CPU while idle, {args.idle:g} s (cores)", "idle_cores"),
+            ("frames drawn per second while idle", "fps")]
+    print(f"\nmedians of {args.runs} launches each, in turn "
+          f"(video driver {os.environ.get('SDL_VIDEODRIVER') or 'x11'}, DISPLAY {os.environ.get('DISPLAY', '-')})")
+    print(f"| | {game_name} | {floor_name} | ratio |")
+    print("|---|---|---|---|")
+    for label, key in rows:
+        g, f = med(game_name, key), med(floor_name, key)
+        ratio = f"{g / f:.2f} x" if f > 0 else "-"
+        print(f"| {label} | {g:.2f} | {f:.2f} | {ratio} |")
+    print(f"| peak memory above the floor (MiB) | {med(game_name, 'peak_mib') - med(floor_name, 'peak_mib'):.1f} | | |")
+
+
+if __name__ == "__main__":
+    main()
