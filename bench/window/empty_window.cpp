@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window =
+            SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window) ctx = SDL_GL_CreateContext(window);
         if (ctx) break;
         if (window) SDL_DestroyWindow(window);
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
             std::fflush(stderr);
         }
         if (!vsync) {
-            double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                           static_cast<double>(freq);
             double wait = 1.0 / 60.0 - spent;
             if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
