@@ -4,6 +4,10 @@
 
 #include "engine/Numbers.h"
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -218,6 +222,32 @@ std::string EditionDirFor(const std::string& given, const std::string& dataRoot)
 
 std::string StringsTablePath() {
     return DataRoot() + "/assets/strings/GameStrings.csv";
+}
+
+bool LoadProductIdentity(const std::string& path, ProductIdentity& identity, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot read the product identity";
+        return false;
+    }
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    auto text = [&](const char* key, std::string& out) {
+        if (!json.is_object() || !json.contains(key) || !json[key].is_string() ||
+            json[key].get<std::string>().empty())
+            return false;
+        out = json[key].get<std::string>();
+        return true;
+    };
+    if (json.is_discarded() || !text("productName", identity.productName) ||
+        !text("applicationIdentifier", identity.applicationIdentifier)) {
+        error = path + ": needs \"productName\" and \"applicationIdentifier\" as texts";
+        return false;
+    }
+    return true;
+}
+
+std::string ProductIdentityPath() {
+    return DataRoot() + "/assets/product.json";
 }
 
 } // namespace app

@@ -47,4 +47,14 @@ std::string DefaultEditionDir();
 std::string EditionDirFor(const std::string& given, const std::string& dataRoot);
 std::string StringsTablePath();
 
+// The product's name and application identifier, from assets/product.json:
+// {"productName": "...", "applicationIdentifier": "..."}. False with a reason when the
+// file is missing or either entry is not a non-empty string.
+struct ProductIdentity {
+    std::string productName;
+    std::string applicationIdentifier;
+};
+bool LoadProductIdentity(const std::string& path, ProductIdentity& identity, std::string& error);
+std::string ProductIdentityPath();
+
 } // namespace app

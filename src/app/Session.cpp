@@ -39,6 +39,8 @@ Session::Session(SessionConfig config)
     : config_(std::move(config)), platform_(HeadlessOptionsFor(config_)),
       offscreen_(std::make_unique<Offscreen>()) {
     platform_.device.systemLanguage = config_.language;
+    platform_.device.productName = config_.productName;
+    platform_.device.applicationIdentifier = config_.applicationIdentifier;
     platform_.device.systemLanguages = config_.languages;
 }
 

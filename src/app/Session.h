@@ -26,6 +26,8 @@ struct SessionConfig {
     float dt = 1.0f / 60.0f;              // simulated seconds per frame
     std::vector<std::string> pictureDirs; // where scene pictures are looked up, in order
     std::string fontDir;                  // for screenshots
+    std::string productName;              // the product's identity (assets/product.json)
+    std::string applicationIdentifier;
 };
 
 class Session : public driver::DriverHost {

@@ -24,8 +24,11 @@
 
 namespace {
 
-app::SessionConfig MakeSessionConfig(const app::AppOptions& o, const std::string& edition) {
+app::SessionConfig MakeSessionConfig(const app::AppOptions& o, const std::string& edition,
+                                     const app::ProductIdentity& identity) {
     app::SessionConfig c;
+    c.productName = identity.productName;
+    c.applicationIdentifier = identity.applicationIdentifier;
     c.prefsFile = o.prefs;
     c.seed = o.seed;
     if (!o.language.empty()) c.language = o.language;
@@ -39,8 +42,9 @@ app::GamePaths GamePathsFor(const std::string& edition) {
     return {app::DataRoot() + "/assets", edition, app::StringsTablePath()};
 }
 
-int RunHeadless(const app::AppOptions& o, const std::string& edition) {
-    app::Session session(MakeSessionConfig(o, edition));
+int RunHeadless(const app::AppOptions& o, const std::string& edition,
+                const app::ProductIdentity& identity) {
+    app::Session session(MakeSessionConfig(o, edition, identity));
     std::unique_ptr<app::Game> game; // declared after the session: it goes first
     std::string error;
     if (o.scene.empty()) {
@@ -95,7 +99,8 @@ std::string UserDataDir(const std::string& edition) {
 }
 #endif
 
-int RunPlay(const app::AppOptions& o, const std::string& edition) {
+int RunPlay(const app::AppOptions& o, const std::string& edition,
+            const app::ProductIdentity& identity) {
 #if GEOQUIZ_HAVE_WINDOW
     const char* driverEnv = std::getenv("SDL_VIDEODRIVER");
     const char* x11 = std::getenv("DISPLAY");
@@ -105,7 +110,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
                      "are unset); run geoquiz --headless --script FILE instead\n";
         return 1;
     }
-    app::SessionConfig config = MakeSessionConfig(o, edition);
+    app::SessionConfig config = MakeSessionConfig(o, edition, identity);
     std::string dataDir = UserDataDir(edition);
     if (config.prefsFile.empty() && !dataDir.empty())
         config.prefsFile = dataDir + "/preferences.json";
@@ -153,6 +158,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition) {
 #else
     (void)o;
     (void)edition;
+    (void)identity;
     std::cerr << "geoquiz: this build has no window; use geoquiz --headless --script FILE\n";
     return 1;
 #endif
@@ -169,6 +175,14 @@ int main(int argc, char** argv) {
     }
     const app::AppOptions& o = cl.options;
     std::string edition = app::EditionDirFor(o.edition, app::DataRoot());
+    app::ProductIdentity identity;
+    if (o.mode == app::Mode::Headless || o.mode == app::Mode::Play) {
+        std::string error;
+        if (!app::LoadProductIdentity(app::ProductIdentityPath(), identity, error)) {
+            std::cerr << "geoquiz: " << error << "\n";
+            return 2;
+        }
+    }
     switch (o.mode) {
     case app::Mode::Help:
         std::cout << app::UsageText();
@@ -192,9 +206,9 @@ int main(int argc, char** argv) {
         return status;
     }
     case app::Mode::Headless:
-        return RunHeadless(o, edition);
+        return RunHeadless(o, edition, identity);
     case app::Mode::Play:
-        return RunPlay(o, edition);
+        return RunPlay(o, edition, identity);
     }
     return 2;
 }

@@ -57,7 +57,7 @@ public:
     float fontSizeMax = 72;
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;
-    std::string font = "Barlow Bold TMP";
+    std::string font;     // empty: the renderer's first font
     std::string material; // empty: the font's default material
     std::shared_ptr<const SymbolSheet> symbols;
     bool enabled = true;

@@ -67,8 +67,9 @@ public:
 };
 
 struct DeviceInfo {
-    std::string productName = "Geography Quiz";
-    std::string applicationIdentifier = "org.geoquiz.europe";
+    // The product's identity comes from the program's data (assets/product.json).
+    std::string productName;
+    std::string applicationIdentifier;
     std::string systemLanguage = "English"; // English name of the system language
     // The system's languages in order of preference when it names several (the first
     // is systemLanguage); empty: systemLanguage alone.

@@ -2,6 +2,8 @@
 // the font-name table and the material table.
 #include "render/Font.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -98,15 +100,54 @@ std::string Lower(std::string_view s) {
 } // namespace
 
 bool FontLibrary::LoadDefaults(const std::string& dir, std::string* error) {
-    auto bold = Font::Load(dir + "/Barlow-Bold.ttf", error);
-    if (!bold) return false;
-    AddFont(std::move(bold), {"Barlow Bold TMP", "Barlow Bold", "Barlow-Bold", "Barlow SDF"});
-    std::string regularError;
-    if (auto regular = Font::Load(dir + "/Barlow-Regular.ttf", &regularError))
-        AddFont(std::move(regular), {"Barlow Regular TMP", "Barlow Regular", "Barlow-Regular",
-                                     "Barlow", "Barlow Medium TMP"});
-    AddMaterial("Barlow Bold TMP - Outline", {0.1f, {0, 0, 0, 1}});
-    AddMaterial("Barlow Regular TMP - Outline", {0.1f, {0, 0, 0, 1}});
+    const std::string listPath = dir + "/fonts.json";
+    auto fail = [&](const std::string& why) {
+        if (error) *error = listPath + ": " + why;
+        return false;
+    };
+    std::ifstream in(listPath);
+    if (!in) return fail("cannot read the font list");
+    const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    if (list.is_discarded() || !list.is_object() || !list.contains("fonts") ||
+        !list["fonts"].is_array() || list["fonts"].empty())
+        return fail("not a font list (an object with a non-empty \"fonts\" array)");
+    bool first = true;
+    for (const auto& entry : list["fonts"]) {
+        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string() ||
+            !entry.contains("names") || !entry["names"].is_array())
+            return fail("every font needs a \"file\" and a \"names\" list");
+        std::vector<std::string> names;
+        for (const auto& n : entry["names"])
+            if (n.is_string()) names.push_back(n.get<std::string>());
+        std::string loadError;
+        auto font = Font::Load(dir + "/" + entry["file"].get<std::string>(), &loadError);
+        if (!font) {
+            // Without the first face nothing can be drawn; a later one is only left out.
+            if (first) {
+                if (error) *error = loadError;
+                return false;
+            }
+            continue;
+        }
+        const int id = AddFont(std::move(font), names);
+        if (entry.value("regular", false)) regular_ = id;
+        first = false;
+    }
+    if (list.contains("materials") && list["materials"].is_array()) {
+        for (const auto& m : list["materials"]) {
+            if (!m.is_object() || !m.contains("name") || !m["name"].is_string())
+                return fail("every material needs a \"name\"");
+            FontMaterial material;
+            material.outlineWidthEm = m.value("outlineWidthEm", 0.0f);
+            if (m.contains("outlineColor") && m["outlineColor"].is_array() &&
+                m["outlineColor"].size() == 4) {
+                const auto& c = m["outlineColor"];
+                material.outlineColor = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
+                                         c[3].get<float>()};
+            }
+            AddMaterial(m["name"].get<std::string>(), material);
+        }
+    }
     return true;
 }
 
@@ -138,8 +179,9 @@ int FontLibrary::ResolveFont(std::string_view name) const {
     std::string key = Lower(name);
     if (auto it = names_.find(key); it != names_.end()) return it->second;
     // A regular or light weight asked under another spelling still gets the regular face.
-    if (key.find("regular") != std::string::npos || key.find("light") != std::string::npos)
-        if (auto it = names_.find("barlow regular"); it != names_.end()) return it->second;
+    if (regular_ >= 0 &&
+        (key.find("regular") != std::string::npos || key.find("light") != std::string::npos))
+        return regular_;
     return 0;
 }
 

@@ -58,12 +58,17 @@ struct FontMaterial {
     engine::Color outlineColor{0, 0, 0, 1};
 };
 
-// The fonts the program uses, found by the names it writes ("Barlow Bold TMP"), plus
-// the materials ("Barlow Bold TMP - Outline").
+// The fonts the program uses, found by the names its texts write, plus the named
+// materials; both come from the font folder's fonts.json.
 class FontLibrary : public FontMetrics {
 public:
-    // Loads the fonts in `fontDir` (Barlow-Bold.ttf, Barlow-Regular.ttf); false with a
-    // reason when the bold face, the fallback of every name, is missing.
+    // Loads the fonts and materials that `fontDir`/fonts.json lists:
+    //   {"fonts": [{"file": "A.ttf", "names": ["A Bold", ...], "regular": false}, ...],
+    //    "materials": [{"name": "A Bold - Outline", "outlineWidthEm": 0.1,
+    //                   "outlineColor": [r, g, b, a]}, ...]}
+    // The first font is the fallback of every unknown name and must load; a later one
+    // that does not load is left out. False with a reason for a missing or malformed
+    // list or a missing first font.
     bool LoadDefaults(const std::string& fontDir, std::string* error);
     // Adds a font under its aliases; the first font added is the fallback.
     int AddFont(std::unique_ptr<Font> font, const std::vector<std::string>& names);
@@ -85,6 +90,7 @@ private:
     std::vector<std::unique_ptr<Font>> fonts_;
     std::map<std::string, int> names_; // lower-case alias -> font
     std::map<std::string, FontMaterial> materials_;
+    int regular_ = -1; // the face for names that ask for a regular or light weight
 };
 
 } // namespace render

@@ -20,7 +20,7 @@
 namespace sdlplat {
 
 struct WindowOptions {
-    std::string title = "Geography Quiz";
+    std::string title; // the product name
     // The window's first size in screen points; 0: the largest 9:16 size that fits the
     // display's usable area, within `limits` (FirstWindowRect), or the remembered one.
     int width = 0, height = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,32 @@ TEST(CommandLine, EditionByFolderOrByShippedName) {
     // Not a folder and not a shipped edition: left as given, for the content build to report.
     EXPECT_EQ(app::EditionDirFor("atlantis", root), "atlantis");
     EXPECT_EQ(app::EditionDirFor("../canada", root), "../canada");
+}
+
+TEST(ProductIdentity, TheShippedOneAndBrokenOnes) {
+    namespace fs = std::filesystem;
+    app::ProductIdentity identity;
+    std::string error;
+    ASSERT_TRUE(app::LoadProductIdentity(std::string(GEOQUIZ_ROOT) + "/assets/product.json",
+                                         identity, error))
+        << error;
+    EXPECT_FALSE(identity.productName.empty());
+    EXPECT_FALSE(identity.applicationIdentifier.empty());
+
+    std::string dir = (fs::temp_directory_path() / "product-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    fs::path file = fs::path(dir) / "product.json";
+    for (const char* text : {"not json", "[]", R"({"productName": "A"})",
+                             R"({"productName": "A", "applicationIdentifier": ""})",
+                             R"({"productName": 3, "applicationIdentifier": "a.b"})"}) {
+        std::ofstream(file) << text;
+        EXPECT_FALSE(app::LoadProductIdentity(file.string(), identity, error)) << text;
+        EXPECT_NE(error.find("productName"), std::string::npos) << text;
+    }
+    fs::remove(file);
+    EXPECT_FALSE(app::LoadProductIdentity(file.string(), identity, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    fs::remove_all(dir);
 }
 
 TEST(CommandLine, RefusesWhatItCannotRun) {

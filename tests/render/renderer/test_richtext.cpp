@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -282,7 +288,58 @@ TEST(FontLibrary, MissingFontFolderIsReported) {
     render::FontLibrary lib;
     std::string error;
     EXPECT_FALSE(lib.LoadDefaults("/nonexistent", &error));
-    EXPECT_NE(error.find("Barlow-Bold.ttf"), std::string::npos);
+    EXPECT_NE(error.find("/nonexistent/fonts.json"), std::string::npos);
+}
+
+// A font folder of its own: the shipped faces under other names, and a list to test.
+class FontListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fontlist-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::filesystem::copy_file(std::string(GEOQUIZ_FONT_DIR) + "/Barlow-Regular.ttf",
+                                   dir / "face.ttf");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void WriteList(const std::string& text) { std::ofstream(dir / "fonts.json") << text; }
+    std::filesystem::path dir;
+};
+
+TEST_F(FontListTest, NamesMaterialsAndTheRegularFaceComeFromTheList) {
+    WriteList(R"({"fonts": [{"file": "face.ttf", "names": ["Main"]},
+                            {"file": "gone.ttf", "names": ["Gone"]},
+                            {"file": "face.ttf", "names": ["Thin"], "regular": true}],
+                  "materials": [{"name": "Glow", "outlineWidthEm": 0.25,
+                                 "outlineColor": [1, 0, 0, 1]}]})");
+    render::FontLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.LoadDefaults(dir.string(), &error)) << error;
+    EXPECT_EQ(lib.FontCount(), 2) << "a later face that does not load is left out";
+    EXPECT_EQ(lib.ResolveFont("Main"), 0);
+    EXPECT_EQ(lib.ResolveFont("Gone"), 0);
+    EXPECT_EQ(lib.ResolveFont("Thin"), 1);
+    EXPECT_EQ(lib.ResolveFont("Other Light"), 1);
+    EXPECT_FLOAT_EQ(lib.Material("glow").outlineWidthEm, 0.25f);
+    EXPECT_FLOAT_EQ(lib.Material("Glow").outlineColor.r, 1.0f);
+}
+
+TEST_F(FontListTest, ABrokenListOrAMissingFirstFaceIsReported) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not json", "not a font list"},
+        {R"({"fonts": []})", "not a font list"},
+        {R"({"fonts": [{"names": ["A"]}]})", "needs a \"file\""},
+        {R"({"fonts": [{"file": "gone.ttf", "names": ["A"]}]})", "gone.ttf"},
+        {R"({"fonts": [{"file": "face.ttf", "names": []}], "materials": [{}]})",
+         "needs a \"name\""},
+    };
+    for (const auto& [list, reason] : cases) {
+        WriteList(list);
+        render::FontLibrary lib;
+        std::string error;
+        EXPECT_FALSE(lib.LoadDefaults(dir.string(), &error)) << list;
+        EXPECT_NE(error.find(reason), std::string::npos) << list << ": " << error;
+    }
 }
 
 } // namespace
