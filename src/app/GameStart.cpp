@@ -98,6 +98,7 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     for (auto& [name, node] : game->scene.templates)
         gc.screenTemplates[name] = node.get();
     gc.designColors = game->scene.colors;
+    gc.designLayouts = game->scene.layouts;
     if (paths.loadClip) {
         // The game's clips are assets/sounds/<name>.wav.
         std::string soundDir = (fs::path(paths.assetsDir) / "sounds").string();

@@ -258,6 +258,45 @@ public:
         }
     }
 
+    // "layouts": {"name": [{"nodes": [...], "heightFromParent": n, "moveBy": [x, y],
+    //                       "position": [x, y], "size": [w, h]}, ...]}
+    void Layouts(const Json& layouts) {
+        if (!Object(layouts, "layouts")) return;
+        for (auto& [name, edits] : layouts.items()) {
+            const std::string path = "layouts." + name;
+            if (!edits.is_array()) {
+                Error(path, "expected a list of changes");
+                continue;
+            }
+            Layout layout;
+            for (size_t i = 0; i < edits.size(); ++i) {
+                const Json& e = edits[i];
+                const std::string p = path + "[" + std::to_string(i) + "]";
+                if (!Object(e, p)) continue;
+                OnlyKeys(e, p, {"nodes", "heightFromParent", "moveBy", "position", "size"});
+                LayoutEdit edit;
+                auto nodes = e.find("nodes");
+                if (nodes == e.end() || !nodes->is_array() || nodes->empty()) {
+                    Error(p + ".nodes", "expected a list of node names");
+                    continue;
+                }
+                for (auto& n : *nodes)
+                    if (n.is_string())
+                        edit.nodes.push_back(n.get<std::string>());
+                    else
+                        Error(p + ".nodes", "expected a list of node names");
+                float v[3] = {0, 0, 0};
+                float h = 0;
+                if (Number(e, "heightFromParent", p, h)) edit.heightFromParent = h;
+                if (Vector(e, "moveBy", p, v, false, false)) edit.moveBy = Vec2{v[0], v[1]};
+                if (Vector(e, "position", p, v, false, false)) edit.position = Vec2{v[0], v[1]};
+                if (Vector(e, "size", p, v, false, false)) edit.size = Vec2{v[0], v[1]};
+                layout.push_back(std::move(edit));
+            }
+            scene_.layouts[name] = std::move(layout);
+        }
+    }
+
     // ---- nodes -----------------------------------------------------------------------
 
     std::unique_ptr<Node> BuildTree(const Json& j, const std::string& path) {
@@ -605,9 +644,10 @@ SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel
         r.Error("(top)", "a scene file is a JSON object");
         return result;
     }
-    r.OnlyKeys(doc, "(top)", {"shapes", "colors", "templates", "root"});
+    r.OnlyKeys(doc, "(top)", {"shapes", "colors", "layouts", "templates", "root"});
     if (auto it = doc.find("shapes"); it != doc.end()) r.Shapes(*it);
     if (auto it = doc.find("colors"); it != doc.end()) r.Colors(*it);
+    if (auto it = doc.find("layouts"); it != doc.end()) r.Layouts(*it);
     if (auto it = doc.find("templates"); it != doc.end()) {
         if (r.Object(*it, "templates"))
             for (auto& [name, def] : it->items())
@@ -619,6 +659,25 @@ SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel
     else
         r.Error("(top)", "missing \"root\"");
     return result;
+}
+
+void ApplyLayout(Node& root, const Layout& layout) {
+    for (const LayoutEdit& edit : layout)
+        for (const std::string& name : edit.nodes) {
+            Node* n = root.Find(name);
+            if (!n) continue;
+            if (edit.heightFromParent)
+                if (Node* parent = n->Parent()) n->size.y = parent->size.y + *edit.heightFromParent;
+            if (edit.moveBy) {
+                n->localPosition.x += edit.moveBy->x;
+                n->localPosition.y += edit.moveBy->y;
+            }
+            if (edit.position) {
+                n->localPosition.x = edit.position->x;
+                n->localPosition.y = edit.position->y;
+            }
+            if (edit.size) n->size = *edit.size;
+        }
 }
 
 SceneLoadResult LoadSceneFile(const std::string& path, SceneSources sources) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,25 @@ private:
     std::map<std::string, Factory> factories_;
 };
 
+// One change of a named layout: every node called one of `nodes` (the first of that
+// name in the tree) gets the parts that are set.
+struct LayoutEdit {
+    std::vector<std::string> nodes;
+    std::optional<float> heightFromParent; // size.y = parent's size.y + this
+    std::optional<Vec2> moveBy;            // added to the local x and y
+    std::optional<Vec2> position;          // local x and y (depth kept)
+    std::optional<Vec2> size;
+};
+using Layout = std::vector<LayoutEdit>;
+
+// Applies a layout to the tree under `root`; names not found are skipped.
+void ApplyLayout(Node& root, const Layout& layout);
+
 struct Scene {
     std::unique_ptr<Node> root;
     std::map<std::string, std::unique_ptr<Node>> templates; // parentless, never started
     std::map<std::string, Color> colors;                    // the design colours
+    std::map<std::string, Layout> layouts;                  // named layout changes
     std::map<std::string, PictureRef> shapes;               // "shape:<id>" pictures by id
 
     const Node* Template(const std::string& name) const;

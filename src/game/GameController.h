@@ -144,4 +144,5 @@ public:
         menus.loadClip;
     bool& standardLayoutApplied = menus.standardLayoutApplied;
     std::map<std::string, engine::Color>& designColors = menus.designColors;
+    std::map<std::string, engine::Layout>& designLayouts = menus.designLayouts;
 };

@@ -34,9 +34,6 @@ constexpr PagerParts kPagerParts[] = {
     {"m10_Scroller_QuestionType", "m10_Scroller_Prev", "m10_Scroller_Next"},
 };
 
-constexpr const char* kContentAreas[] = {"m2_Content", "m3_Content", "m5_Content",  "m7_Content",
-                                         "m8_Content", "m9_Content", "m10_Content", "m11_Content"};
-
 // The scene loader attaches the scrollers; a design loaded without them gets them here.
 void EnsurePager(engine::Node* root, const PagerParts& parts) {
     auto* node = root->Find(parts.pager);
@@ -80,20 +77,7 @@ MenuState::~MenuState() = default;
 
 engine::Color MenuState::DesignColor(const std::string& name) const {
     auto it = designColors.find(name);
-    if (it != designColors.end()) return it->second;
-    // The screen design's own values, for a design loaded without its colour table.
-    static const std::map<std::string, engine::Color> fallback = {
-        {"activeColor", {1.f, 0.784f, 0.239f, 1}},
-        {"inactiveColor", {0.180f, 0.369f, 0.561f, 1}},
-        {"backgroundColor", {0.298f, 0.608f, 0.878f, 1}},
-        {"paleYellow", {1.f, 0.965f, 0.863f, 1}},
-        {"yellow", {1.f, 0.847f, 0.302f, 1}},
-        {"lightYellow", {1.f, 0.922f, 0.651f, 1}},
-        {"lightBlue", {0.659f, 0.847f, 1.f, 1}},
-        {"lightBlueFaded", {0.659f, 0.847f, 1.f, 0.5f}},
-    };
-    auto f = fallback.find(name);
-    return f != fallback.end() ? f->second : engine::Color{1, 1, 1, 1};
+    return it != designColors.end() ? it->second : engine::Color{1, 1, 1, 1};
 }
 
 void MenuState::InitializeMenuNodes(engine::Node* root) {
@@ -254,21 +238,13 @@ void MenuState::ControllerStart() {
 void MenuState::ApplyStandardLayout() {
     if (standardLayoutApplied || !screenRoot) return;
     standardLayoutApplied = true;
-    // Content areas hang from their top edge, so raising the lower edge is a height change.
-    for (const char* name : kContentAreas)
-        if (auto* area = screenRoot->Find(name))
-            if (auto* parent = area->Parent()) area->size.y = parent->size.y - 200;
-    if (auto* buttons = menuNodes.standardButtons)
-        if (auto* parent = buttons->Parent()) buttons->size.y = parent->size.y + 185;
-    if (auto* q = screenRoot->Find("q_MC_Question")) q->localPosition.y -= 75;
-    if (auto* box = screenRoot->Find("q_Locations_MapBox")) {
-        box->size = {1125, 1280};
-        box->localPosition = {0, 45, box->localPosition.z};
+    // The numbers are the screen design's layout "standard".
+    auto it = designLayouts.find("standard");
+    if (it == designLayouts.end()) {
+        engine::Log("the screen design has no layout \"standard\"");
+        return;
     }
-    if (auto* submit = screenRoot->Find("q_Locations_Submit"))
-        submit->localPosition = {0, -752.7f, submit->localPosition.z};
-    if (auto* score = screenRoot->Find("m4_EndScore_Text"))
-        score->localPosition = {-5, 650, score->localPosition.z};
+    engine::ApplyLayout(*screenRoot, it->second);
 }
 
 engine::Sequence MenuState::DelayedStartLerps() {

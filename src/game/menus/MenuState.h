@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/SceneFile.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
 #include "game/content/GameContent.h"
@@ -354,6 +355,8 @@ public:
     // The design colour `name` of the screen design (white when the design lacks it).
     engine::Color DesignColor(const std::string& name) const;
     std::map<std::string, engine::Color> designColors;
+    // The screen design's named layouts ("standard": the opening's layout).
+    std::map<std::string, engine::Layout> designLayouts;
 
     // What the menus drive.
     engine::Platform& platform;

@@ -155,6 +155,12 @@ TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
          "screen.json: root.text.align: unknown alignment \"middle\""},
         {R"({"shapes": {}})", "screen.json: (top): missing \"root\""},
         {"{\n  \"root\": {,}\n}", "screen.json: line 2, column 12: syntax error"},
+        {R"({"layouts": {"a": [{"moveBy": [0, 1]}]}, "root": {}})",
+         "screen.json: layouts.a[0].nodes: expected a list of node names"},
+        {R"({"layouts": {"a": [{"nodes": ["x"], "size": 3}]}, "root": {}})",
+         "screen.json: layouts.a[0].size: expected [x, y]"},
+        {R"({"layouts": {"a": [{"nodes": ["x"], "grow": 1}]}, "root": {}})",
+         "screen.json: layouts.a[0]: unknown key \"grow\""},
     };
     for (const Case& c : cases) {
         auto r = Load(c.text);
@@ -164,6 +170,29 @@ TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
             if (e.rfind(c.error, 0) == 0) found = true;
         EXPECT_TRUE(found) << c.text << "\n first error: " << r.errors[0];
     }
+}
+
+TEST_F(SceneFixture, NamedLayoutsChangeTheNodesTheyName) {
+    auto r = Load(R"({"layouts": {"wide": [
+                        {"nodes": ["a", "b"], "heightFromParent": -20},
+                        {"nodes": ["a"], "moveBy": [1, -2]},
+                        {"nodes": ["b", "missing"], "position": [7, 8], "size": [30, 40]}]},
+                      "root": {"name": "r", "size": [100, 200], "children": [
+                        {"name": "a", "pos": [5, 5, 3]}, {"name": "b", "pos": [0, 0, 2]}]}})");
+    ASSERT_TRUE(r.Ok()) << r.errors[0];
+    ASSERT_EQ(r.scene.layouts.count("wide"), 1u);
+    ApplyLayout(*r.scene.root, r.scene.layouts["wide"]);
+    Node* a = r.scene.root->Find("a");
+    Node* b = r.scene.root->Find("b");
+    EXPECT_EQ(a->size.y, 180);
+    EXPECT_EQ(a->localPosition.x, 6);
+    EXPECT_EQ(a->localPosition.y, 3);
+    EXPECT_EQ(a->localPosition.z, 3);
+    EXPECT_EQ(b->localPosition.x, 7);
+    EXPECT_EQ(b->localPosition.y, 8);
+    EXPECT_EQ(b->localPosition.z, 2) << "the depth is kept";
+    EXPECT_EQ(b->size.x, 30);
+    EXPECT_EQ(b->size.y, 40) << "a set size wins over the height from the parent";
 }
 
 TEST_F(SceneFixture, PartialTreeIsStillBuiltAroundAnError) {

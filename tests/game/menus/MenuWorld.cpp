@@ -109,6 +109,7 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
         gc->screenTemplates[name] = node.get();
     gc->designColors = scene.colors;
     gc->menus.assetsDir = GEOQUIZ_ASSETS;
+    gc->designLayouts = scene.layouts;
     gc->Start(screen, *content);
     hp.RunSeconds(settleSeconds);
 }

@@ -120,6 +120,11 @@ TEST(ScreenDesign, HoldsTheNamedNodes) {
     for (const char* c : {"activeColor", "inactiveColor", "backgroundColor", "paleYellow", "yellow",
                           "lightYellow", "lightBlue", "lightBlueFaded"})
         EXPECT_TRUE(w.scene.colors.count(c)) << c;
+    // The opening's layout names nodes that exist.
+    ASSERT_EQ(w.scene.layouts.count("standard"), 1u);
+    for (const auto& edit : w.scene.layouts.at("standard"))
+        for (const auto& name : edit.nodes)
+            EXPECT_NE(w.Find(name), nullptr) << name;
 }
 
 // Every tap target is at least 48 dp on a phone (130 units of the 1080-wide design), and
