@@ -121,17 +121,22 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
         if (!config.languages.empty()) config.language = config.languages.front();
     }
 #endif
-    app::Session session(config);
-
-    // The desktop's own services in place of the recording ones.
-    engine::Platform services = session.Headless().Services();
-    sdlplat::SdlAudioDevice audio;
-    services.audio = &audio;
+    // The desktop platform: the engine runtime, the desktop's services, the window.
+    sdlplat::SdlPlatformOptions options;
+    options.prefsFile = config.prefsFile;
+    options.usageEventsFile = config.usageEventsFile;
+    options.seed = config.seed;
+    sdlplat::SdlPlatform desktop(options);
+    desktop.device.productName = config.productName;
+    desktop.device.applicationIdentifier = config.applicationIdentifier;
+    desktop.device.systemLanguage = config.language;
+    desktop.device.systemLanguages = config.languages;
 #if GEOQUIZ_HAVE_POSIX
     platform::XdgUrlOpener urls;
-    services.urls = &urls;
-    services.device.systemMemoryMB = platform::SystemMemoryMB();
+    desktop.urls = &urls;
+    desktop.device.systemMemoryMB = platform::SystemMemoryMB();
 #endif
+    engine::Platform services = desktop.Services();
 
     app::GamePaths paths = GamePathsFor(edition);
     paths.loadClip = [](const std::string& path, const std::string& name) {
@@ -141,18 +146,17 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
         return clip;
     };
     std::string error;
-    std::unique_ptr<app::Game> game = app::StartGame(services, *session.Root(), paths, error);
+    std::unique_ptr<app::Game> game = app::StartGame(services, desktop.Root(), paths, error);
     if (!game) {
         std::cerr << "geoquiz: " << error << "\n";
         return 2;
     }
     sdlplat::WindowOptions w =
-        app::DesktopWindowOptions(*game, session.GetInput(), config.prefsFile);
+        app::DesktopWindowOptions(*game, desktop.Runtime().GetInput(), config.prefsFile);
     // bench/window reads when the first frame is up and how many frames were drawn.
     if (const char* report = std::getenv("GEOQUIZ_REPORT_FRAMES"); report && *report == '1')
         w.reportFrames = true;
-    int status = sdlplat::RunWindow(
-        w, [&session](float dt) { session.RunFrame(dt); }, session.Root());
+    int status = desktop.Run(w);
     if (status != 0) std::cerr << "geoquiz: the window could not be opened\n";
     return status;
 #else

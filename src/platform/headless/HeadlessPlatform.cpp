@@ -12,9 +12,7 @@ constexpr int kPinchFingerA = 91, kPinchFingerB = 92;
 } // namespace
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
-    : options_(std::move(options)), sequences_(std::make_unique<engine::SequenceRunner>()),
-      random_(std::make_unique<engine::SharedRandom>(options_.seed)),
-      root_(std::make_unique<engine::Node>("Canvas")) {
+    : options_(std::move(options)), random_(std::make_unique<engine::SharedRandom>(options_.seed)) {
     if (options_.prefsFile.empty())
         prefs_ = std::make_unique<engine::MemoryPreferenceStore>();
     else
@@ -23,17 +21,13 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
         events_ = std::make_unique<engine::RecordingUsageEventSink>();
     else
         events_ = std::make_unique<engine::FileUsageEventSink>(options_.usageEventsFile);
-    root_->size = {kWidth, kHeight};
-    sequences_->SetDeltaTime(options_.frameTime);
-    loop_.root = root_.get();
-    loop_.input = &input_;
-    loop_.sequences = sequences_.get();
-    loop_.prefs = prefs_.get();
+    runtime_ = std::make_unique<engine::Runtime>(engine::Vec2{kWidth, kHeight}, prefs_.get(),
+                                                 options_.frameTime);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
-    // Sequences may refer to nodes; they go first, the tree last.
-    sequences_->StopAll();
+    // Sequences may refer to nodes; the runtime stops them before its tree goes.
+    runtime_.reset();
     prefs_->Flush();
 }
 
@@ -44,11 +38,11 @@ engine::Platform HeadlessPlatform::Services() {
     p.events = events_.get();
     p.urls = &urls_;
     p.random = random_.get();
-    p.sequences = sequences_.get();
-    p.input = &input_;
-    p.frames = &loop_;
+    p.sequences = &Sequences();
+    p.input = &GetInput();
+    p.frames = &Loop();
     p.device = device;
-    p.root = root_.get();
+    p.root = &Root();
     return p;
 }
 
@@ -62,7 +56,7 @@ engine::RecordingUsageEventSink* HeadlessPlatform::RecordedEvents() {
 
 void HeadlessPlatform::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i)
-        loop_.Tick(options_.frameTime);
+        runtime_->Tick(options_.frameTime);
 }
 
 void HeadlessPlatform::RunSeconds(float seconds) {
@@ -75,24 +69,24 @@ bool HeadlessPlatform::Tap(engine::Node* node) {
 }
 
 bool HeadlessPlatform::TapAt(engine::Vec2 at) {
-    input_.Press(kTapFinger, at);
+    GetInput().Press(kTapFinger, at);
     RunFrames(1);
-    bool reached = input_.LastPressReachedInteractable();
-    input_.Release(kTapFinger, at);
+    bool reached = GetInput().LastPressReachedInteractable();
+    GetInput().Release(kTapFinger, at);
     RunFrames(1);
     return reached;
 }
 
 void HeadlessPlatform::Drag(engine::Vec2 from, engine::Vec2 to, int frames, int finger) {
     frames = std::max(1, frames);
-    input_.Press(finger, from);
+    GetInput().Press(finger, from);
     RunFrames(1);
     for (int i = 1; i <= frames; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(frames);
-        input_.Move(finger, from + (to - from) * t);
+        GetInput().Move(finger, from + (to - from) * t);
         RunFrames(1);
     }
-    input_.Release(finger, to);
+    GetInput().Release(finger, to);
     RunFrames(1);
 }
 
@@ -100,18 +94,18 @@ void HeadlessPlatform::Pinch(engine::Vec2 centre, float startDistance, float end
                              int frames) {
     frames = std::max(1, frames);
     auto at = [&](float d, float side) { return centre + engine::Vec2{side * d * 0.5f, 0}; };
-    input_.Press(kPinchFingerA, at(startDistance, -1));
-    input_.Press(kPinchFingerB, at(startDistance, +1));
+    GetInput().Press(kPinchFingerA, at(startDistance, -1));
+    GetInput().Press(kPinchFingerB, at(startDistance, +1));
     RunFrames(1);
     for (int i = 1; i <= frames; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(frames);
         float d = startDistance + (endDistance - startDistance) * t;
-        input_.Move(kPinchFingerA, at(d, -1));
-        input_.Move(kPinchFingerB, at(d, +1));
+        GetInput().Move(kPinchFingerA, at(d, -1));
+        GetInput().Move(kPinchFingerB, at(d, +1));
         RunFrames(1);
     }
-    input_.Release(kPinchFingerA, at(endDistance, -1));
-    input_.Release(kPinchFingerB, at(endDistance, +1));
+    GetInput().Release(kPinchFingerA, at(endDistance, -1));
+    GetInput().Release(kPinchFingerB, at(endDistance, +1));
     RunFrames(1);
 }
 

@@ -1,11 +1,12 @@
-// The headless backend: every platform service in a recording or file form, the root
-// canvas, and a frame loop driven with a fixed frame time and injected touches.
+// The headless backend: every platform service in a recording or file form and the
+// engine runtime, driven with a fixed frame time and injected touches.
 #pragma once
 
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Preferences.h"
+#include "engine/Runtime.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
 #include "engine/StandardServices.h"
@@ -37,10 +38,10 @@ public:
     engine::Platform Services();
     engine::DeviceInfo device; // what Services() reports; tests may change it
 
-    engine::Node& Root() { return *root_; }
-    engine::FrameLoop& Loop() { return loop_; }
-    engine::Input& GetInput() { return input_; }
-    engine::SequenceRunner& Sequences() { return *sequences_; }
+    engine::Node& Root() { return runtime_->Root(); }
+    engine::FrameLoop& Loop() { return runtime_->Loop(); }
+    engine::Input& GetInput() { return runtime_->GetInput(); }
+    engine::SequenceRunner& Sequences() { return runtime_->Sequences(); }
     engine::PreferenceStore& Prefs() { return *prefs_; }
     engine::MemoryPreferenceStore* MemoryPrefs();      // null when a file store is used
     engine::RecordingUsageEventSink* RecordedEvents(); // null when events go to a file
@@ -54,9 +55,9 @@ public:
 
     // Raw touches at world points (reference units, origin at the centre, y up); they
     // take effect at the next frame.
-    void Press(int finger, engine::Vec2 at) { input_.Press(finger, at); }
-    void Move(int finger, engine::Vec2 to) { input_.Move(finger, to); }
-    void Release(int finger, engine::Vec2 at) { input_.Release(finger, at); }
+    void Press(int finger, engine::Vec2 at) { GetInput().Press(finger, at); }
+    void Move(int finger, engine::Vec2 to) { GetInput().Move(finger, to); }
+    void Release(int finger, engine::Vec2 at) { GetInput().Release(finger, at); }
 
     // Press at the centre of the node's world rectangle, one frame, release, one frame.
     // Answers whether the press reached an interactable button; a hidden or missing
@@ -71,15 +72,12 @@ public:
 
 private:
     HeadlessOptions options_;
-    std::unique_ptr<engine::SequenceRunner> sequences_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     std::unique_ptr<engine::UsageEventSink> events_;
     engine::RecordingUrlOpener urls_;
     engine::RecordingAudioDevice audio_;
     std::unique_ptr<engine::SharedRandom> random_;
-    engine::Input input_;
-    engine::FrameLoop loop_;
-    std::unique_ptr<engine::Node> root_;
+    std::unique_ptr<engine::Runtime> runtime_; // the canvas, input, runner and loop
 };
 
 } // namespace platform

@@ -4,16 +4,20 @@
 // src/render that sees SDL or GL; this header includes neither.
 #pragma once
 
+#include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Keys.h"
 #include "engine/Node.h"
+#include "engine/Runtime.h"
 #include "engine/Services.h"
+#include "engine/StandardServices.h"
 #include "platform/sdl/WindowGeometry.h"
 #include "render/Renderer.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,9 @@ struct WindowOptions {
     std::string iconFile; // a PNG for the window's icon (empty: none)
     std::string fontDir = "assets/fonts";
     engine::Input* input = nullptr; // receives mouse, finger and wheel input; may be null
+    // When set, each frame ticks this loop, which draws through its drawer: the window's
+    // renderer, set for the length of the run (`frame` and `root` are then not used).
+    engine::FrameLoop* loop = nullptr;
     // Fills the window outside the design (the bars beside it on a wide window).
     engine::Color clearColor{0, 0, 0, 1};
     bool vsync = true; // swap on the display's refresh; a 60 Hz timer when unavailable
@@ -119,5 +126,45 @@ private:
 // a reason in `error` when the file is missing or not a WAV file.
 std::shared_ptr<engine::AudioClip> LoadWavClip(const std::string& path, const std::string& name,
                                                std::string* error);
+
+// The desktop platform: the engine runtime with the desktop's services (preferences and
+// usage events in files, SDL audio, the shared random generator), run in a window. The
+// game hangs under Root() and gets Services(); Run opens the window and feeds it time
+// and input until it closes, drawing each frame through the frame loop.
+struct SdlPlatformOptions {
+    std::string prefsFile;       // empty: kept in memory only
+    std::string usageEventsFile; // empty: recorded in memory
+    std::optional<std::uint32_t> seed;
+    engine::Vec2 canvasSize{1080, 1920}; // the design's reference size
+};
+
+class SdlPlatform {
+public:
+    explicit SdlPlatform(SdlPlatformOptions options);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    engine::Platform Services();
+    engine::DeviceInfo device;         // what Services() reports
+    engine::UrlOpener* urls = nullptr; // the system's opener; without one nothing opens
+    engine::Node& Root() { return runtime_->Root(); }
+    engine::Runtime& Runtime() { return *runtime_; }
+
+    // Opens the window and runs until it closes (RunWindow with this platform's input
+    // and frame loop); 0, or 1 when the window cannot be made.
+    int Run(WindowOptions window);
+
+private:
+    static std::unique_ptr<engine::PreferenceStore> MakePrefs(const std::string& file);
+    static std::unique_ptr<engine::UsageEventSink> MakeEvents(const std::string& file);
+    SdlPlatformOptions options_;
+    std::unique_ptr<engine::PreferenceStore> prefs_;
+    std::unique_ptr<engine::UsageEventSink> events_;
+    std::unique_ptr<engine::SharedRandom> random_;
+    SdlAudioDevice audio_;
+    engine::RecordingUrlOpener noUrls_;
+    std::unique_ptr<engine::Runtime> runtime_;
+};
 
 } // namespace sdlplat

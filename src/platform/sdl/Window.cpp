@@ -162,6 +162,21 @@ void SetIcon(SDL_Window* window, const std::string& file) {
     SDL_FreeSurface(surface);
 }
 
+// The frame loop's drawer for a window: the window's renderer and its current view.
+class WindowDrawer : public engine::Drawer {
+public:
+    WindowDrawer(render::Renderer& renderer, const render::View& view)
+        : renderer_(renderer), view_(view) {}
+    void Draw(engine::Node& root) override {
+        if (!skip) renderer_.Render(root, view_);
+    }
+    bool skip = false; // a minimised window draws nothing
+
+private:
+    render::Renderer& renderer_;
+    const render::View& view_;
+};
+
 } // namespace
 
 int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& frame,
@@ -251,6 +266,9 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
     SDL_GL_GetDrawableSize(window, &pw, &ph);
     render::View view = render::FitDesign(pw, ph);
     view.clearColor = opt.clearColor;
+    // The frame loop draws through this for as long as the window runs.
+    WindowDrawer drawer{renderer, view};
+    if (opt.loop) opt.loop->drawer = &drawer;
     if (opt.onResize) opt.onResize(pw, ph);
 
     // Window points to drawable pixels (they differ on high-DPI screens).
@@ -387,12 +405,18 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         last = now;
         // A stall (a dragged window, a debugger) must not throw animations far ahead.
         dt = std::clamp(dt, 0.0f, 0.1f);
-        if (frame) frame(dt);
         // A minimised window keeps its game time running but draws nothing.
         bool minimized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-        if (root && !minimized) {
-            renderer.Render(*root, view);
-            ++drawn;
+        drawer.skip = minimized;
+        if (opt.loop) {
+            opt.loop->Tick(dt); // draws through the window's drawer as its last step
+            if (!minimized) ++drawn;
+        } else {
+            if (frame) frame(dt);
+            if (root && !minimized) {
+                renderer.Render(*root, view);
+                ++drawn;
+            }
         }
         ++frames;
         bool lastFrame = !running || (opt.maxFrames > 0 && frames >= opt.maxFrames);
@@ -428,6 +452,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
             engine::Log("sdl: cannot keep the window's place in " + opt.geometryFile + ": " + why);
     }
     if (opt.reportFrames) std::fprintf(stderr, "geoquiz: %ld frames drawn\n", drawn);
+    if (opt.loop) opt.loop->drawer = nullptr;
     renderer.ReleaseGpuObjects();
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(window);

@@ -1,0 +1,42 @@
+// The engine's running core: the canvas every screen hangs under, the input queue, the
+// sequence runner and the frame loop wired to them. A platform backend owns one: it
+// feeds time (Tick) and input (GetInput), gives the loop a drawer when it has a screen,
+// and presents what was drawn.
+#pragma once
+
+#include "engine/FrameLoop.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Sequence.h"
+
+#include <memory>
+
+namespace engine {
+
+class PreferenceStore;
+
+class Runtime {
+public:
+    // `canvasSize` is the design's reference size; `prefs`, when given, is flushed at
+    // the end of every frame.
+    Runtime(Vec2 canvasSize, PreferenceStore* prefs, float frameTime = 1.0f / 60.0f);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Node& Root() { return *root_; }
+    FrameLoop& Loop() { return loop_; }
+    Input& GetInput() { return input_; }
+    SequenceRunner& Sequences() { return sequences_; }
+
+    // One frame of dt seconds (FrameLoop::Tick).
+    void Tick(float dt) { loop_.Tick(dt); }
+
+private:
+    SequenceRunner sequences_;
+    Input input_;
+    FrameLoop loop_;
+    std::unique_ptr<Node> root_;
+};
+
+} // namespace engine

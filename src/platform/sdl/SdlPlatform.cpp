@@ -1,0 +1,50 @@
+// The desktop platform: the engine runtime with the desktop's services, run in a window.
+#include "platform/sdl/SdlPlatform.h"
+
+#include "engine/Preferences.h"
+
+namespace sdlplat {
+
+SdlPlatform::SdlPlatform(SdlPlatformOptions options)
+    : options_(std::move(options)), prefs_(MakePrefs(options_.prefsFile)),
+      events_(MakeEvents(options_.usageEventsFile)),
+      random_(std::make_unique<engine::SharedRandom>(options_.seed)),
+      runtime_(std::make_unique<engine::Runtime>(options_.canvasSize, prefs_.get())) {}
+
+SdlPlatform::~SdlPlatform() {
+    runtime_.reset(); // the game's sequences and the tree go before the stores
+    prefs_->Flush();
+}
+
+std::unique_ptr<engine::PreferenceStore> SdlPlatform::MakePrefs(const std::string& file) {
+    if (file.empty()) return std::make_unique<engine::MemoryPreferenceStore>();
+    return std::make_unique<engine::FilePreferenceStore>(file);
+}
+
+std::unique_ptr<engine::UsageEventSink> SdlPlatform::MakeEvents(const std::string& file) {
+    if (file.empty()) return std::make_unique<engine::RecordingUsageEventSink>();
+    return std::make_unique<engine::FileUsageEventSink>(file);
+}
+
+engine::Platform SdlPlatform::Services() {
+    engine::Platform p;
+    p.prefs = prefs_.get();
+    p.audio = &audio_;
+    p.events = events_.get();
+    p.urls = urls ? urls : &noUrls_;
+    p.random = random_.get();
+    p.sequences = &runtime_->Sequences();
+    p.input = &runtime_->GetInput();
+    p.frames = &runtime_->Loop();
+    p.device = device;
+    p.root = &runtime_->Root();
+    return p;
+}
+
+int SdlPlatform::Run(WindowOptions window) {
+    window.input = &runtime_->GetInput();
+    window.loop = &runtime_->Loop();
+    return RunWindow(window, nullptr, nullptr);
+}
+
+} // namespace sdlplat
