@@ -1,6 +1,7 @@
 // Command-line rules: options take their value as the next word or after "=", each
 // mode accepts only the options that mean something to it.
 #include "app/CommandLine.h"
+#include "app/driver/ScriptParser.h"
 
 #include "engine/Numbers.h"
 
@@ -8,10 +9,16 @@
 
 #include <fstream>
 
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef GEOQUIZ_SOURCE_ROOT
 #define GEOQUIZ_SOURCE_ROOT "."
@@ -26,7 +33,7 @@ namespace {
 
 bool ParseSeconds(const std::string& s, float& out) {
     double v = 0;
-    if (!engine::ParseFixed(s, v) || v <= 0 || v > 1) return false;
+    if (!driver::ParseDecimal(s, v) || v < kMinFrameSeconds || v > 1) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -43,6 +50,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     AppOptions& o = cl.options;
     bool check = false, headless = false, help = false, version = false;
     std::vector<std::string> headlessOnly;
+    std::set<std::string> seen;
     auto refuse = [&](std::string why) {
         cl.error = std::move(why);
         return cl;
@@ -73,6 +81,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return !inlineValue;
         };
 
+        // A second value would silently win over the first; say which one is meant.
+        if (arg.rfind("--", 0) == 0 && !seen.insert(arg).second)
+            return refuse(arg + " is given twice");
         std::string v;
         if (arg == "--help" || arg == "-h") {
             if (!flag(help)) return refuse(arg + " takes no value");
@@ -95,7 +106,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.prefs) || o.prefs.empty()) return refuse("--prefs needs a file");
         } else if (arg == "--dt") {
             if (!value(v) || !ParseSeconds(v, o.dt))
-                return refuse("--dt needs a number of seconds above 0 and at most 1");
+                return refuse("--dt needs a number of seconds from 0.0001 to 1");
             headlessOnly.push_back(arg);
         } else if (arg == "--seed") {
             std::uint32_t seed = 0;
@@ -137,6 +148,47 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return cl;
 }
 
+std::string CheckPrefsFile(const std::string& path) {
+    // Only a regular file (or nothing yet) in a folder this program may write is a
+    // store; anything else is refused before the store touches it.
+    struct stat st {};
+    std::string folder;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "--prefs " + path + " is a folder, not a file";
+        if (!S_ISREG(st.st_mode)) return "--prefs " + path + " is not a regular file";
+        if (::access(path.c_str(), R_OK | W_OK) != 0)
+            return "--prefs " + path + " cannot be read and written: " + std::strerror(errno);
+    } else if (errno != ENOENT) {
+        return "--prefs " + path + ": " + std::strerror(errno);
+    }
+    // The folder of the file itself, or of the file a symbolic link leads to.
+    std::string file = path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved))
+        file = resolved;
+    else {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            char target[PATH_MAX];
+            ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+            if (n > 0) {
+                std::string t(target, static_cast<size_t>(n));
+                size_t slash = path.rfind('/');
+                file =
+                    t[0] == '/' || slash == std::string::npos ? t : path.substr(0, slash + 1) + t;
+            }
+        }
+    }
+    size_t slash = file.rfind('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return "--prefs " + path + ": the folder " + folder + " does not exist";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "--prefs " + path + ": the folder " + folder + " cannot be written";
+    return {};
+}
+
 std::string UsageText() {
     return "usage: geoquiz [--edition DIR] [--prefs FILE] [--seed N] [--language NAME]\n"
            "       geoquiz --check [--edition DIR]\n"
@@ -156,7 +208,7 @@ std::string UsageText() {
            "  --prefs FILE      keep the preferences in FILE (default: in the user's data\n"
            "                    folder, $XDG_DATA_HOME/geoquiz/<edition>; headless: in\n"
            "                    memory, discarded at exit)\n"
-           "  --dt SECONDS      simulated time of one frame (default 1/60)\n"
+           "  --dt SECONDS      simulated time of one frame, 0.0001 to 1 (default 1/60)\n"
            "  --seed N          seed the shared random generator for a reproducible run\n"
            "  --language NAME   the device's system language, e.g. German\n"
            "  --version         the program's name and version\n"

@@ -30,6 +30,15 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args); // without argv[0]
 
+// The shortest simulated frame --dt takes: shorter ones make a wait of a second run
+// for hours of real time.
+inline constexpr double kMinFrameSeconds = 0.0001;
+
+// Why FILE cannot serve as --prefs FILE (a folder, a device, a file without read and
+// write permission, a folder that does not exist or cannot be written); empty when it
+// can. A symbolic link is judged by the file it leads to.
+std::string CheckPrefsFile(const std::string& path);
+
 // The text --help prints: the modes, the options and the window's keys.
 std::string UsageText();
 // The line --version prints: "geoquiz 0.1.0".

@@ -61,7 +61,13 @@ int RunHeadless(const app::AppOptions& o, const std::string& edition,
     std::ifstream file;
     std::istream* script = &std::cin;
     if (o.script != "-") {
-        file.open(o.script);
+        // A folder opens as a stream that reads nothing; it is no script.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.script, ec)) {
+            std::cerr << "geoquiz: cannot read the script \"" << o.script << "\": it is a folder\n";
+            return 2;
+        }
+        file.open(o.script, std::ios::binary);
         if (!file) {
             std::cerr << "geoquiz: cannot read the script \"" << o.script << "\"\n";
             return 2;
@@ -184,6 +190,13 @@ int main(int argc, char** argv) {
         std::string error;
         if (!app::LoadProductIdentity(app::ProductIdentityPath(), identity, error)) {
             std::cerr << "geoquiz: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!o.prefs.empty() && (o.mode == app::Mode::Headless || o.mode == app::Mode::Play)) {
+        std::string why = app::CheckPrefsFile(o.prefs);
+        if (!why.empty()) {
+            std::cerr << "geoquiz: " << why << "\n";
             return 2;
         }
     }

@@ -33,6 +33,39 @@ bool ParseFixed(std::string_view text, float& out) {
     return ParseFixedAs(text, out);
 }
 
+bool ParseDecimal(std::string_view text, double& out) {
+    // The grammar first, so that the reader's own extras (inf, nan) stay out.
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && digit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && digit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t exp = 0;
+        while (i < n && digit(text[i]))
+            ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    if (i != n) return false;
+    const char* first = text.data();
+    if (*first == '+') ++first; // the reader refuses a leading plus
+    double value = 0;
+    auto [ptr, ec] = fast_float::from_chars(first, text.data() + n, value,
+                                            fast_float::chars_format::general);
+    if (ec != std::errc{} || ptr != text.data() + n || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
 std::string FormatShortest(float value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

@@ -15,6 +15,12 @@ namespace engine {
 bool ParseFixed(std::string_view text, double& out);
 bool ParseFixed(std::string_view text, float& out);
 
+// The whole text as a finite decimal number, an exponent allowed: an optional sign
+// ("+" too), digits with an optional point ("12", "-0.5", ".5", "5."), an optional
+// exponent ("1e-3", "2.5E+2"). False for anything else: hexadecimal, "inf", "nan", a
+// value beyond a double's range.
+bool ParseDecimal(std::string_view text, double& out);
+
 // The shortest text that reads back as the same float, in the form std::to_chars
 // gives ("0.1", "100", "1e+20", "-2.5e-07"): fixed unless scientific is shorter.
 // "inf", "-inf" and "nan" for those values.

@@ -27,6 +27,44 @@ engine::Node* FindShown(engine::Node* root, const std::string& name) {
 
 namespace {
 
+// The first node in tree order below `root` (itself included) that is called
+// parts[k] and holds the rest of the path below it.
+engine::Node* FindPathFrom(engine::Node* root, const std::vector<std::string>& parts, size_t k,
+                           bool shownOnly) {
+    if (!root || (shownOnly && !root->ActiveSelf())) return nullptr;
+    if (root->name == parts[k]) {
+        if (k + 1 == parts.size()) return root;
+        for (int i = 0; i < root->ChildCount(); ++i)
+            if (engine::Node* hit = FindPathFrom(root->Child(i), parts, k + 1, shownOnly))
+                return hit;
+    }
+    for (int i = 0; i < root->ChildCount(); ++i)
+        if (engine::Node* hit = FindPathFrom(root->Child(i), parts, k, shownOnly)) return hit;
+    return nullptr;
+}
+
+} // namespace
+
+engine::Node* FindNamed(engine::Node* root, const std::string& name, bool shownOnly) {
+    if (!root) return nullptr;
+    // A node whose own name holds "/" is found by that name first.
+    if (engine::Node* exact = shownOnly ? FindShown(root, name) : root->Find(name)) return exact;
+    if (name.find('/') == std::string::npos) return nullptr;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (const std::string& p : parts)
+        if (p.empty()) return nullptr;
+    return FindPathFrom(root, parts, 0, shownOnly);
+}
+
+namespace {
+
 // The inside stretches of a filled shape along the line y = const, by the even-odd
 // rule: sorted crossings, taken in pairs.
 bool WidestSpan(const engine::VectorShape& shape, float y, float& midX, float& width) {
@@ -139,12 +177,19 @@ int Driver::RunScript(std::istream& script, std::ostream& err) {
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
+        // Editors that save "UTF-8 with BOM" put a byte-order mark before line 1.
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         Outcome outcome = RunLine(line);
         if (outcome.kind == Outcome::Kind::Error) {
-            err << "line " << number << ": " << outcome.reason << "\n";
+            // Words of the script may hold any byte; the error stays one clean line.
+            err << "line " << number << ": " << OneLine(outcome.reason) << "\n";
             return 2;
         }
         if (outcome.kind == Outcome::Kind::Quit) return 0;
+    }
+    if (script.bad()) {
+        err << "line " << number + 1 << ": cannot read the script\n";
+        return 2;
     }
     return 0;
 }
@@ -166,17 +211,24 @@ Outcome Driver::Execute(const Command& c) {
         Frames(c.count);
         return {};
     case CommandKind::Wait: {
-        // Enough whole frames to cover the time; the small slack keeps 0.5 s at 1/60 s
-        // from becoming 31 frames through rounding.
-        double frames = std::ceil(c.numbers[0] / options_.dt - 1e-6);
-        Frames(static_cast<long>(std::max(0.0, frames)));
+        // Enough whole frames to cover the time; the small relative slack keeps 0.5 s at
+        // 1/60 s from becoming 31 frames through the rounding of a float frame time. The
+        // count is checked as a double: a huge wait must not reach the integer conversion.
+        double exact = c.numbers[0] / options_.dt;
+        double frames = std::max(0.0, std::ceil(exact - 1e-6 * std::max(1.0, exact)));
+        if (!(frames <= kMaxFramesPerCommand))
+            return Outcome::Error("wait " + FormatNumber(c.numbers[0]) +
+                                  " is more frames than one command may run (at most " +
+                                  std::to_string(kMaxFramesPerCommand) + " of " +
+                                  FormatNumber(options_.dt) + " s)");
+        Frames(static_cast<long>(frames));
         return {};
     }
     case CommandKind::Tap: {
         if (!host_.HasTouchInput()) return Outcome::Error(kNotAvailable);
-        engine::Node* node = FindShown(host_.Root(), c.name);
+        engine::Node* node = FindNamed(host_.Root(), c.name, true);
         if (!node) {
-            if (!host_.Root() || !host_.Root()->Find(c.name)) return Outcome::Error(NoNode(c.name));
+            if (!FindNamed(host_.Root(), c.name, false)) return Outcome::Error(NoNode(c.name));
             out_ << "missed " << c.name << "\n"; // only hidden nodes have that name
             return {};
         }
@@ -296,9 +348,9 @@ Outcome Driver::Pinch(const Command& c) {
 
 Outcome Driver::Page(const Command& c) {
     if (!host_.HasTouchInput() || !host_.HasPagers()) return Outcome::Error(kNotAvailable);
-    engine::Node* node = FindShown(host_.Root(), c.name);
+    engine::Node* node = FindNamed(host_.Root(), c.name, true);
     if (!node) {
-        if (!host_.Root() || !host_.Root()->Find(c.name)) return Outcome::Error(NoNode(c.name));
+        if (!FindNamed(host_.Root(), c.name, false)) return Outcome::Error(NoNode(c.name));
         return Outcome::Error("the pager \"" + c.name + "\" is hidden");
     }
     auto state = host_.Pager(node);
@@ -334,6 +386,10 @@ Outcome Driver::Page(const Command& c) {
         swipe.numbers = {start.x, start.y, forward * 2 * half, 0};
         swipe.count = kSwipeFrames;
         Drag(swipe);
+        // A menu may hide its pager in answer to the swipe (a page that starts a
+        // change of menu); that is the script's business to know.
+        if (!node->ActiveInHierarchy())
+            return Outcome::Error("the pager \"" + c.name + "\" was hidden during the swipe");
         if (!settle()) return Outcome::Error("the pager \"" + c.name + "\" does not settle");
         auto after = host_.Pager(node);
         if (after && after->page == now->page)
@@ -351,8 +407,8 @@ Outcome Driver::Page(const Command& c) {
 engine::Node* Driver::FindForPrint(const std::string& name) const {
     engine::Node* root = host_.Root();
     if (!root) return nullptr;
-    if (engine::Node* shown = FindShown(root, name)) return shown;
-    return root->Find(name);
+    if (engine::Node* shown = FindNamed(root, name, true)) return shown;
+    return FindNamed(root, name, false);
 }
 
 Outcome Driver::Print(const Command& c) {

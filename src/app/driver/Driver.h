@@ -72,6 +72,12 @@ private:
 // The first shown node called `name` in tree order below `root`; null when none is shown.
 engine::Node* FindShown(engine::Node* root, const std::string& name);
 
+// The node a script names: NAME, or PARENT/NAME (any depth of parents, A/B/C) for the
+// first NAME in tree order that lies inside a node called PARENT, for names used on
+// several pages. A node whose own name holds "/" is found by that name first. With
+// `shownOnly` every node of the path must be shown.
+engine::Node* FindNamed(engine::Node* root, const std::string& name, bool shownOnly);
+
 // Where a tap on `node` lands, in world coordinates: the centre of its rectangle, or,
 // when its image is a filled vector shape that takes hits only inside (a region
 // overlay) and the centre lies outside the shape, the middle of the widest stretch of

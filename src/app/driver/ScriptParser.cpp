@@ -17,10 +17,7 @@ bool IsSpace(char c) {
 }
 
 bool ParseNumber(const std::string& word, double& out) {
-    const char* first = word.data();
-    const char* last = word.data() + word.size();
-    if (first != last && *first == '+') ++first; // the number reader refuses a leading plus
-    return engine::ParseFixed(std::string_view(first, static_cast<size_t>(last - first)), out);
+    return ParseDecimal(word, out);
 }
 
 bool ParseCount(const std::string& word, int& out) {
@@ -28,6 +25,29 @@ bool ParseCount(const std::string& word, int& out) {
     const char* last = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(first, last, out);
     return ec == std::errc{} && ptr == last && first != last && out >= 0;
+}
+
+// A whole number of frames from `least` to the cap; the reason names what is wrong.
+bool ParseFrameCount(const std::string& word, int least, int& out, std::string& reason) {
+    long long n = 0;
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(first, last, n);
+    bool whole =
+        first != last && ptr == last && (ec == std::errc{} || ec == std::errc::result_out_of_range);
+    if (whole && (ec == std::errc::result_out_of_range || n > kMaxFramesPerCommand)) {
+        reason = "\"" + word + "\" is more frames than one command may run (at most " +
+                 std::to_string(kMaxFramesPerCommand) + ")";
+        return false;
+    }
+    if (!whole || n < least) {
+        reason = least == 0 ? "\"" + word + "\" is not a whole number of frames"
+                            : "\"" + word + "\" is not a number of frames of at least " +
+                                  std::to_string(least);
+        return false;
+    }
+    out = static_cast<int>(n);
+    return true;
 }
 
 struct Form {
@@ -75,6 +95,10 @@ std::string Usage(const Form& form) {
 }
 
 } // namespace
+
+bool ParseDecimal(std::string_view word, double& out) {
+    return engine::ParseDecimal(word, out);
+}
 
 bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& reason) {
     words.clear();
@@ -155,11 +179,12 @@ ParsedLine ParseLine(std::string_view line) {
     auto notNumber = [&](size_t index) { return "\"" + words[index] + "\" is not a number"; };
 
     switch (cmd.kind) {
-    case CommandKind::Frames:
+    case CommandKind::Frames: {
         if (args != 1) return fail(Usage(form->second));
-        if (!ParseCount(words[1], cmd.count))
-            return fail("\"" + words[1] + "\" is not a whole number of frames");
+        std::string why;
+        if (!ParseFrameCount(words[1], 0, cmd.count, why)) return fail(why);
         break;
+    }
     case CommandKind::Wait:
         if (args != 1) return fail(Usage(form->second));
         if (!number(1)) return fail(notNumber(1));
@@ -182,8 +207,8 @@ ParsedLine ParseLine(std::string_view line) {
         if (args != 5) return fail(Usage(form->second));
         for (size_t k = 1; k <= 4; ++k)
             if (!number(k)) return fail(notNumber(k));
-        if (!ParseCount(words[5], cmd.count) || cmd.count < 1)
-            return fail("\"" + words[5] + "\" is not a number of frames of at least 1");
+        std::string why;
+        if (!ParseFrameCount(words[5], 1, cmd.count, why)) return fail(why);
         if (cmd.kind == CommandKind::Pinch && (cmd.numbers[2] <= 0 || cmd.numbers[3] <= 0))
             return fail("pinch distances must be greater than 0");
         break;

@@ -9,6 +9,15 @@
 
 namespace driver {
 
+// The most frames one command may run (frames, wait, and the steps of drag and pinch):
+// at 60 frames a second about 28 minutes of simulated time, a few minutes of real time.
+inline constexpr int kMaxFramesPerCommand = 100000;
+
+// A decimal number as scripts and the command line write it: an optional sign, digits
+// with an optional point (12, -0.5, .5, 5.), an optional exponent (1e-3, 2.5E+2). No
+// hexadecimal, inf or nan; a value beyond a double's range is refused too.
+bool ParseDecimal(std::string_view word, double& out);
+
 // Splits one line into words. Inside quotes \" and \\ stand for " and \. Returns false
 // with a reason for an unclosed quote or a quote glued to other characters.
 bool SplitWords(std::string_view line, std::vector<std::string>& words, std::string& reason);

@@ -53,7 +53,16 @@ std::string Escape(std::string_view text, bool quotes) {
                 out += c;
             break;
         default:
-            out += c;
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                // Other control bytes (NUL, VT, ESC, ...) as \xHH: raw, they would
+                // break the line or the terminal showing it.
+                static const char* hex = "0123456789abcdef";
+                out += "\\x";
+                out += hex[static_cast<unsigned char>(c) >> 4];
+                out += hex[c & 15];
+            } else {
+                out += c;
+            }
         }
     }
     return out;

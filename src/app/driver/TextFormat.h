@@ -17,7 +17,8 @@ std::string FormatNumber(double value);
 std::string FormatColor(const engine::Color& color);
 
 // The text on one line: backslash, line feed, carriage return and tab become \\, \n,
-// \r and \t; everything else (rich-text tags, UTF-8) is kept as it is.
+// \r and \t, every other control byte (NUL, VT, ESC, DEL, ...) \xHH with two lower-case
+// hex digits; everything else (rich-text tags, UTF-8) is kept as it is.
 std::string OneLine(std::string_view text);
 
 // OneLine, with double quotes written as \" as well, for texts inside "...".

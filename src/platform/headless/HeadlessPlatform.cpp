@@ -16,7 +16,10 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     if (options_.prefsFile.empty())
         prefs_ = std::make_unique<engine::MemoryPreferenceStore>();
     else
-        prefs_ = std::make_unique<engine::FilePreferenceStore>(options_.prefsFile);
+        // Saves run on the store's own thread: a large store never costs a frame its
+        // disk time.
+        prefs_ = std::make_unique<engine::FilePreferenceStore>(
+            options_.prefsFile, engine::FileStoreOptions{.background = true});
     if (options_.usageEventsFile.empty())
         events_ = std::make_unique<engine::RecordingUsageEventSink>();
     else

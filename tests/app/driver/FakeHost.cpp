@@ -104,6 +104,7 @@ void FakeHost::TouchUp(int finger, engine::Vec2 w) {
                 int next = p->page + (moved.x < 0 ? 1 : -1);
                 if (next >= 0 && next < p->pageCount) p->page = next;
                 p->settleFrames = 20;
+                if (p->hideOnTurn) n->SetActive(false);
             }
             return;
         }

@@ -19,7 +19,8 @@ public:
     int page = 0;
     int pageCount = 3;
     bool enabled = true;
-    int settleFrames = 0; // frames left until the snap ends
+    int settleFrames = 0;    // frames left until the snap ends
+    bool hideOnTurn = false; // a menu that leaves when its pager turns
 };
 
 class MapPrefs : public engine::PreferenceStore {

@@ -6,9 +6,11 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -124,9 +126,13 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
         {{"--script", "a"}, "--script needs --headless"},
         {{"--dt", "0.1"}, "--dt needs --headless"},
         {{"--headless", "--script", "a", "--dt", "0"},
-         "--dt needs a number of seconds above 0 and at most 1"},
+         "--dt needs a number of seconds from 0.0001 to 1"},
         {{"--headless", "--script", "a", "--dt", "fast"},
-         "--dt needs a number of seconds above 0 and at most 1"},
+         "--dt needs a number of seconds from 0.0001 to 1"},
+        {{"--headless", "--script", "a", "--dt", "1e-10"},
+         "--dt needs a number of seconds from 0.0001 to 1"},
+        {{"--headless", "--script", "a", "--script", "b"}, "--script is given twice"},
+        {{"--headless", "--script", "a", "--prefs=p", "--prefs", "q"}, "--prefs is given twice"},
         {{"--headless", "--script", "a", "--seed", "-1"},
          "--seed needs a whole number from 0 to 4294967295"},
         {{"--headless", "--script", "a", "--seed", "4294967296"},
@@ -137,6 +143,40 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
     };
     for (const auto& [args, error] : cases)
         EXPECT_EQ(ParseCommandLine(args).error, error) << args.front();
+}
+
+TEST(CommandLine, DecimalFormsOfDt) {
+    auto cl = ParseCommandLine({"--headless", "--script", "a", "--dt", "1e-3"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_FLOAT_EQ(cl.options.dt, 0.001f);
+}
+
+TEST(CommandLine, PrefsMustBeAFileInAWritableFolder) {
+    char tmpl[] = "/tmp/geoquiz-cl-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string file = dir + "/prefs.json";
+    EXPECT_EQ(app::CheckPrefsFile(file), "") << "a file not there yet";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
+    EXPECT_EQ(app::CheckPrefsFile(file), "");
+    EXPECT_EQ(app::CheckPrefsFile(dir), "--prefs " + dir + " is a folder, not a file");
+    EXPECT_EQ(app::CheckPrefsFile("/dev/null"), "--prefs /dev/null is not a regular file");
+    EXPECT_EQ(app::CheckPrefsFile(dir + "/none/prefs.json"),
+              "--prefs " + dir + "/none/prefs.json: the folder " + dir + "/none does not exist");
+    std::string link = dir + "/link.json";
+    ASSERT_EQ(symlink("elsewhere/prefs.json", link.c_str()), 0);
+    EXPECT_EQ(app::CheckPrefsFile(link),
+              "--prefs " + link + ": the folder " + dir + "/elsewhere does not exist")
+        << "a link is judged by where it leads";
+    std::string good = dir + "/good.json";
+    ASSERT_EQ(symlink("prefs.json", good.c_str()), 0);
+    EXPECT_EQ(app::CheckPrefsFile(good), "");
+    std::remove(good.c_str());
+    std::remove(link.c_str());
+    std::remove(file.c_str());
+    rmdir(dir.c_str());
 }
 
 TEST(CommandLine, DataRootFollowsTheEnvironment) {

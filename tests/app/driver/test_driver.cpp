@@ -161,6 +161,81 @@ TEST(Driver, PageErrors) {
     }
 }
 
+TEST(Driver, PageSaysSoWhenTheSwipeHidesThePager) {
+    FakeHost host;
+    host.root->Find("Pager")->Get<drivertest::FakePager>()->hideOnTurn = true;
+    auto r = RunScript(host, "page Pager 2\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "line 1: the pager \"Pager\" was hidden during the swipe\n");
+}
+
+TEST(Driver, ParentSlashNameReachesANodeOfARepeatedName) {
+    FakeHost host;
+    // The same toggle name on two pages; the second page's copy is reached through it.
+    for (int page = 0; page < 2; ++page) {
+        engine::Node* holder = host.root->NewChild("Group_" + std::to_string(page));
+        holder->localPosition = {0, 300.0f + 200.0f * static_cast<float>(page), 0};
+        holder->size = {300, 100};
+        engine::Node* toggle = holder->NewChild("Toggle");
+        toggle->size = {100, 100};
+        toggle->Add<engine::Image>();
+        toggle->Add<engine::Button>()->onClick = [&host, page] {
+            ++host.clicks["Toggle" + std::to_string(page)];
+        };
+    }
+    auto r = RunScript(host, "tap Group_1/Toggle\ntap Toggle\nprint node Group_1/Toggle\n"
+                             "tap Canvas/Group_0/Toggle\ntap Group_9/Toggle\n");
+    EXPECT_EQ(r.out, "node Group_1/Toggle shown=1 x=0 y=0 scale=1 rot=0 w=100 h=100 "
+                     "color=1,1,1,1 text=\"\"\n");
+    EXPECT_EQ(host.clicks["Toggle1"], 1);
+    EXPECT_EQ(host.clicks["Toggle0"], 2);
+    EXPECT_EQ(r.err, "line 5: no node called \"Group_9/Toggle\"\n");
+    host.root->Find("Group_1")->SetActive(false);
+    r = RunScript(host, "tap Group_1/Toggle\nprint visible Group_1/Toggle\ntap Group_1//Toggle\n");
+    EXPECT_EQ(r.out, "missed Group_1/Toggle\nvisible Group_1/Toggle false\n");
+    EXPECT_EQ(r.err, "line 3: no node called \"Group_1//Toggle\"\n");
+}
+
+TEST(Driver, ScriptBytesAreReadSafely) {
+    FakeHost host;
+    // A byte-order mark before line 1 is no part of the command.
+    auto r = RunScript(host, "\xEF\xBB\xBF"
+                             "frames 2\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(host.frames, 2);
+    // Control bytes and NUL of a bad line come back escaped, on one line.
+    r = RunScript(host, std::string("frames 1\njump\x01\x1b[2J\x0b\r", 19) +
+                            std::string("\ntap \"a\0b\"x\n", 13));
+    EXPECT_EQ(r.err, "line 2: unknown command \"jump\\x01\\x1b[2J\\x0b\"\n");
+    r = RunScript(host, std::string("tap \"a\0b\x7f\"\n", 11));
+    EXPECT_EQ(r.err, "line 1: no node called \"a\\x00b\\x7f\"\n");
+}
+
+TEST(Driver, WaitsAreCappedLikeFrames) {
+    FakeHost host;
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1e20", "line 1: wait 100000000000000000000 is more frames than one command may "
+                      "run (at most 100000 of 0.0167 s)\n"},
+        {"wait 1667", "line 1: wait 1667 is more frames than one command may run (at most "
+                      "100000 of 0.0167 s)\n"},
+    };
+    for (const auto& [script, err] : cases) {
+        auto r = RunScript(host, script);
+        EXPECT_EQ(r.status, 2) << script;
+        EXPECT_EQ(r.err, err) << script;
+    }
+    EXPECT_EQ(host.frames, 0) << "a refused wait runs nothing";
+    auto r = RunScript(host, "wait 1666\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(host.frames, 99960);
+    FakeHost fine;
+    r = RunScript(fine, "wait 1\n", nullptr, 0.0001f);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fine.frames, 10000);
+    r = RunScript(fine, "wait 11\n", nullptr, 0.0001f);
+    EXPECT_EQ(r.status, 2);
+}
+
 TEST(Driver, PrintsNodesTextsAndVisibility) {
     FakeHost host;
     engine::Node* play = host.root->Find("PlayButton");

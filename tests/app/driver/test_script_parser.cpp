@@ -127,6 +127,26 @@ TEST(ParseLine, BlankAndCommentLinesAreNoCommand) {
     }
 }
 
+TEST(ParseDecimal, TakesTheUsualDecimalForms) {
+    const std::pair<const char*, double> good[] = {
+        {"12", 12},     {"-0.5", -0.5},  {"+2", 2},      {".5", 0.5},        {"5.", 5},
+        {"1e-3", 1e-3}, {"2.5E+2", 250}, {"-1E2", -100}, {"0.0001", 0.0001},
+    };
+    for (const auto& [word, value] : good) {
+        double v = -99;
+        EXPECT_TRUE(driver::ParseDecimal(word, v)) << word;
+        EXPECT_DOUBLE_EQ(v, value) << word;
+    }
+    for (const char* word : {"", "+", "-", "e5", "1e+", "1.2.3", "--1", "1 ", "infinity", "NaN",
+                             "0x1p3", "1e309", "١"}) {
+        double v = 0;
+        EXPECT_FALSE(driver::ParseDecimal(word, v)) << word;
+    }
+    auto p = ParseLine("frames 100000");
+    EXPECT_TRUE(p.hasCommand) << p.error;
+    EXPECT_EQ(p.command.count, 100000);
+}
+
 TEST(ParseLine, RefusesMalformedLinesWithAReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump", "unknown command \"jump\""},
@@ -135,11 +155,24 @@ TEST(ParseLine, RefusesMalformedLinesWithAReason) {
         {"frames 1 2", "usage: frames N"},
         {"frames -1", "\"-1\" is not a whole number of frames"},
         {"frames 2.5", "\"2.5\" is not a whole number of frames"},
-        {"frames 99999999999", "\"99999999999\" is not a whole number of frames"},
+        {"frames 99999999999",
+         "\"99999999999\" is more frames than one command may run (at most 100000)"},
+        {"frames 2147483647",
+         "\"2147483647\" is more frames than one command may run (at most 100000)"},
+        {"frames 100001", "\"100001\" is more frames than one command may run (at most 100000)"},
+        {"drag 0 0 1 1 2147483647",
+         "\"2147483647\" is more frames than one command may run (at most 100000)"},
+        {"pinch 0 0 1 2 100001",
+         "\"100001\" is more frames than one command may run (at most 100000)"},
         {"wait soon", "\"soon\" is not a number"},
         {"wait -1", "wait needs a time of at least 0 seconds"},
         {"wait nan", "\"nan\" is not a number"},
-        {"wait 1e3", "\"1e3\" is not a number"},
+        {"wait inf", "\"inf\" is not a number"},
+        {"wait 0x10", "\"0x10\" is not a number"},
+        {"wait 1e400", "\"1e400\" is not a number"},
+        {"wait 1e", "\"1e\" is not a number"},
+        {"wait .", "\".\" is not a number"},
+        {"wait 1,5", "\"1,5\" is not a number"},
         {"tap", "usage: tap NAME"},
         {"tap a b", "usage: tap NAME"},
         {"tap \"\"", "usage: tap NAME"},

@@ -4,12 +4,15 @@
 #include "engine/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -37,6 +40,10 @@ public:
         return real->Rename(f, t, e);
     }
     bool Exists(const std::string& p) override { return real->Exists(p); }
+    std::string Target(const std::string& p) override { return real->Target(p); }
+    int RemoveStaleTemporaries(const std::string& p) override {
+        return real->RemoveStaleTemporaries(p);
+    }
 };
 
 struct PrefsFixture : ::testing::Test {
@@ -192,19 +199,217 @@ TEST_F(PrefsFixture, MissingFileStartsEmptyWithoutComplaint) {
     EXPECT_TRUE(s.MovedAsideTo().empty());
 }
 
-TEST_F(PrefsFixture, FailingWritesAreRetriedAndReportedOnce) {
-    FilePreferenceStore s(file, ops);
+TEST_F(PrefsFixture, FailedSavesBackOffAndKeepTheOldFile) {
+    double now = 0;
+    {
+        FilePreferenceStore first(file);
+        first.SetInt("a", 1);
+    }
+    const std::string saved = ReadBack(file);
+    FileStoreOptions o;
+    o.ops = ops;
+    o.clock = [&] { return now; };
+    FilePreferenceStore s(file, o);
     ops->failWrites = true;
-    s.SetInt("a", 1);
-    for (int frame = 0; frame < 5; ++frame)
+    s.SetInt("a", 2);
+    std::vector<double> tries;
+    for (int frame = 0; frame < 60 * 300; ++frame) { // five minutes at 60 frames a second
+        int before = ops->writes;
         s.Flush();
+        if (ops->writes != before) tries.push_back(now);
+        now += 1.0 / 60;
+    }
+    // One second, then doubling up to a minute between tries.
+    ASSERT_GE(tries.size(), 8u);
+    const double gaps[] = {1, 2, 4, 8, 16, 32, 60};
+    for (size_t k = 0; k < 7; ++k)
+        EXPECT_NEAR(tries[k + 1] - tries[k], gaps[k], 0.05) << k;
     EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(ReadBack(file), saved) << "the last saved file stays as it was";
     EXPECT_TRUE(s.Dirty());
     ops->failWrites = false;
+    now += 60;
     s.Flush();
     EXPECT_FALSE(s.Dirty());
     FilePreferenceStore reloaded(file);
-    EXPECT_EQ(reloaded.GetInt("a"), 1);
+    EXPECT_EQ(reloaded.GetInt("a"), 2);
+}
+
+TEST_F(PrefsFixture, BackgroundSavesReachDiskBySync) {
+    FileStoreOptions o;
+    o.background = true;
+    {
+        FilePreferenceStore s(file, o);
+        for (int frame = 0; frame < 100; ++frame) {
+            s.SetInt("frame", frame);
+            s.Flush();
+        }
+        EXPECT_TRUE(s.Sync());
+        FilePreferenceStore reader(file);
+        EXPECT_EQ(reader.GetInt("frame"), 99);
+        s.SetString("last", "y");
+    } // destruction waits for the last save
+    FilePreferenceStore again(file);
+    EXPECT_EQ(again.GetString("last"), "y");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PrefsFixture, BackgroundSaveFailuresAreReportedOnTheFrame) {
+    double now = 0;
+    FileStoreOptions o;
+    o.ops = ops;
+    o.background = true;
+    o.clock = [&] { return now; };
+    FilePreferenceStore s(file, o);
+    ops->failWrites = true;
+    s.SetInt("a", 1);
+    EXPECT_FALSE(s.Sync());
+    EXPECT_EQ(logLines.size(), 1u); // logged by the frame's thread, not the writer's
+    ops->failWrites = false;
+    now += 2;
+    EXPECT_TRUE(s.Sync());
+    EXPECT_EQ(FilePreferenceStore(file).GetInt("a"), 1);
+}
+
+TEST_F(PrefsFixture, NumbersBeyondADoubleAreADamagedFile) {
+    // The JSON reader raises range errors of its own; each is a damaged file, never an
+    // abort at start-up.
+    const char* texts[] = {
+        R"({"version": 1, "values": {"a": {"float": 1e400}}})",
+        R"({"version": 1, "values": {}, "extra": -1e999})",
+        R"({"version": 1e999, "values": {}})",
+        R"({"version": 1, "values": {"a": {"int": 1e400}}})",
+    };
+    for (const char* text : texts) {
+        logLines.clear();
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        Write(text);
+        FilePreferenceStore s(file, ops, Stamp);
+        EXPECT_EQ(s.MovedAsideTo(), file + ".damaged-20260102T030405Z") << text;
+        EXPECT_EQ(logLines.size(), 1u) << text;
+    }
+}
+
+TEST_F(PrefsFixture, WellFormedEntriesSurviveABadOne) {
+    Write(R"({"version": 1, "values": {
+        "Standard:Lvl1:1:HighScore": {"string": "18:2:143"},
+        "bad type": {"int": "one"},
+        "NumOfGamesPlayed": {"int": 7},
+        "too big": {"int": 3000000000},
+        "two values": {"int": 1, "float": 2},
+        "nan-ish": {"float": 1e300},
+        "fraction": {"float": 0.5}}})");
+    FilePreferenceStore s(file, ops, Stamp);
+    EXPECT_EQ(s.GetString("Standard:Lvl1:1:HighScore"), "18:2:143");
+    EXPECT_EQ(s.GetInt("NumOfGamesPlayed"), 7);
+    EXPECT_EQ(s.GetFloat("fraction"), 0.5f);
+    EXPECT_EQ(s.Values().size(), 3u);
+    EXPECT_EQ(s.DroppedKeys(),
+              (std::vector<std::string>{"bad type", "nan-ish", "too big", "two values"}));
+    EXPECT_EQ(s.MovedAsideTo(), file + ".damaged-20260102T030405Z");
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("dropped 4 malformed entries (bad type, nan-ish, too big, two "
+                               "values) and kept 3 values"),
+              std::string::npos)
+        << logLines[0];
+    s.Flush(); // the kept values get a sound file at once
+    FilePreferenceStore reloaded(file);
+    EXPECT_EQ(reloaded.Values(), s.Values());
+    EXPECT_TRUE(reloaded.MovedAsideTo().empty());
+}
+
+TEST_F(PrefsFixture, AFolderOrAnUnreadablePathIsLeftAlone) {
+    fs::create_directory(file); // --prefs naming a folder
+    fs::path inside = fs::path(file) / "keep.txt";
+    std::ofstream(inside) << "user data";
+    {
+        FilePreferenceStore s(file, ops, Stamp);
+        EXPECT_FALSE(s.Writable());
+        EXPECT_TRUE(s.MovedAsideTo().empty());
+        s.SetInt("a", 1);
+        s.Flush();
+        EXPECT_FALSE(s.Sync());
+    }
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(fs::exists(inside));
+    EXPECT_EQ(ops->writes, 0);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("it is a folder"), std::string::npos) << logLines[0];
+}
+
+TEST_F(PrefsFixture, SavesWriteThroughASymbolicLink) {
+    fs::create_directory(dir / "real");
+    std::string target = (dir / "real" / "store.json").string();
+    fs::create_symlink("real/store.json", file); // relative, as users make them
+    {
+        FilePreferenceStore s(file);
+        s.SetInt("a", 1);
+        s.Flush();
+        s.SetInt("a", 2);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(FilePreferenceStore(target).GetInt("a"), 2);
+    EXPECT_EQ(FilePreferenceStore(file).GetInt("a"), 2);
+    // A damaged file behind the link: the file is moved aside, the link stays.
+    std::ofstream(target) << "garbage";
+    FilePreferenceStore s(file, ops, Stamp);
+    EXPECT_EQ(s.MovedAsideTo(), target + ".damaged-20260102T030405Z");
+    EXPECT_TRUE(fs::is_symlink(file));
+    s.SetInt("b", 1);
+    s.Flush();
+    EXPECT_EQ(FilePreferenceStore(target).GetInt("b"), 1);
+}
+
+TEST_F(PrefsFixture, StaleTemporariesOfDeadRunsAreRemoved) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0); // a run that is gone
+    Write(R"({"version": 1, "values": {"a": {"int": 1}}})");
+    auto touch = [&](const std::string& name) { std::ofstream(dir / name) << "half"; };
+    const std::string dead = "prefs.json.tmp-" + std::to_string(child) + "-3";
+    const std::string live = "prefs.json.tmp-1-1"; // pid 1 always runs
+    touch(dead);
+    touch(live);
+    touch("prefs.json.tmp-junk");
+    touch("other.json.tmp-" + std::to_string(child) + "-1");
+    FilePreferenceStore s(file);
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_TRUE(fs::exists(dir / live));
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp-junk"));
+    EXPECT_TRUE(fs::exists(dir / ("other.json.tmp-" + std::to_string(child) + "-1")));
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST(PreferenceFile, SerializeKeepsTheLayoutOfAnIndentedDump) {
+    // Written by hand for speed; the layout of files already on disk stays the same.
+    std::vector<std::map<std::string, ValuePreferenceStore::Value>> cases = {
+        {},
+        {{"a", 1}},
+        {{"a", -2147483647 - 1},
+         {"b", 0.1f},
+         {"c", std::string("Zürich \"q\" \\ \n\t\x01")},
+         {"d\x7f", std::string("\xff\xfe bad UTF-8")},
+         {"e", 1e30f},
+         {"f", -0.0f}},
+    };
+    for (const auto& values : cases) {
+        nlohmann::ordered_json vals = nlohmann::ordered_json::object();
+        for (auto& [key, v] : values) {
+            if (auto* i = std::get_if<int>(&v))
+                vals[key] = {{"int", *i}};
+            else if (auto* f = std::get_if<float>(&v))
+                vals[key] = {{"float", static_cast<double>(*f)}};
+            else
+                vals[key] = {{"string", std::get<std::string>(v)}};
+        }
+        nlohmann::ordered_json doc = {{"version", 1}, {"values", vals}};
+        std::string expected =
+            doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        EXPECT_EQ(FilePreferenceStore::Serialize(values), expected);
+    }
 }
 
 TEST(PreferenceFile, EveryCutOfAValidFileIsRefusedCleanly) {

@@ -110,7 +110,10 @@ TEST(Headless, FilePreferencesWhenAskedFor) {
         HeadlessPlatform hp(o);
         EXPECT_EQ(hp.MemoryPrefs(), nullptr);
         hp.Prefs().SetString("currentLanguage", "German");
-        hp.RunFrames(1);
+        hp.RunFrames(1); // the frame hands the save to the store's writer
+        auto* store = dynamic_cast<FilePreferenceStore*>(&hp.Prefs());
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->Sync());
         EXPECT_TRUE(std::filesystem::exists(file));
     }
     FilePreferenceStore again(file);
