@@ -59,8 +59,8 @@ bool ParseDecimal(std::string_view text, double& out) {
     const char* first = text.data();
     if (*first == '+') ++first; // the reader refuses a leading plus
     double value = 0;
-    auto [ptr, ec] = fast_float::from_chars(first, text.data() + n, value,
-                                            fast_float::chars_format::general);
+    auto [ptr, ec] =
+        fast_float::from_chars(first, text.data() + n, value, fast_float::chars_format::general);
     if (ec != std::errc{} || ptr != text.data() + n || !std::isfinite(value)) return false;
     out = value;
     return true;

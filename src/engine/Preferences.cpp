@@ -541,6 +541,9 @@ FilePreferenceStore::FilePreferenceStore(std::string path, FileStoreOptions opti
     if (!options_.ops) options_.ops = SystemPreferenceFileOps();
     if (!options_.timestamp) options_.timestamp = UtcStamp;
     if (!options_.clock) options_.clock = SteadySeconds;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    options_.background = false; // a browser build without threads saves on the frame
+#endif
     Load();
     if (options_.background) writer_ = std::make_unique<Writer>(options_.ops);
 }
