@@ -1,6 +1,7 @@
 // The game's start-up in the program: screen design, content, controller, start steps.
 #include "app/GameStart.h"
 
+#include "engine/InputLimits.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <nlohmann/json.hpp>
@@ -25,10 +26,15 @@ bool LoadSymbolSheets(const fs::path& dir, engine::MapPictureLibrary& library, s
             file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         std::string name = file.substr(0, file.size() - suffix.size());
-        std::ifstream in(entry.path());
-        auto json = nlohmann::json::parse(in, nullptr, false);
-        if (json.is_discarded() || !json.is_object() || !json.contains("picture") ||
-            !json["picture"].is_string()) {
+        std::string text, reason;
+        nlohmann::json json;
+        int line = 0, column = 0;
+        if (!engine::ReadInputFile(entry.path().string(), text, reason) ||
+            !engine::ParseJsonLimited(text, json, line, column, reason)) {
+            error = entry.path().string() + ": " + reason;
+            return false;
+        }
+        if (!json.is_object() || !json.contains("picture") || !json["picture"].is_string()) {
             error = entry.path().string() + ": not a symbol sheet";
             return false;
         }
@@ -84,9 +90,8 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     engine::SceneLoadResult loaded = engine::LoadSceneFile((screenDir / "GameScreen.json").string(),
                                                            {&game->pictures, &game->behaviours});
     if (!loaded.Ok() || !loaded.scene.root) {
-        error.clear();
-        for (const std::string& line : loaded.errors)
-            error += (error.empty() ? "" : "\n") + line;
+        // One line: the first problem, and how many more there are.
+        error = engine::FirstSceneError(loaded.errors);
         if (error.empty()) error = (screenDir / "GameScreen.json").string() + ": no root";
         return nullptr;
     }

@@ -52,9 +52,8 @@ bool Session::LoadScene(const std::string& path, std::string& error) {
     FilePictureLibrary pictures(dirs);
     engine::SceneLoadResult result = engine::LoadSceneFile(path, {&pictures, nullptr});
     if (!result.Ok() || !result.scene.root) {
-        error.clear();
-        for (const std::string& line : result.errors)
-            error += (error.empty() ? "" : "\n") + line;
+        // One line: the first problem, and how many more there are.
+        error = engine::FirstSceneError(result.errors);
         if (error.empty()) error = path + ": the scene has no root";
         return false;
     }

@@ -1,5 +1,6 @@
 // Picture decoding (stb_image) and the point tests used by hit testing.
 #include "engine/Picture.h"
+#include "engine/InputLimits.h"
 
 #include <algorithm>
 #include <limits>
@@ -56,7 +57,23 @@ float Picture::AlphaAt(float u, float v) const {
 
 PictureRef LoadPictureFile(const std::string& path, const std::string& name, std::string* error) {
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    std::string bytes, why;
+    if (!ReadInputFile(path, bytes, why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    // The header first: a small file can claim a huge picture, and decoding it would
+    // take width x height x 4 bytes.
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    if (stbi_info_from_memory(raw, length, &w, &h, &channels) &&
+        (w > kMaxPictureSide || h > kMaxPictureSide)) {
+        if (error)
+            *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                     " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side";
+        return nullptr;
+    }
+    unsigned char* data = stbi_load_from_memory(raw, length, &w, &h, &channels, 4);
     if (!data) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
         return nullptr;

@@ -4,6 +4,7 @@
 //   nodes         one node and its components, then name references (scroll content,
 //                 pager pages and arrows) once the whole tree exists
 #include "engine/SceneFile.h"
+#include "engine/InputLimits.h"
 
 #include "engine/Scroll.h"
 
@@ -609,34 +610,21 @@ private:
     std::vector<std::function<void()>> fixups_;
 };
 
-std::string LineColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 } // namespace
 
 SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel,
                            SceneSources sources) {
     SceneLoadResult result;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann's message starts with its own prefix; keep the reason only.
-        if (auto pos = what.find(": syntax error"); pos != std::string::npos)
-            what = what.substr(pos + 2);
-        result.errors.push_back(fileLabel + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
-                                ": " + what);
+    int line = 0, column = 0;
+    std::string reason;
+    // Depth-limited: the tree below is built by recursion.
+    if (!ParseJsonLimited(text, doc, line, column, reason)) {
+        result.errors.push_back(
+            fileLabel + ": " +
+            (line > 0 ? "line " + std::to_string(line) + ", column " + std::to_string(column) + ": "
+                      : std::string()) +
+            reason);
         return result;
     }
     Reader r(fileLabel, sources, result.scene, result.errors);
@@ -680,16 +668,23 @@ void ApplyLayout(Node& root, const Layout& layout) {
         }
 }
 
+std::string FirstSceneError(const std::vector<std::string>& errors) {
+    if (errors.empty()) return {};
+    std::string line = errors.front();
+    if (errors.size() > 1)
+        line += " (and " + std::to_string(errors.size() - 1) + " more problem" +
+                (errors.size() > 2 ? "s" : "") + ")";
+    return line;
+}
+
 SceneLoadResult LoadSceneFile(const std::string& path, SceneSources sources) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!ReadInputFile(path, text, error)) {
         SceneLoadResult result;
-        result.errors.push_back(path + ": (file): cannot open");
+        result.errors.push_back(path + ": " + error);
         return result;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseScene(ss.str(), path, sources);
+    return ParseScene(text, path, sources);
 }
 
 } // namespace engine

@@ -97,6 +97,10 @@ SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel
                            SceneSources sources);
 SceneLoadResult LoadSceneFile(const std::string& path, SceneSources sources);
 
+// The report of a failed load on one line: the first error, then "(and N more)" when
+// there are more; empty when there is none.
+std::string FirstSceneError(const std::vector<std::string>& errors);
+
 // Colour text of the format: "#RRGGBB" or "#RRGGBBAA"; false when malformed.
 bool ParseHexColor(const std::string& text, Color& out);
 

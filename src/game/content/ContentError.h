@@ -11,7 +11,8 @@ struct ContentError {
     int column = 0;   // 1-based cell of that line; 0 when the whole row is at fault
     std::string reason;
 
-    // "edition error: <file>:<row>:<column>: <reason>", leaving out what does not apply.
+    // "edition error: <file>:<row>:<column>: <reason>", leaving out what does not apply;
+    // control bytes of the file name and the reason are written as \n, \r, \t, \xHH.
     std::string Line() const;
 };
 

@@ -14,6 +14,12 @@ int CheckEdition(const std::string& editionDir, const std::string& stringsTable,
         return 2;
     }
     const RegionsGenerator& content = *result.content;
+    // The game plays such an edition, but a check that called it sound would hide the
+    // slip (a region kind with no words for it).
+    if (!content.doubtful.empty()) {
+        out << content.doubtful.front().Line() << "\n";
+        return 2;
+    }
     out << "edition ok: " << content.ownedRegions.size() << " regions, "
         << content.numOfLevelsStandard << " levels, " << content.regionGroups.size()
         << " groups, languages ";

@@ -23,7 +23,11 @@ engine::PictureRef EditionPictureLibrary::FindPicture(const std::string& name) {
         if (!std::filesystem::is_regular_file(path + extension, ec)) continue;
         std::string error;
         slot = engine::LoadPictureFile(path + extension, assetName, &error);
-        if (!slot) engine::Log("content: cannot decode " + name + ": " + error);
+        if (!slot) {
+            std::string file = std::filesystem::path(path + extension).filename().string();
+            if (!broken_) broken_ = Fail(file, "cannot decode the image: " + error);
+            if (logFailures) engine::Log("content: cannot decode " + name + ": " + error);
+        }
         break;
     }
     return slot;

@@ -20,7 +20,13 @@ public:
     // The edition's inline symbol sheet, by its asset name.
     std::shared_ptr<const engine::SymbolSheet> FindSymbolSheet(const std::string& name) override;
 
+    // The first picture file that could not be decoded, blamed on itself rather than on
+    // the scene that named it. When `logFailures` is off, failures are only kept here.
+    const ContentStatus& BrokenPicture() const { return broken_; }
+    bool logFailures = true;
+
 private:
+    ContentStatus broken_;
     const RegionsGenerator& content_;
     std::map<std::string, engine::PictureRef> loaded_; // includes misses, as null
 };

@@ -4,6 +4,7 @@
 // edition settings, map templates, start sequence, loading.
 #include "game/content/RegionsGenerator.h"
 
+#include "engine/InputLimits.h"
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
 #include "game/content/EditionPictures.h"
@@ -30,13 +31,21 @@ std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
+// Reads a file of the edition within the input limits; the reason says what stopped it.
+ContentStatus ReadContentFile(const std::string& path, const std::string& file, std::string& text) {
+    std::string error;
+    if (!engine::ReadInputFile(path, text, error)) return Fail(file, error);
+    return std::nullopt;
+}
+
+// A JSON file of the edition, depth-limited, its faults reported at line and column.
+ContentStatus ParseContentJson(const std::string& text, const std::string& file,
+                               nlohmann::json& json) {
+    int line = 0, column = 0;
+    std::string reason;
+    if (!engine::ParseJsonLimited(text, json, line, column, reason))
+        return Fail(file, line, column, reason);
+    return std::nullopt;
 }
 
 // Decodes every file into the matching slot; a null slot has its reason in `errors`.
@@ -150,10 +159,10 @@ ContentStatus RegionsGenerator::GenerateImageDictionaries(const AssetSet& assets
                 return Fail(f.fileName, "a second symbol sheet (also " + sheetFile + ")");
             sheetFile = f.fileName;
             std::string text;
-            if (!ReadWholeFile(f.path, text)) return Fail(f.fileName, "cannot read the file");
-            auto json = nlohmann::json::parse(text, nullptr, false);
-            if (json.is_discarded() || !json.is_object())
-                return Fail(f.fileName, "not a JSON object");
+            if (auto e = ReadContentFile(f.path, f.fileName, text)) return e;
+            nlohmann::json json;
+            if (auto e = ParseContentJson(text, f.fileName, json)) return e;
+            if (!json.is_object()) return Fail(f.fileName, "not a JSON object");
             auto picture = json.find("picture");
             auto columns = json.find("columns");
             auto rows = json.find("rows");
@@ -257,7 +266,7 @@ ContentStatus RegionsGenerator::ReadLanguages() {
     TableSlot& slot = tables_["RegionNames"];
     if (!slot.present) return Fail(TableFile("RegionNames"), "missing required table");
     std::string text;
-    if (!ReadWholeFile(slot.path, text)) return Fail(slot.fileName, "cannot read the file");
+    if (auto e = ReadContentFile(slot.path, slot.fileName, text)) return e;
     if (auto e = ParseCsv(slot.fileName, text, slot.table)) return e;
     const auto& header = slot.table.rows[0];
     languages.clear();
@@ -292,7 +301,7 @@ ContentStatus RegionsGenerator::ExtractCSVDataToDictionaries() {
             return required ? Fail(TableFile(name), "missing required table") : std::nullopt;
         if (!slot.table.rows.empty()) return std::nullopt; // RegionNames, read in step 4
         std::string text;
-        if (!ReadWholeFile(slot.path, text)) return Fail(slot.fileName, "cannot read the file");
+        if (auto e = ReadContentFile(slot.path, slot.fileName, text)) return e;
         return ParseCsv(slot.fileName, text, slot.table);
     };
     for (const char* required : {"GameData", "RegionData", "RegionGroups", "CityNames"})
@@ -305,7 +314,7 @@ ContentStatus RegionsGenerator::ExtractCSVDataToDictionaries() {
     stringsFile_ = fs::path(stringsPath_).filename().string();
     {
         std::string text;
-        if (!ReadWholeFile(stringsPath_, text)) return Fail(stringsFile_, "cannot read the file");
+        if (auto e = ReadContentFile(stringsPath_, stringsFile_, text)) return e;
         CsvTable table;
         if (auto e = ParseCsv(stringsFile_, text, table)) return e;
         const auto& header = table.rows[0];
@@ -589,6 +598,12 @@ ContentStatus RegionsGenerator::SetRegionData() {
         lineOfRegion[code] = line;
         Region& region = *regionsDict[code];
         region.regionType = LetterToRegionType(cells[1]);
+        static const std::set<std::string> kLetters = {"S",  "P",  "T", "de_S",
+                                                       "CH", "ES", "C", "Cp"};
+        if (!kLetters.count(cells[1]))
+            doubtful.push_back(*Fail(table.file, line, 2,
+                                     "unknown region kind " + Quoted(cells[1]) +
+                                         " (use S, P, T, de_S, CH, ES, C or Cp)"));
         if (region.regionType->isCountryPart) {
             size_t open = code.find('(');
             std::string key = open == std::string::npos ? std::string() : Split(code, '(')[1];
@@ -954,9 +969,9 @@ ContentStatus RegionsGenerator::CheckMapTemplates() {
     if (mapThumbnailPath.empty()) return Fail(prefix + "_M9.json", "missing map thumbnail object");
     for (const std::string* path : {&mapTemplatePath, &mapThumbnailPath}) {
         std::string file = fs::path(*path).filename().string(), text;
-        if (!ReadWholeFile(*path, text)) return Fail(file, "cannot read the file");
-        auto json = nlohmann::json::parse(text, nullptr, false);
-        if (json.is_discarded()) return Fail(file, "not valid JSON");
+        if (auto e = ReadContentFile(*path, file, text)) return e;
+        nlohmann::json json;
+        if (auto e = ParseContentJson(text, file, json)) return e;
         auto root = json.is_object() ? json.find("root") : json.end();
         if (root == json.end() || !root->is_object())
             return Fail(file, "the scene has no \"root\" node");
@@ -964,10 +979,12 @@ ContentStatus RegionsGenerator::CheckMapTemplates() {
         {
             // The scene must load as the map slots will load it.
             EditionPictureLibrary pictures(*this);
+            pictures.logFailures = false; // the check reports it as the error instead
             engine::BehaviourRegistry behaviours;
             CollectBehaviourNames(json, behaviours);
             engine::SceneLoadResult scene =
                 engine::ParseScene(text, file, {&pictures, &behaviours});
+            if (pictures.BrokenPicture()) return pictures.BrokenPicture();
             if (!scene.Ok()) {
                 std::string reason = scene.errors[0];
                 if (reason.rfind(file + ": ", 0) == 0) reason.erase(0, file.size() + 2);

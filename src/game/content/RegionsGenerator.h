@@ -55,6 +55,9 @@ public:
     // ---- Readers and helpers offered to other parts ----
     std::shared_ptr<const Licence> StringToLicence(const std::string& text) const;
     std::shared_ptr<RegionType> LetterToRegionType(const std::string& letter);
+    // What the edition does that the game accepts but is most likely a slip (a region
+    // kind not among the letter codes): logged at start-up, refused by the edition check.
+    std::vector<ContentError> doubtful;
 
     // ---- Vocabulary lookups (current language of the game) ----
     std::string GetLocalizedQuestionType(const std::string& topicName,

@@ -7,6 +7,7 @@
 #include "game/content/EditionPictures.h"
 
 #include "engine/Components.h"
+#include "engine/InputLimits.h"
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
@@ -134,22 +135,23 @@ void CollectBehaviourNames(const nlohmann::json& j, std::set<std::string>& out) 
 
 std::unique_ptr<engine::Scene> LoadEditionScene(MenuState& gc, const std::string& path) {
     auto* rg = gc.content.regionsGenerator;
-    std::ifstream in(path);
-    if (!rg || !in) {
-        engine::Log("map slots: cannot read " + path);
+    std::string text, error;
+    if (!rg || !engine::ReadInputFile(path, text, error)) {
+        engine::Log("map slots: cannot read " + path + (error.empty() ? "" : ": " + error));
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     engine::BehaviourRegistry behaviours;
     RegisterInterfaceBehaviours(behaviours);
     gc.RegisterMapBehaviours(behaviours);
     std::set<std::string> names;
-    CollectBehaviourNames(nlohmann::json::parse(text.str(), nullptr, false), names);
+    nlohmann::json json;
+    int line = 0, column = 0;
+    if (engine::ParseJsonLimited(text, json, line, column, error))
+        CollectBehaviourNames(json, names);
     for (const auto& name : names)
         if (!behaviours.Has(name)) behaviours.Register<InertBehaviour>(name);
     EditionPictureLibrary pictures(*rg);
-    auto loaded = engine::ParseScene(text.str(), path, {&pictures, &behaviours});
+    auto loaded = engine::ParseScene(text, path, {&pictures, &behaviours});
     for (const auto& e : loaded.errors)
         engine::Log(e);
     if (!loaded.scene.root) return nullptr;

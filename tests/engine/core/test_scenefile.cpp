@@ -154,7 +154,9 @@ TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
         {R"({"root": {"text": {"align": "middle"}}})",
          "screen.json: root.text.align: unknown alignment \"middle\""},
         {R"({"shapes": {}})", "screen.json: (top): missing \"root\""},
-        {"{\n  \"root\": {,}\n}", "screen.json: line 2, column 12: syntax error"},
+        {"{\n  \"root\": {,}\n}", "screen.json: line 2, column 12: not valid JSON: syntax error"},
+        {std::string(20000, '{'), "screen.json: line 1, column 129: nested deeper than 128 levels"},
+        {R"({"root": {"x": -1e999}})", "screen.json: not valid JSON: number overflow"},
         {R"({"layouts": {"a": [{"moveBy": [0, 1]}]}, "root": {}})",
          "screen.json: layouts.a[0].nodes: expected a list of node names"},
         {R"({"layouts": {"a": [{"nodes": ["x"], "size": 3}]}, "root": {}})",
@@ -207,7 +209,8 @@ TEST_F(SceneFixture, PartialTreeIsStillBuiltAroundAnError) {
 TEST(SceneFile, MissingFileIsReported) {
     auto r = LoadSceneFile("/nonexistent/screen.json", {});
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0], "/nonexistent/screen.json: (file): cannot open");
+    EXPECT_EQ(r.errors[0],
+              "/nonexistent/screen.json: cannot read the file: No such file or directory");
 }
 
 TEST_F(SceneFixture, CutOrMangledFilesAreReportedNeverThrown) {

@@ -320,6 +320,17 @@ TEST(EditionCheck, ReportsOkLine) {
               "edition ok: 28 regions, 5 levels, 3 groups, languages English,French\n");
 }
 
+TEST(EditionCheck, AnUnknownRegionKindIsAnError) {
+    // The game gives such a region an empty kind; the check calls it what it likely is.
+    FixtureCopy copy("states");
+    copy.Replace("fx_RegionData.csv", "AB,S,", "AB,Q,");
+    std::ostringstream out;
+    EXPECT_EQ(CheckEdition(copy.Dir(), copy.Dir() + "/GameStrings.csv", out), 2);
+    EXPECT_EQ(out.str(), "edition error: fx_RegionData.csv:3:2: unknown region kind \"Q\" (use "
+                         "S, P, T, de_S, CH, ES, C or Cp)\n");
+    EXPECT_TRUE(Load(copy.Dir()).ok()) << "the game itself still starts";
+}
+
 TEST(EditionCheck, ReportsErrorLine) {
     FixtureCopy copy("noshields");
     copy.Remove("fx_RegionData.csv");

@@ -8,6 +8,23 @@ namespace {
 
 using namespace contenttest;
 
+// The start of a PNG file that claims a picture of w x h pixels: enough for the header
+// check, which must refuse it before anything is decoded.
+std::string PngHeader(unsigned w, unsigned h) {
+    std::string s = "\x89PNG\r\n\x1a\n";
+    auto be = [&](unsigned v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            s += static_cast<char>((v >> shift) & 0xff);
+    };
+    be(13);
+    s += "IHDR";
+    be(w);
+    be(h);
+    s += std::string("\x08\x06\x00\x00\x00", 5);
+    be(0); // the check does not need the checksum
+    return s;
+}
+
 struct ErrorCase {
     const char* name;
     const char* fixture;
@@ -236,7 +253,38 @@ const ErrorCase kCases[] = {
 
     // Scene files and the symbol sheet.
     {"MapNotJson", "states", [](auto& f) { WriteText(f.File("fx_Map.json"), "{\"root\": "); },
-     "edition error: fx_Map.json: not valid JSON"},
+     "edition error: fx_Map.json:1:10: not valid JSON: syntax error while parsing value - "
+     "unexpected end of input; expected '[', '{', or a literal"},
+    {"MapNestedTooDeep", "states",
+     [](auto& f) { WriteText(f.File("fx_Map.json"), std::string(20000, '[')); },
+     "edition error: fx_Map.json:1:129: nested deeper than 128 levels"},
+    {"M9NumberBeyondADouble", "states",
+     [](auto& f) { WriteText(f.File("fx_M9.json"), "{\"root\": {\"x\": 1e400}}"); },
+     "edition error: fx_M9.json: not valid JSON: number overflow parsing '1e400'"},
+    {"SymbolSheetNestedTooDeep", "states",
+     [](auto& f) {
+         WriteText(f.File("fx_Symbols.symbols.json"),
+                   "{\"picture\":\n" + std::string(200, '[') + std::string(200, ']') + "}");
+     },
+     "edition error: fx_Symbols.symbols.json:2:128: nested deeper than 128 levels"},
+    {"MapNamesABrokenPicture", "states",
+     [](auto& f) {
+         WriteText(f.File("extra.png"), "not a picture");
+         f.Replace("fx_Map.json", "\"shape:sea\"", "\"extra.png\"");
+     },
+     "edition error: extra.png: cannot decode the image: Image not of any known type, or corrupt"},
+    {"PictureTooLarge", "states",
+     [](auto& f) { WriteText(f.File("fx_flags_AB.png"), PngHeader(16000, 16000)); },
+     "edition error: fx_flags_AB.png: cannot decode the image: the picture is 16000 x 16000 "
+     "pixels, more than 4096 on a side"},
+    {"PictureTooWide", "states",
+     [](auto& f) { WriteText(f.File("fx_outlines_AA.png"), PngHeader(4097, 1)); },
+     "edition error: fx_outlines_AA.png: cannot decode the image: the picture is 4097 x 1 "
+     "pixels, more than 4096 on a side"},
+    {"ControlBytesInACell", "states",
+     [](auto& f) { f.Replace("fx_RegionData.csv", "AB,S,", "A\x0b\rB,S,"); },
+     "edition error: fx_RegionData.csv:3:1: region code \"A\\x0b\\rB\" is not in "
+     "fx_RegionNames.csv"},
     {"MapWithoutRegions", "states",
      [](auto& f) { f.Replace("fx_Map.json", "\"Regions\"", "\"Regionz\""); },
      "edition error: fx_Map.json: no node named \"Regions\""},

@@ -1,0 +1,36 @@
+// Limits on what the program reads from outside (edition files, scene files, pictures)
+// and readers that keep to them, so a hostile or broken file gives one clear error
+// instead of exhausting the stack or the memory.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The longest file read whole: tables, JSON files, pictures (64 MiB).
+inline constexpr std::size_t kMaxInputFileBytes = 64u << 20;
+// The deepest nesting of arrays and objects in a JSON file; the screen design, the
+// deepest file shipped, nests 19 levels.
+inline constexpr int kMaxJsonDepth = 128;
+// The largest picture side in pixels; a 4096 x 4096 picture takes 64 MiB decoded.
+inline constexpr int kMaxPictureSide = 4096;
+
+// Reads a whole regular file of at most `maxBytes`; false with a reason ("cannot read
+// the file: No such file or directory", "the file is 70000000 bytes, more than the
+// limit of 67108864", "it is a folder") otherwise.
+bool ReadInputFile(const std::string& path, std::string& text, std::string& error,
+                   std::size_t maxBytes = kMaxInputFileBytes);
+
+// The 1-based line and column of a byte offset of `text`.
+void LineAndColumn(std::string_view text, std::size_t offset, int& line, int& column);
+
+// Parses JSON with the nesting limit checked first. On failure: false, the line and
+// column of the fault (0 when none applies) and a reason without position.
+bool ParseJsonLimited(std::string_view text, nlohmann::json& out, int& line, int& column,
+                      std::string& reason);
+
+} // namespace engine
