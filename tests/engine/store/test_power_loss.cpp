@@ -84,7 +84,8 @@ public:
         st = {};
         int inode = fds_.at(fd).inode;
         st.st_mode = inode < 0 ? S_IFDIR : S_IFREG;
-        if (inode >= 0) st.st_size = static_cast<off_t>(inodes[static_cast<size_t>(inode)].data.size());
+        if (inode >= 0)
+            st.st_size = static_cast<off_t>(inodes[static_cast<size_t>(inode)].data.size());
         return 0;
     }
     int Close(int fd) override {
@@ -235,9 +236,12 @@ PowerLossFigures RunTrials(int trials, bool diskSyncsFiles) {
         engine::FilePreferenceStore reopened(kFile, o);
         const int held = storetrial::RecordHeld(reopened);
         ++f.trials;
-        if (!reopened.MovedAsideTo().empty() || !reopened.DroppedKeys().empty()) ++f.failedToOpen;
-        else if (held < 0) ++f.mixed;
-        else if (held < durable) f.lost += durable - held;
+        if (!reopened.MovedAsideTo().empty() || !reopened.DroppedKeys().empty())
+            ++f.failedToOpen;
+        else if (held < 0)
+            ++f.mixed;
+        else if (held < durable)
+            f.lost += durable - held;
     }
     engine::SetLogSink({});
     return f;
