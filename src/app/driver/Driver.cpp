@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 namespace driver {
@@ -359,17 +360,21 @@ Outcome Driver::Page(const Command& c) {
         return Outcome::Error("the pager \"" + c.name + "\" has " +
                               std::to_string(state->pageCount) + " pages, numbered from 0");
 
-    auto settle = [&]() {
+    // Waits for the pager to come to rest; a hidden pager never does (its snap stops
+    // with the menu that hid it), so hiding ends the wait with its own reason.
+    auto settle = [&]() -> std::optional<Outcome> {
         double waited = 0;
         while (waited < kSettleSeconds) {
+            if (!node->ActiveInHierarchy())
+                return Outcome::Error("the pager \"" + c.name + "\" was hidden during the swipe");
             auto s = host_.Pager(node);
-            if (!s || s->settled) return true;
+            if (!s || s->settled) return std::nullopt;
             Frame();
             waited += options_.dt;
         }
-        return false;
+        return Outcome::Error("the pager \"" + c.name + "\" does not settle");
     };
-    if (!settle()) return Outcome::Error("the pager \"" + c.name + "\" does not settle");
+    if (auto failed = settle()) return *failed;
 
     // One swipe turns at most a page or so; a few more tries than pages is plenty.
     for (int tries = 0; tries < state->pageCount + 2; ++tries) {
@@ -390,7 +395,7 @@ Outcome Driver::Page(const Command& c) {
         // change of menu); that is the script's business to know.
         if (!node->ActiveInHierarchy())
             return Outcome::Error("the pager \"" + c.name + "\" was hidden during the swipe");
-        if (!settle()) return Outcome::Error("the pager \"" + c.name + "\" does not settle");
+        if (auto failed = settle()) return *failed;
         auto after = host_.Pager(node);
         if (after && after->page == now->page)
             return Outcome::Error("the pager \"" + c.name + "\" does not turn from page " +
