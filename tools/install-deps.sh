@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libfast-float-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   dpkg-dev desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev
   emscripten
 )
 missing=()
