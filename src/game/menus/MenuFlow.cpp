@@ -77,6 +77,9 @@ engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
     for (auto* layer : menuNodes.menus)
         SetActive(layer, false);
     isQuizRunning = false;
+    // The clock runs only while the quiz is shown: a quiz start overtaken by another
+    // menu (a tap during its transition) must not leave it ticking behind the menus.
+    if (m != 0) quiz.StopTimer();
 
     SetActive(MenuLayer(m), true);
     SetActive(menuNodes.settingsButton, ShowsSettingsButton(m));

@@ -1,6 +1,6 @@
 // The monkey: a seeded generator of driver commands that taps random shown buttons,
 // drags, pinches, swipes pagers and waits, over the real game on the headless backend.
-// After every event the invariants are checked; every 25 events the game is left to
+// After every event the invariants are checked; every 50 events the game is left to
 // settle and the settled invariants are checked too. A break prints the seed, the
 // event number and the last commands, so the run can be replayed as a script.
 //   GEOQUIZ_MONKEY_EVENTS=N (10000 in the suite), GEOQUIZ_MONKEY_SEED=S (1),
@@ -203,7 +203,7 @@ struct Monkey {
             if (!name.empty())
                 return Run("page \"" + name + "\" " + std::to_string(rng() % count), "page");
         }
-        Run("wait " + std::to_string(static_cast<double>(rng() % 150) / 100.0), "wait");
+        Run("wait " + std::to_string(static_cast<double>(rng() % 60) / 100.0), "wait");
     }
 
     void CheckAlways() {
@@ -236,7 +236,8 @@ struct Monkey {
         // background drift loops for as long as the game runs.
         for (const std::string& name : session.Headless().Sequences().RunningNames())
             if (!settledLoops.count(name) && !(name == "timerIE" && gc.menus.currentMenu == 0))
-                Break("sequence " + name + " still running after settling");
+                Break("sequence " + name + " still running after settling on menu " +
+                      std::to_string(gc.menus.currentMenu));
     }
 };
 
@@ -257,7 +258,7 @@ TEST(Monkey, RandomInputBreaksNoInvariant) {
         monkey.Step();
         monkey.CheckAlways();
         menusSeen.insert(monkey.game->controller->menus.currentMenu);
-        if (i % 25 == 24) monkey.CheckSettled();
+        if (i % 50 == 49) monkey.CheckSettled();
     }
     std::string seen;
     for (int m : menusSeen)

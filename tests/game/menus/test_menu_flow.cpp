@@ -220,6 +220,23 @@ TEST(MenuFlow, StartingACustomQuizFromMenu3ReachesTheQuizScreen) {
     EXPECT_EQ(w.gc->currentMenu, 3);
 }
 
+// A quiz overtaken by another menu (a tap during the start's transition, found by the
+// monkey run) leaves no clock ticking behind the menus.
+TEST(MenuFlow, AMenuOtherThanTheQuizStopsTheClock) {
+    MenuWorld w;
+    w.ChooseOnMenu9(1, 1);
+    w.Tap("m2_Continue_Button");
+    w.Wait(1.5f);
+    w.Tap("m3_StartQuiz_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 0);
+    ASSERT_TRUE(w.gc->timerIE.IsRunning());
+    w.gc->menus.StartShowMenu(7, false, false);
+    w.Wait(1);
+    EXPECT_EQ(w.gc->currentMenu, 7);
+    EXPECT_FALSE(w.gc->timerIE.IsRunning());
+}
+
 // A custom start with nothing selected stays on menu 3, with no clock left running.
 TEST(MenuFlow, ACustomStartWithNoRegionSelectedStaysOnMenu3) {
     MenuWorld w;
