@@ -6,7 +6,8 @@
 #   bash tools/fuzz.sh ci SECONDS       every target, as many at once as there are cores
 #   bash tools/fuzz.sh list             the target names
 #
-# Each run prints one line "fuzz TARGET: <runs> runs in <s> s, <n> findings" and exits
+# Each run prints one line "fuzz TARGET: <runs> runs in <s> s (<c> CPU-s), <n> findings"
+# (CPU time of all the target's threads) and exits
 # with status 1 when a target found anything; the reproducer is then kept in
 # build/fuzz/findings/TARGET/ (copy it to fuzz/corpus/TARGET/ once the fault is fixed,
 # so it stays a regression seed). The working corpus grows in build/fuzz/corpus/TARGET/
@@ -79,16 +80,20 @@ run() {
   [ "$target" = fuzz_edition ] && maxlen=400000
   local log=$work/last.log
   local status=0
-  (cd "$work" && GEOQUIZ_FUZZ_SCRATCH=$work/scratch \
+  local cpu
+  local TIMEFORMAT='%U %S'
+  cpu=$( { time (cd "$work" && GEOQUIZ_FUZZ_SCRATCH=$work/scratch \
      "$build/fuzz/$target" "$build/corpus/$target" -max_total_time="$secs" \
        -dict="$(dict_of "$target")" -max_len=$maxlen -timeout=20 -rss_limit_mb=2560 \
-       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1) || status=$?
+       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1) || echo "status $?" >"$work/status"; } 2>&1 )
+  [ -f "$work/status" ] && status=1 && rm -f "$work/status"
+  cpu=$(echo "$cpu" | tail -n 1 | awk '{ printf "%.0f", $1 + $2 }')
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   local found
   found=$(find "$findings" -type f | wc -l)
   rm -rf "$work/scratch"
-  echo "fuzz $target: ${runs:-0} runs in $secs s, $found findings"
+  echo "fuzz $target: ${runs:-0} runs in $secs s ($cpu CPU-s), $found findings"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     tail -n 40 "$log" >&2
     return 1
@@ -100,7 +105,7 @@ case $what in
   all) for t in "${targets[@]}"; do run "$t" "$seconds" || failed=1; done ;;
   ci)
     # As many targets at once as there are cores: each still gets SECONDS of one core.
-    slots=$(nproc)
+    slots=${GEOQUIZ_FUZZ_SLOTS:-$(nproc)}
     pids=()
     for t in "${targets[@]}"; do
       run "$t" "$seconds" & pids+=($!)

@@ -206,6 +206,14 @@ TEST_F(SceneFixture, PartialTreeIsStillBuiltAroundAnError) {
     EXPECT_EQ(r.scene.root->Find("bad")->Get<Image>()->picture, nullptr);
 }
 
+TEST(SceneFile, AFailedLoadIsReportedOnOneLine) {
+    EXPECT_EQ(FirstSceneError({}), "");
+    EXPECT_EQ(FirstSceneError({"a.json: x: bad"}), "a.json: x: bad");
+    EXPECT_EQ(FirstSceneError({"a.json: x: bad", "a.json: y: worse"}),
+              "a.json: x: bad (and 1 more problem)");
+    EXPECT_EQ(FirstSceneError({"1", "2", "3"}), "1 (and 2 more problems)");
+}
+
 TEST(SceneFile, MissingFileIsReported) {
     auto r = LoadSceneFile("/nonexistent/screen.json", {});
     ASSERT_EQ(r.errors.size(), 1u);
