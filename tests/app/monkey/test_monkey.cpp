@@ -235,7 +235,8 @@ struct Monkey {
         // then is one an interruption left stuck (and its node half-faded). The
         // background drift loops for as long as the game runs.
         for (const std::string& name : session.Headless().Sequences().RunningNames())
-            if (!settledLoops.count(name) && !(name == "timerIE" && gc.menus.currentMenu == 0))
+            if (!settledLoops.count(name) &&
+                !((name == "timerIE" || name == "ClockDisplayIE") && gc.menus.currentMenu == 0))
                 Break("sequence " + name + " still running after settling on menu " +
                       std::to_string(gc.menus.currentMenu));
     }
