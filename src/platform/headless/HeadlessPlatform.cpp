@@ -16,7 +16,8 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     if (options_.prefsFile.empty())
         prefs_ = std::make_unique<engine::MemoryPreferenceStore>();
     else
-        prefs_ = std::make_unique<engine::FilePreferenceStore>(options_.prefsFile);
+        prefs_ = std::make_unique<engine::FilePreferenceStore>(options_.prefsFile,
+                                                               options_.prefsFileOps);
     if (options_.usageEventsFile.empty())
         events_ = std::make_unique<engine::RecordingUsageEventSink>();
     else
