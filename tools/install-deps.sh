@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libfast-float-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   dpkg-dev desktop-file-utils appstream
-  emscripten
+  emscripten chromium python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -60,6 +60,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void geoquiz_flush() {
     webplat::FlushIndexedDbWrites();
 }
 
+// Fingers on the screen now, as the engine's input sees them (the browser tests check
+// that every finger of a pinch arrives).
+extern "C" EMSCRIPTEN_KEEPALIVE int geoquiz_touch_count() {
+    return gRun && gRun->session ? gRun->session->GetInput().TouchCount() : 0;
+}
+
+// Where a tap on the first shown node called `name` lands, as "x y" in the page's CSS
+// pixels (the point the headless driver's tap would use); empty when none is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE char* geoquiz_where(const char* name) {
+    std::string out;
+    engine::Node* node =
+        gRun && gRun->session ? driver::FindShown(gRun->session->Root(), name) : nullptr;
+    double x = 0, y = 0;
+    if (node && webplat::WorldToPage(driver::TapPoint(*node), x, y))
+        out = std::to_string(x) + " " + std::to_string(y);
+    char* copy = static_cast<char*>(std::malloc(out.size() + 1));
+    std::memcpy(copy, out.c_str(), out.size() + 1);
+    return copy;
+}
+
 int main() {
     auto* run = new WebRun; // lives as long as the page
     const std::string edition = EditionName();

@@ -30,7 +30,7 @@ namespace {
 // Strings handed back from the page are malloc'd UTF-8 copies; the caller frees them.
 EM_JS(char*, PageStoreRead, (const char* path), {
     var text = Module.geoquizPage.store.read(UTF8ToString(path));
-    if (text == = null || text == = undefined) return 0;
+    if (text == null) return 0; // null or undefined: no record
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -131,6 +131,8 @@ struct Loop {
         view.clearColor = options.clearColor;
     }
 };
+
+Loop* gLoop = nullptr; // the page has one canvas and one loop
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto* loop = static_cast<Loop*>(data);
@@ -261,8 +263,19 @@ bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, loop, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(loop, EM_TRUE, OnVisibility);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, loop, EM_TRUE, OnKey);
+    gLoop = loop;
     // The browser's animation frames pace the loop (0: as the display refreshes).
     emscripten_set_main_loop_arg(Frame, loop, 0, EM_FALSE);
+    return true;
+}
+
+bool WorldToPage(engine::Vec2 world, double& cssX, double& cssY) {
+    if (!gLoop || gLoop->cssWidth <= 0 || gLoop->cssHeight <= 0) return false;
+    const render::View& v = gLoop->view;
+    const double px = (world.x - v.center.x) * v.pixelsPerUnit + v.pixelWidth / 2.0;
+    const double py = (v.center.y - world.y) * v.pixelsPerUnit + v.pixelHeight / 2.0;
+    cssX = px * gLoop->cssWidth / v.pixelWidth;
+    cssY = py * gLoop->cssHeight / v.pixelHeight;
     return true;
 }
 

@@ -35,6 +35,10 @@ struct BrowserOptions {
 bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt)> frame,
                       engine::Node* root);
 
+// A world point (reference units, origin at the centre, y up) as a point of the page
+// in CSS pixels from the canvas's top-left corner; false before the loop has started.
+bool WorldToPage(engine::Vec2 world, double& cssX, double& cssY);
+
 // The preference store's file operations on one IndexedDB object store: each file is
 // one record, replaced whole in one transaction, so a killed tab leaves the old or the
 // new text. Reads answer from the records the page loaded before start-up; writes go

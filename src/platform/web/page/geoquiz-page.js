@@ -7,7 +7,6 @@
   const params = new URLSearchParams(location.search);
   const edition = /^[A-Za-z0-9_-]+$/.test(params.get("edition") || "") ? params.get("edition") : "europe";
   const statusLine = document.getElementById("status");
-  const started = performance.now();
 
   // ---- the preference store: one IndexedDB record per store file -------------------
   const store = {
@@ -162,7 +161,8 @@
     store,
     audio,
     onFirstFrame() {
-      window.geoquiz.firstFrameMs = performance.now() - started;
+      window.geoquiz.firstFrameMs = performance.now(); // from the start of the navigation
+      window.geoquiz.firstFrameEpochMs = performance.timeOrigin + window.geoquiz.firstFrameMs;
       statusLine.remove();
       firstFrame.resolve(window.geoquiz.firstFrameMs);
       // The offline copy is made once the game is on screen, not in its way.
@@ -180,11 +180,28 @@
     // One headless-driver command ("print menu", "print pref Sound"); its answer lines.
     run(line) {
       if (!runtimeReady) return "error: the game has not started\n";
-      const ptr = Module._geoquiz_run(allocate(line));
+      const arg = allocate(line);
+      const ptr = Module._geoquiz_run(arg);
+      Module._free(arg);
       const text = Module.UTF8ToString(ptr);
       Module._free(ptr);
       return text;
     },
+    // Where a tap on the node lands, in CSS pixels of the page: {x, y}, or null when no
+    // node of that name is shown.
+    where(name) {
+      if (!runtimeReady) return null;
+      const arg = allocate(name);
+      const ptr = Module._geoquiz_where(arg);
+      Module._free(arg);
+      const text = Module.UTF8ToString(ptr);
+      Module._free(ptr);
+      if (!text) return null;
+      const [x, y] = text.split(" ").map(Number);
+      return { x, y };
+    },
+    // Fingers the program sees on the screen now.
+    touchCount() { return runtimeReady ? Module._geoquiz_touch_count() : 0; },
     // Resolves when every change has been handed to IndexedDB and committed.
     saved() { Module._geoquiz_flush(); return store.idle(); },
   };
@@ -193,7 +210,7 @@
     const ptr = Module._malloc(bytes.length + 1);
     Module.HEAPU8.set(bytes, ptr);
     Module.HEAPU8[ptr + bytes.length] = 0;
-    return ptr; // freed by the caller's call (the program copies it)
+    return ptr; // the caller frees it
   }
 
   if (navigator.storage && navigator.storage.persist)
