@@ -132,7 +132,7 @@ int main() {
     options.onHidden = [] { geoquiz_flush(); };
     GameController& gc = *run->game->controller;
     options.onKey = [&gc](const std::string& key) {
-        if (key == "Escape" || key == "BrowserBack") gc.ClickBackButton();
+        if (key == "Escape" || key == "BrowserBack") gc.menus.ClickBackButton();
     };
     app::Session* session = run->session.get();
     if (!webplat::StartBrowserLoop(
