@@ -7,7 +7,9 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import shutil
+import struct
 import sys
 
 DEFAULT_EDITION = "europe"
@@ -15,6 +17,17 @@ DEFAULT_EDITION = "europe"
 START_ASSETS = {"screen": (".json", ".png"), "fonts": (".ttf",), "strings": (".csv",)}
 EDITION_FILES = (".csv", ".json", ".png", ".jpg", ".jpeg")
 EDITION_SKIP = {"PROVENANCE.json"}  # the builder's record, not read by the program
+# Edition pictures that the first menu does not show: the page fetches them the first
+# time they would be drawn.
+LATER = re.compile(r"_(flags|outlines|regionGroups|languageFlags|shields|birds|flowers)_.*\.png$")
+
+
+def png_size(path):
+    with open(path, "rb") as fh:
+        head = fh.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
 
 
 def copy(src, dst):
@@ -76,8 +89,14 @@ def main():
         for rel in files:
             copy(os.path.join(a.root, rel), os.path.join(out, rel))
         editions[e] = files
-        listing = {"edition": e, "files": [{"path": p, "size": os.path.getsize(os.path.join(out, p))}
-                                           for p in start + files]}
+        entries = []
+        for p in start + files:
+            entry = {"path": p, "size": os.path.getsize(os.path.join(out, p))}
+            size = png_size(os.path.join(out, p)) if LATER.search(p) else None
+            if size and size[0] < 65536 and size[1] < 65536:
+                entry["later"] = {"path": p, "width": size[0], "height": size[1]}
+            entries.append(entry)
+        listing = {"edition": e, "files": entries}
         with open(os.path.join(out, f"content-{e}.json"), "w") as fh:
             json.dump(listing, fh, indent=0)
     if DEFAULT_EDITION not in editions:

@@ -95,6 +95,7 @@ int main() {
     config.pictureDirs = {std::string(kDataRoot) + "/assets", editionDir};
     config.fontDir = std::string(kDataRoot) + "/assets/fonts";
     run->session = std::make_unique<app::Session>(config);
+    webplat::FetchPicturesOnFirstUse();
 
     engine::Platform services = run->session->Headless().Services();
     services.audio = &run->audio;
@@ -131,9 +132,9 @@ int main() {
     options.input = &run->session->GetInput();
     options.onHidden = [] { geoquiz_flush(); };
     GameController& gc = *run->game->controller;
-    options.onKey = [&gc](const std::string& key) {
-        if (key == "Escape" || key == "BrowserBack") gc.menus.ClickBackButton();
-    };
+    options.onKey = [&gc](engine::Key key) { return gc.menus.PressKey(key); };
+    // The bars beside the design on a wide screen are the design's own sky.
+    options.clearColor = gc.menus.DesignColor("backgroundColor");
     app::Session* session = run->session.get();
     if (!webplat::StartBrowserLoop(
             options, [session](float dt) { session->RunFrame(dt); }, session->Root())) {

@@ -60,6 +60,10 @@ EM_JS(char*, PageLanguages, (), {
 });
 EM_JS(int, PageMemoryMB, (),
       { return navigator.deviceMemory ? navigator.deviceMemory * 1024 : 0; });
+EM_JS(int, PageDeferredSize, (const char* path),
+      { return Module.geoquizPage.pictures.size(UTF8ToString(path)); });
+EM_JS(void, PageWantPicture, (const char* path),
+      { Module.geoquizPage.pictures.want(UTF8ToString(path)); });
 EM_JS(void, PageFirstFrame, (), {
     if (Module.geoquizPage.onFirstFrame) Module.geoquizPage.onFirstFrame();
 });
@@ -193,11 +197,38 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     return EM_FALSE;
 }
 
+// The browser's key names (KeyboardEvent.key) as the game's keys.
+engine::Key KeyOf(const std::string& k) {
+    using engine::Key;
+    static const std::map<std::string, Key> keys = {
+        {"Enter", Key::Enter},
+        {"Escape", Key::Escape},
+        {"BrowserBack", Key::Escape},
+        {"GoBack", Key::Escape},
+        {"Backspace", Key::Backspace},
+        {"ArrowLeft", Key::Left},
+        {"ArrowRight", Key::Right},
+        {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down},
+        {"PageUp", Key::PageUp},
+        {"PageDown", Key::PageDown},
+        {"1", Key::Digit1},
+        {"2", Key::Digit2},
+        {"3", Key::Digit3},
+        {"4", Key::Digit4},
+        {"5", Key::Digit5},
+        {"6", Key::Digit6},
+    };
+    auto it = keys.find(k);
+    return it == keys.end() ? Key::Other : it->second;
+}
+
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
     auto* loop = static_cast<Loop*>(data);
-    if (e->repeat || !loop->options.onKey) return EM_FALSE;
-    loop->options.onKey(e->key);
-    return EM_FALSE;
+    if (e->repeat || e->ctrlKey || e->altKey || e->metaKey || !loop->options.onKey) return EM_FALSE;
+    engine::Key key = KeyOf(e->key);
+    if (key == engine::Key::Other) return EM_FALSE;
+    return loop->options.onKey(key) ? EM_TRUE : EM_FALSE;
 }
 
 // ---- the frame loop ------------------------------------------------------------------
@@ -277,6 +308,27 @@ bool WorldToPage(engine::Vec2 world, double& cssX, double& cssY) {
     cssX = px * gLoop->cssWidth / v.pixelWidth;
     cssY = py * gLoop->cssHeight / v.pixelHeight;
     return true;
+}
+
+// ---- pictures on first use -----------------------------------------------------------
+
+namespace {
+class PagePictures : public engine::DeferredPictureSource {
+public:
+    bool DeferredSize(const std::string& path, int& width, int& height) override {
+        int packed = PageDeferredSize(path.c_str()); // width << 16 | height, 0: here
+        if (packed <= 0) return false;
+        width = packed >> 16;
+        height = packed & 0xFFFF;
+        return true;
+    }
+    void Want(const std::string& path) override { PageWantPicture(path.c_str()); }
+};
+} // namespace
+
+void FetchPicturesOnFirstUse() {
+    static PagePictures source;
+    engine::SetDeferredPictureSource(&source);
 }
 
 // ---- store ---------------------------------------------------------------------------
@@ -372,3 +424,10 @@ engine::DeviceInfo BrowserDeviceInfo(engine::DeviceInfo info) {
 }
 
 } // namespace webplat
+
+// The page has written a fetched picture file (ok) or could not fetch it.
+extern "C" EMSCRIPTEN_KEEPALIVE void geoquiz_picture_arrived(const char* path, int ok) {
+    std::string error = "cannot be fetched";
+    if (!ok || !engine::CompleteDeferredPictures(path, &error))
+        engine::Log(std::string("web: picture ") + path + ": " + error);
+}

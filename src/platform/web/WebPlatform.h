@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Input.h"
+#include "engine/Keys.h"
 #include "engine/Node.h"
 #include "engine/Preferences.h"
 #include "engine/Services.h"
@@ -24,8 +25,9 @@ struct BrowserOptions {
     // Called when the page goes to the background (visibilitychange to hidden, pagehide):
     // the moment to write what must survive a killed tab.
     std::function<void()> onHidden;
-    // Called with the key's name ("Escape", "BrowserBack") when a key goes down.
-    std::function<void(const std::string& key)> onKey;
+    // Called when a key the game knows goes down; true when it used the key (the
+    // browser then does nothing more with it, such as scrolling).
+    std::function<bool(engine::Key key)> onKey;
 };
 
 // Makes the WebGL context (WebGL 2 where present, else WebGL 1), starts the renderer
@@ -34,6 +36,10 @@ struct BrowserOptions {
 // context can be made. `frame` and `root` must live for the page's whole life.
 bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt)> frame,
                       engine::Node* root);
+
+// Pictures of the edition that the page fetches the first time they would be drawn
+// (their files are empty until then; the content list gives their sizes).
+void FetchPicturesOnFirstUse();
 
 // A world point (reference units, origin at the centre, y up) as a point of the page
 // in CSS pixels from the canvas's top-left corner; false before the loop has started.

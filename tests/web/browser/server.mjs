@@ -1,6 +1,6 @@
 // A small static server for the web site: the right types for wasm and the manifest,
-// gzip for what compresses (as a production server would send it), no caching
-// headers, and a tally of the bytes it sent. Used by the browser tests and by
+// gzip for what compresses (as a production server would send it; browsers ask for
+// brotli only over https), no caching headers, and a tally of the bytes it sent. Used by the browser tests and by
 // `bash tools/web.sh serve`.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
@@ -15,11 +15,12 @@ const TYPES = {
   ".ttf": "font/ttf", ".wav": "audio/wav", ".txt": "text/plain; charset=utf-8",
 };
 // Pictures are compressed already; gzip would only cost time.
-const COMPRESSED = new Set([".png", ".jpg", ".jpeg"]);
+export const COMPRESSED = new Set([".png", ".jpg", ".jpeg"]);
 
 export function startServer(root, { host = "127.0.0.1", port = 0 } = {}) {
   const base = resolve(root);
   const sent = []; // {path, bytes, encoding, at} in the order responses finished
+  const gzipped = new Map();
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, "http://localhost");
@@ -28,12 +29,16 @@ export function startServer(root, { host = "127.0.0.1", port = 0 } = {}) {
       const file = normalize(join(base, rel));
       if (file !== base && !file.startsWith(base + sep)) throw Object.assign(new Error("outside"), { code: "ENOENT" });
       if (!(await stat(file)).isFile()) throw Object.assign(new Error("not a file"), { code: "ENOENT" });
+      const info = await stat(file);
       let body = await readFile(file);
       const ext = extname(file).toLowerCase();
       const headers = { "Content-Type": TYPES[ext] || "application/octet-stream", "Cache-Control": "no-cache" };
       let encoding = "identity";
       if (!COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-        body = gzipSync(body, { level: 9 });
+        // Compressed once per version of the file.
+        const key = `${file} ${info.mtimeMs} ${info.size}`;
+        if (!gzipped.has(key)) gzipped.set(key, gzipSync(body, { level: 9 }));
+        body = gzipped.get(key);
         headers["Content-Encoding"] = encoding = "gzip";
         headers["Vary"] = "Accept-Encoding";
       }

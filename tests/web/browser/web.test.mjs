@@ -6,11 +6,11 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { dirname, join, resolve } from "node:path";
+import { dirname, extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { gzipSync } from "node:zlib";
+import { brotliCompressSync, constants as zlib, gzipSync } from "node:zlib";
 import { launch } from "./chromium.mjs";
-import { startServer } from "./server.mjs";
+import { COMPRESSED, startServer } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEOQUIZ_WEB_SITE || join(here, "../../../build/web/site"));
@@ -65,6 +65,9 @@ async function tap(page, name) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
+const brotli = (data) =>
+  brotliCompressSync(data, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11, [zlib.BROTLI_PARAM_SIZE_HINT]: data.length } }).length;
+
 // The RGBA of screenshot pixels at CSS points, decoded by the browser itself.
 async function pixels(page, png, points, scale) {
   return page.evaluate(async ([b64, pts, s]) => {
@@ -118,6 +121,12 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
     requestsBeforeFirstFrame: beforeFirstFrame.length,
     wasmBytes: wasm.length,
     wasmGzipBytes: gzipSync(wasm, { level: 9 }).length,
+    wasmBrotliBytes: brotli(wasm),
+    // What an https server with brotli (quality 11) would have sent for the same requests.
+    brotliBytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => {
+      const body = readFileSync(join(site, r.path));
+      return n + (COMPRESSED.has(extname(r.path)) ? body.length : brotli(body));
+    }, 0),
     byKind: {},
     requests: beforeFirstFrame.map((r) => `${r.path} ${r.bytes} ${r.encoding}`),
   };

@@ -148,19 +148,52 @@
   function fetchContent() {
     return fetch("content-" + edition + ".json")
       .then((r) => { if (!r.ok) throw new Error("content-" + edition + ".json: " + r.status); return r.json(); })
-      .then((list) => Promise.all(list.files.map((f) =>
-        fetch(f.path).then((r) => {
+      .then((list) => Promise.all(list.files.map((f) => f.later
+        ? Promise.resolve({ path: f.path, data: new Uint8Array(0), later: f.later })
+        : fetch(f.path).then((r) => {
           if (!r.ok) throw new Error(f.path + ": " + r.status + " " + r.statusText);
           return r.arrayBuffer();
         }).then((data) => ({ path: f.path, data: new Uint8Array(data) })))));
   }
+
+  // ---- pictures fetched the first time they would be drawn ---------------------------
+  const pictures = {
+    later: new Map(), // "/data/<path>" -> {path, width, height}, until fetched
+    size(path) {
+      const p = this.later.get(path.replace(/\/+/g, "/"));
+      return p ? (p.width << 16) | p.height : 0;
+    },
+    want(path) {
+      const key = path.replace(/\/+/g, "/");
+      const p = this.later.get(key);
+      const arrived = (ok) => {
+        const arg = allocate(path);
+        Module._geoquiz_picture_arrived(arg, ok ? 1 : 0);
+        Module._free(arg);
+      };
+      if (!p) { arrived(true); return; }
+      fetch(p.path).then((r) => {
+        if (!r.ok) throw new Error(r.status + " " + r.statusText);
+        return r.arrayBuffer();
+      }).then((data) => {
+        Module.FS.writeFile(key, new Uint8Array(data));
+        this.later.delete(key);
+        arrived(true);
+      }).catch((e) => {
+        console.error("geoquiz: " + p.path + " could not be fetched: " + e.message);
+        arrived(false);
+      });
+    },
+  };
 
   const firstFrame = {};
   firstFrame.promise = new Promise((resolve) => { firstFrame.resolve = resolve; });
   const page = {
     store,
     audio,
+    pictures,
     onFirstFrame() {
+      performance.mark("geoquiz-first-frame");
       window.geoquiz.firstFrameMs = performance.now(); // from the start of the navigation
       window.geoquiz.firstFrameEpochMs = performance.timeOrigin + window.geoquiz.firstFrameMs;
       statusLine.remove();
@@ -215,7 +248,10 @@
 
   if (navigator.storage && navigator.storage.persist)
     navigator.storage.persist().catch(() => {});
-  const ready = Promise.all([store.open(), fetchContent()]);
+  const ready = Promise.all([store.open(), fetchContent().then((files) => {
+    performance.mark("geoquiz-content-fetched");
+    return files;
+  })]);
   window.addEventListener("pagehide", () => { if (runtimeReady) Module._geoquiz_flush(); });
 
   window.Module = {
@@ -231,9 +267,11 @@
         for (const f of files) {
           const path = "/data/" + f.path;
           Module.FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-          Module.FS.writeFile(path, f.data);
+          Module.FS.writeFile(path, f.data); // empty for a picture fetched on first use
+          if (f.later) pictures.later.set(path, f.later);
         }
         runtimeReady = true;
+        performance.mark("geoquiz-content-written"); // the wasm is compiled, the content here
         Module.removeRunDependency("geoquiz-content");
       }).catch((e) => {
         console.error("geoquiz: the content could not be loaded: " + e.message);
