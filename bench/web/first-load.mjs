@@ -32,9 +32,11 @@ for (let i = 0; i < loads; ++i) {
   const page = await context.newPage();
   const from = web.sent.length;
   await page.goto(web.url);
-  const [ms, epoch] = await page.evaluate(() => window.geoquiz.firstFrame.then(() =>
-    [window.geoquiz.firstFrameMs, window.geoquiz.firstFrameEpochMs]));
-  const before = web.sent.slice(from).filter((r) => r.at <= epoch);
+  const [ms, early] = await page.evaluate(() => window.geoquiz.firstFrame.then(() =>
+    [window.geoquiz.firstFrameMs, ["/"].concat(performance.getEntriesByType("resource")
+      .filter((e) => e.responseEnd <= window.geoquiz.firstFrameMs).map((e) => new URL(e.name).pathname))]));
+  const seen = new Set(early);
+  const before = web.sent.slice(from).filter((r) => seen.delete(r.path === "/index.html" ? "/" : r.path));
   times.push(ms);
   gzip.push(before.reduce((n, r) => n + r.bytes, 0));
   br.push(before.reduce((n, r) => n + brotli(r.path), 0));

@@ -32,6 +32,11 @@ after(async () => {
   web?.server.close();
 });
 
+// The paths the page had fetched when its first menu frame was presented, from the
+// browser's own resource timing (the document itself first).
+const fetchedBeforeFirstFrame = (page) => page.evaluate(() => ["/"].concat(performance.getEntriesByType("resource")
+  .filter((e) => e.responseEnd <= window.geoquiz.firstFrameMs).map((e) => new URL(e.name).pathname)));
+
 async function open(context, { log } = {}) {
   const page = await context.newPage();
   page.on("pageerror", (e) => { throw e; });
@@ -85,10 +90,12 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   const startIndex = web.sent.length;
   const page = await open(context);
   // What the page had received when its first menu frame was presented.
-  const [firstFrameMs, firstFrameEpochMs] =
-    await page.evaluate(() => [window.geoquiz.firstFrameMs, window.geoquiz.firstFrameEpochMs]);
-  // The offline copy is fetched after the first frame: those requests do not count.
-  const beforeFirstFrame = web.sent.slice(startIndex).filter((r) => r.at <= firstFrameEpochMs);
+  const firstFrameMs = await page.evaluate(() => window.geoquiz.firstFrameMs);
+  // The offline copy and the pictures the first frame asked for come after it.
+  const early = new Set(await fetchedBeforeFirstFrame(page));
+  const beforeFirstFrame = web.sent.slice(startIndex).filter((r) => early.delete(r.path === "/index.html" ? "/" : r.path));
+  const later = beforeFirstFrame.filter((r) => /_(flags|outlines|regionGroups|languageFlags)_/.test(r.path));
+  assert.deepEqual(later.map((r) => r.path), [], "pictures menu 9 does not show came before its first frame");
   await menu9Ready(page);
 
   const shot = await page.screenshot();
@@ -161,6 +168,17 @@ test("a changed setting is still there after a reload one second later", async (
   await menu9Ready(page);
   assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled <absent>\n");
   await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  // The language page's flags are fetched when it first shows them.
+  const flags = async () => (await page.evaluate(() => window.geoquiz.picturesToCome()))
+    .filter((p) => p.includes("_languageFlags_")).length;
+  assert.equal(await flags(), 6, "the language flags came before the language page showed them");
+  await tap(page, "m11_Button_ChangeLanguage");
+  await until(page, "print menu", "menu 5");
+  for (let i = 0; i < 50 && (await flags()) > 0; ++i) await page.waitForTimeout(100);
+  assert.equal(await flags(), 0, "the language page's flags were not fetched");
+  await tap(page, "BackButton");
   await until(page, "print menu", "menu 11");
   await page.waitForTimeout(1500);
   await tap(page, "m11_Button_Sound_Off");

@@ -195,7 +195,6 @@
     onFirstFrame() {
       performance.mark("geoquiz-first-frame");
       window.geoquiz.firstFrameMs = performance.now(); // from the start of the navigation
-      window.geoquiz.firstFrameEpochMs = performance.timeOrigin + window.geoquiz.firstFrameMs;
       statusLine.remove();
       firstFrame.resolve(window.geoquiz.firstFrameMs);
       // The offline copy is made once the game is on screen, not in its way.
@@ -233,6 +232,8 @@
       const [x, y] = text.split(" ").map(Number);
       return { x, y };
     },
+    // The pictures still to be fetched on first use (paths in the site).
+    picturesToCome() { return Array.from(pictures.later.values(), (p) => p.path); },
     // Fingers the program sees on the screen now.
     touchCount() { return runtimeReady ? Module._geoquiz_touch_count() : 0; },
     // Resolves when every change has been handed to IndexedDB and committed.
