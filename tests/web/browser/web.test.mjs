@@ -94,7 +94,8 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   // The offline copy and the pictures the first frame asked for come after it.
   const early = new Set(await fetchedBeforeFirstFrame(page));
   const beforeFirstFrame = web.sent.slice(startIndex).filter((r) => early.delete(r.path === "/index.html" ? "/" : r.path));
-  const later = beforeFirstFrame.filter((r) => /_(flags|outlines|regionGroups|languageFlags)_/.test(r.path));
+  // (Two outlines are on menu 9 itself, in its multiple-choice example.)
+  const later = beforeFirstFrame.filter((r) => /_(flags|regionGroups|languageFlags)_/.test(r.path));
   assert.deepEqual(later.map((r) => r.path), [], "pictures menu 9 does not show came before its first frame");
   await menu9Ready(page);
 
