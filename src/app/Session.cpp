@@ -28,6 +28,7 @@ namespace {
 platform::HeadlessOptions HeadlessOptionsFor(const SessionConfig& c) {
     platform::HeadlessOptions o;
     o.prefsFile = c.prefsFile;
+    o.prefsFileOps = c.prefsFileOps;
     o.usageEventsFile = c.usageEventsFile;
     o.seed = c.seed;
     o.frameTime = c.dt;

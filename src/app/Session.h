@@ -18,7 +18,8 @@
 namespace app {
 
 struct SessionConfig {
-    std::string prefsFile;                // empty: a fresh in-memory store
+    std::string prefsFile;                                   // empty: a fresh in-memory store
+    std::shared_ptr<engine::PreferenceFileOps> prefsFileOps; // null: the system's files
     std::string usageEventsFile;          // empty: events are recorded for the driver
     std::optional<std::uint32_t> seed;    // empty: the shared generator is unseeded
     std::string language = "English";     // the device's system language

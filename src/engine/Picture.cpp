@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -45,7 +47,7 @@ float Picture::AlphaAt(float u, float v) const {
         const Rect& b = shape->bounds;
         return shape->Contains({b.x + u * b.w, b.y + v * b.h}) ? 1.0f : 0.0f;
     }
-    if (width <= 0 || height <= 0 || rgba.empty()) return 1.0f;
+    if (width <= 0 || height <= 0 || rgba.empty()) return 1.0f; // pending pictures too
     int px = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
     int py = std::clamp(static_cast<int>((1.0f - v) * static_cast<float>(height)), 0, height - 1);
     return static_cast<float>(rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) +
@@ -55,7 +57,80 @@ float Picture::AlphaAt(float u, float v) const {
            255.0f;
 }
 
+namespace {
+
+// Pending pictures by the file they wait for. The content builder decodes on several
+// threads, hence the lock.
+struct Deferred {
+    std::mutex lock;
+    DeferredPictureSource* source = nullptr;
+    std::map<std::string, std::vector<std::weak_ptr<Picture>>> pending;
+};
+
+Deferred& Pictures() {
+    static Deferred d;
+    return d;
+}
+
+} // namespace
+
+void SetDeferredPictureSource(DeferredPictureSource* source) {
+    std::lock_guard<std::mutex> hold(Pictures().lock);
+    Pictures().source = source;
+}
+
+void WantPixels(const Picture& picture) {
+    if (!picture.Pending() || picture.wanted) return;
+    picture.wanted = true;
+    DeferredPictureSource* source = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Pictures().lock);
+        source = Pictures().source;
+    }
+    if (source) source->Want(picture.pendingPath);
+}
+
+bool CompleteDeferredPictures(const std::string& path, std::string* error) {
+    std::vector<std::shared_ptr<Picture>> waiting;
+    {
+        std::lock_guard<std::mutex> hold(Pictures().lock);
+        auto it = Pictures().pending.find(path);
+        if (it == Pictures().pending.end()) return true;
+        for (auto& weak : it->second)
+            if (auto pic = weak.lock()) waiting.push_back(std::move(pic));
+        Pictures().pending.erase(it);
+    }
+    if (waiting.empty()) return true;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return false; // they stay pending and wanted: nothing is drawn, nothing asked again
+    }
+    for (auto& pic : waiting) {
+        pic->width = w;
+        pic->height = h;
+        pic->rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        pic->pendingPath.clear();
+    }
+    stbi_image_free(data);
+    return true;
+}
+
 PictureRef LoadPictureFile(const std::string& path, const std::string& name, std::string* error) {
+    {
+        std::lock_guard<std::mutex> hold(Pictures().lock);
+        int dw = 0, dh = 0;
+        if (Pictures().source && Pictures().source->DeferredSize(path, dw, dh)) {
+            auto pic = std::make_shared<Picture>();
+            pic->name = name;
+            pic->width = dw;
+            pic->height = dh;
+            pic->pendingPath = path;
+            Pictures().pending[path].push_back(pic);
+            return pic;
+        }
+    }
     int w = 0, h = 0, channels = 0;
     std::string bytes, why;
     if (!ReadInputFile(path, bytes, why)) {

@@ -400,6 +400,8 @@ struct Renderer::Impl {
                     const engine::Affine& shapeToLocal, float halfWidth, engine::Color c);
 
     // Nodes.
+    // Whether the world box of `r` under `world` meets the view.
+    bool OnScreen(const engine::Affine& world, const engine::Rect& r) const;
     void DrawImage(const engine::Node& n, const engine::Image& img, engine::Color color,
                    const engine::Affine& world);
     void DrawText(const engine::Node& n, const engine::Text& txt, const engine::Affine& world);
@@ -907,6 +909,7 @@ void Renderer::Impl::MaskPass(const engine::Node& n, const engine::Affine& world
     } else {
         QuadParams p;
         engine::Rect cr = r;
+        if (img && img->picture && img->picture->Pending()) engine::WantPixels(*img->picture);
         if (img && img->picture && !img->picture->IsVector() && !img->picture->rgba.empty()) {
             // A picture masks by its own opacity: transparent pixels clip.
             p.tex = Texture(img->picture);
@@ -928,6 +931,19 @@ void Renderer::Impl::MaskPass(const engine::Node& n, const engine::Affine& world
 
 // ---- Images -----------------------------------------------------------------
 
+bool Renderer::Impl::OnScreen(const engine::Affine& world, const engine::Rect& r) const {
+    const engine::Vec2 corners[] = {
+        {r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
+    engine::Vec2 lo = world.Apply(corners[0]), hi = lo;
+    for (const engine::Vec2& c : corners) {
+        engine::Vec2 p = world.Apply(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const engine::Rect v = view.VisibleWorld();
+    return hi.x >= v.x && lo.x <= v.x + v.w && hi.y >= v.y && lo.y <= v.y + v.h;
+}
+
 void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, engine::Color color,
                                const engine::Affine& world) {
     engine::Rect r = n.LocalRect();
@@ -938,6 +954,12 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
     if (radial <= 0) return;
     auto outlines = n.GetAll<engine::Outline>();
     const engine::PictureRef& pic = img.picture;
+    if (pic && pic->Pending()) {
+        // Shows once its pixels have arrived; asked for only when it is on screen, so
+        // the later pages of a pager wait until they are paged to.
+        if (OnScreen(world, r)) engine::WantPixels(*pic);
+        return;
+    }
 
     if (pic && pic->IsVector()) {
         const auto& s = *pic->shape;
@@ -1098,6 +1120,8 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
             float gx = r.x + g.x, gy = r.y + g.y;
             if (g.kind == TextItem::Kind::Sprite) {
                 flush(m, override);
+                if (sheet && sheet->picture && sheet->picture->Pending())
+                    engine::WantPixels(*sheet->picture);
                 if (!sheet || !sheet->picture || sheet->picture->rgba.empty()) continue;
                 int cols = std::max(sheet->columns, 1), rows = std::max(sheet->rows, 1);
                 if (g.sprite >= cols * rows) continue;

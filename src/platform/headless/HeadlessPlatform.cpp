@@ -19,7 +19,8 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
         // Saves run on the store's own thread: a large store never costs a frame its
         // disk time.
         prefs_ = std::make_unique<engine::FilePreferenceStore>(
-            options_.prefsFile, engine::FileStoreOptions{.background = true});
+            options_.prefsFile,
+            engine::FileStoreOptions{.ops = options_.prefsFileOps, .background = true});
     if (options_.usageEventsFile.empty())
         events_ = std::make_unique<engine::RecordingUsageEventSink>();
     else

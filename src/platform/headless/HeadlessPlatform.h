@@ -19,7 +19,9 @@
 namespace platform {
 
 struct HeadlessOptions {
-    std::string prefsFile;                 // empty: an in-memory, recording store
+    std::string prefsFile; // empty: an in-memory, recording store
+    // How the file store reaches its file (null: the operating system's files).
+    std::shared_ptr<engine::PreferenceFileOps> prefsFileOps;
     std::string usageEventsFile;           // empty: a recording sink
     std::optional<std::uint32_t> seed = 1; // nullopt: seeded from std::random_device
     float frameTime = 1.0f / 60.0f;

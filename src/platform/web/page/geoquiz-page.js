@@ -1,0 +1,286 @@
+// The page around the wasm program: opens the preference store (IndexedDB), fetches
+// the screen design, fonts and edition into the program's file system, unlocks Web
+// Audio on the first touch, registers the service worker after the first frame and
+// exposes the headless driver's commands as window.geoquiz.run("print menu").
+"use strict";
+(function () {
+  const params = new URLSearchParams(location.search);
+  const edition = /^[A-Za-z0-9_-]+$/.test(params.get("edition") || "") ? params.get("edition") : "europe";
+  const statusLine = document.getElementById("status");
+
+  // ---- the preference store: one IndexedDB record per store file -------------------
+  const store = {
+    db: null,
+    records: new Map(), // what the program reads: loaded before it starts
+    pending: new Map(), // key -> text, or null for a delete, not yet in a transaction
+    writing: false,
+    idleWaiters: [],
+    open() {
+      return new Promise((resolve) => {
+        let request;
+        try {
+          request = indexedDB.open("geoquiz", 1);
+        } catch (e) {
+          console.error("preferences: the browser's storage cannot be opened (" + e.message + "); nothing will be kept");
+          resolve();
+          return;
+        }
+        request.onupgradeneeded = () => request.result.createObjectStore("files");
+        request.onerror = () => {
+          console.error("preferences: the browser's storage cannot be opened (" + (request.error && request.error.message) + "); nothing will be kept");
+          resolve();
+        };
+        request.onsuccess = () => {
+          const db = request.result;
+          const tx = db.transaction("files", "readonly");
+          const files = tx.objectStore("files");
+          const keys = files.getAllKeys();
+          const values = files.getAll();
+          tx.oncomplete = () => {
+            keys.result.forEach((k, i) => {
+              // A record that is not text is damaged; the program's reader says so.
+              const v = values.result[i];
+              this.records.set(String(k), typeof v === "string" ? v : "\u0000not text");
+            });
+            this.db = db;
+            resolve();
+          };
+          tx.onerror = () => {
+            console.error("preferences: the browser's storage cannot be read (" + (tx.error && tx.error.message) + "); starting with defaults");
+            this.db = db;
+            resolve();
+          };
+        };
+      });
+    },
+    read(key) { return this.records.has(key) ? this.records.get(key) : null; },
+    exists(key) { return this.records.has(key); },
+    write(key, text) {
+      if (!this.db) return false;
+      this.records.set(key, text);
+      this.pending.set(key, text);
+      this.pump();
+      return true;
+    },
+    rename(from, to) {
+      if (!this.db || !this.records.has(from)) return false;
+      const text = this.records.get(from);
+      this.records.delete(from);
+      this.records.set(to, text);
+      this.pending.set(to, text);
+      this.pending.set(from, null);
+      this.pump();
+      return true;
+    },
+    // One transaction for everything pending, so a killed tab keeps all of it or none.
+    pump() {
+      if (this.writing || !this.db) return;
+      if (this.pending.size === 0) {
+        this.idleWaiters.splice(0).forEach((w) => w());
+        return;
+      }
+      const batch = this.pending;
+      this.pending = new Map();
+      this.writing = true;
+      let tx;
+      try {
+        tx = this.db.transaction("files", "readwrite", { durability: "strict" });
+      } catch (e) {
+        tx = this.db.transaction("files", "readwrite");
+      }
+      const files = tx.objectStore("files");
+      for (const [k, v] of batch) v === null ? files.delete(k) : files.put(v, k);
+      tx.oncomplete = () => { this.writing = false; this.pump(); };
+      const failed = () => {
+        this.writing = false;
+        console.error("preferences: cannot save to the browser's storage (" + (tx.error && tx.error.message) + "); trying again");
+        for (const [k, v] of batch) if (!this.pending.has(k)) this.pending.set(k, v);
+        setTimeout(() => this.pump(), 1000);
+      };
+      tx.onerror = failed;
+      tx.onabort = failed;
+    },
+    flush() { this.pump(); },
+    idle() {
+      if (!this.writing && this.pending.size === 0) return Promise.resolve();
+      return new Promise((resolve) => this.idleWaiters.push(resolve));
+    },
+  };
+
+  // ---- Web Audio: unlocked by the first touch, clips decoded on first need ----------
+  const audio = {
+    context: null,
+    buffers: new Map(), // name -> Promise of an AudioBuffer
+    unlock() {
+      if (!this.context) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        this.context = new Context();
+      }
+      if (this.context.state === "suspended") this.context.resume();
+    },
+    buffer(name) {
+      if (!this.buffers.has(name)) {
+        this.buffers.set(name, fetch("assets/sounds/" + encodeURIComponent(name) + ".wav")
+          .then((r) => { if (!r.ok) throw new Error(r.status + " " + r.statusText); return r.arrayBuffer(); })
+          .then((data) => new Promise((ok, fail) => this.context.decodeAudioData(data, ok, fail)))
+          .catch((e) => { console.error("audio: cannot load " + name + ": " + (e && e.message)); return null; }));
+      }
+      return this.buffers.get(name);
+    },
+    play(name, volume) {
+      if (!this.context || !name) return; // before the first touch browsers keep audio off
+      this.buffer(name).then((b) => {
+        if (!b) return;
+        const source = this.context.createBufferSource();
+        const gain = this.context.createGain();
+        gain.gain.value = volume;
+        source.buffer = b;
+        source.connect(gain).connect(this.context.destination);
+        source.start();
+      });
+    },
+  };
+  for (const type of ["touchstart", "touchend", "mousedown", "keydown"])
+    window.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
+
+  // ---- content: the files the program reads at start-up ------------------------------
+  function fetchContent() {
+    return fetch("content-" + edition + ".json")
+      .then((r) => { if (!r.ok) throw new Error("content-" + edition + ".json: " + r.status); return r.json(); })
+      .then((list) => Promise.all(list.files.map((f) => f.later
+        ? Promise.resolve({ path: f.path, data: new Uint8Array(0), later: f.later })
+        : fetch(f.path).then((r) => {
+          if (!r.ok) throw new Error(f.path + ": " + r.status + " " + r.statusText);
+          return r.arrayBuffer();
+        }).then((data) => ({ path: f.path, data: new Uint8Array(data) })))));
+  }
+
+  // ---- pictures fetched the first time they would be drawn ---------------------------
+  const pictures = {
+    later: new Map(), // "/data/<path>" -> {path, width, height}, until fetched
+    size(path) {
+      const p = this.later.get(path.replace(/\/+/g, "/"));
+      return p ? (p.width << 16) | p.height : 0;
+    },
+    want(path) {
+      const key = path.replace(/\/+/g, "/");
+      const p = this.later.get(key);
+      const arrived = (ok) => {
+        const arg = allocate(path);
+        Module._geoquiz_picture_arrived(arg, ok ? 1 : 0);
+        Module._free(arg);
+      };
+      if (!p) { arrived(true); return; }
+      fetch(p.path).then((r) => {
+        if (!r.ok) throw new Error(r.status + " " + r.statusText);
+        return r.arrayBuffer();
+      }).then((data) => {
+        Module.FS.writeFile(key, new Uint8Array(data));
+        this.later.delete(key);
+        arrived(true);
+      }).catch((e) => {
+        console.error("geoquiz: " + p.path + " could not be fetched: " + e.message);
+        arrived(false);
+      });
+    },
+  };
+
+  const firstFrame = {};
+  firstFrame.promise = new Promise((resolve) => { firstFrame.resolve = resolve; });
+  const page = {
+    store,
+    audio,
+    pictures,
+    onFirstFrame() {
+      performance.mark("geoquiz-first-frame");
+      window.geoquiz.firstFrameMs = performance.now(); // from the start of the navigation
+      statusLine.remove();
+      firstFrame.resolve(window.geoquiz.firstFrameMs);
+      // The offline copy is made once the game is on screen, not in its way.
+      if ("serviceWorker" in navigator)
+        navigator.serviceWorker.register("sw.js").catch((e) => console.error("offline copy: " + e.message));
+    },
+    onFailure() { statusLine.textContent = "The game could not start. The browser's console says why."; },
+  };
+
+  let runtimeReady = false;
+  window.geoquiz = {
+    edition,
+    firstFrameMs: null,
+    firstFrame: firstFrame.promise,
+    // One headless-driver command ("print menu", "print pref Sound"); its answer lines.
+    run(line) {
+      if (!runtimeReady) return "error: the game has not started\n";
+      const arg = allocate(line);
+      const ptr = Module._geoquiz_run(arg);
+      Module._free(arg);
+      const text = Module.UTF8ToString(ptr);
+      Module._free(ptr);
+      return text;
+    },
+    // Where a tap on the node lands, in CSS pixels of the page: {x, y}, or null when no
+    // node of that name is shown.
+    where(name) {
+      if (!runtimeReady) return null;
+      const arg = allocate(name);
+      const ptr = Module._geoquiz_where(arg);
+      Module._free(arg);
+      const text = Module.UTF8ToString(ptr);
+      Module._free(ptr);
+      if (!text) return null;
+      const [x, y] = text.split(" ").map(Number);
+      return { x, y };
+    },
+    // The pictures still to be fetched on first use (paths in the site).
+    picturesToCome() { return Array.from(pictures.later.values(), (p) => p.path); },
+    // Fingers the program sees on the screen now.
+    touchCount() { return runtimeReady ? Module._geoquiz_touch_count() : 0; },
+    // Resolves when every change has been handed to IndexedDB and committed.
+    saved() { Module._geoquiz_flush(); return store.idle(); },
+  };
+  function allocate(text) {
+    const bytes = new TextEncoder().encode(text);
+    const ptr = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, ptr);
+    Module.HEAPU8[ptr + bytes.length] = 0;
+    return ptr; // the caller frees it
+  }
+
+  if (navigator.storage && navigator.storage.persist)
+    navigator.storage.persist().catch(() => {});
+  const ready = Promise.all([store.open(), fetchContent().then((files) => {
+    performance.mark("geoquiz-content-fetched");
+    return files;
+  })]);
+  window.addEventListener("pagehide", () => { if (runtimeReady) Module._geoquiz_flush(); });
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    geoquizPage: page,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: () => page.onFailure(),
+    preRun: [function () {
+      Module.addRunDependency("geoquiz-content");
+      Module.ENV.GEOQUIZ_EDITION = edition;
+      ready.then(([, files]) => {
+        for (const f of files) {
+          const path = "/data/" + f.path;
+          Module.FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+          Module.FS.writeFile(path, f.data); // empty for a picture fetched on first use
+          if (f.later) pictures.later.set(path, f.later);
+        }
+        runtimeReady = true;
+        performance.mark("geoquiz-content-written"); // the wasm is compiled, the content here
+        Module.removeRunDependency("geoquiz-content");
+      }).catch((e) => {
+        console.error("geoquiz: the content could not be loaded: " + e.message);
+        page.onFailure();
+      });
+    }],
+  };
+  const script = document.createElement("script");
+  script.src = "geoquiz-web.js";
+  document.body.appendChild(script);
+})();

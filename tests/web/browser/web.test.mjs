@@ -1,0 +1,277 @@
+// The web build in headless Chromium with touch: menu 9 on screen (pixels), taps through
+// menus 9 and 10 into a quiz, a setting kept across a reload, a damaged store started
+// fresh, a two-finger pinch on the find-on-the-map map, and the offline second start.
+// The page's window.geoquiz.run answers the headless driver's commands, so the checks
+// read the same answers as the driver's scripts. Also measures the first load.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { dirname, extname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { brotliCompressSync, constants as zlib, gzipSync } from "node:zlib";
+import { launch } from "./chromium.mjs";
+import { COMPRESSED, startServer } from "./server.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = resolve(process.env.GEOQUIZ_WEB_SITE || join(here, "../../../build/web/site"));
+const outDir = resolve(site, ".."); // figures and screenshots go beside the site
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// The flows run at one device pixel per CSS pixel: the CPU's WebGL draws 9 times fewer
+// pixels, so the game keeps its real pace on a busy machine.
+const PHONE_FLOW = { ...PHONE, deviceScaleFactor: 1 };
+const TABLET = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+let browser, web;
+before(async () => {
+  statSync(join(site, "index.html")); // the site must be built: bash tools/web.sh build
+  web = await startServer(site);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  web?.server.close();
+});
+
+// The paths the page had fetched when its first menu frame was presented, from the
+// browser's own resource timing (the document itself first).
+const fetchedBeforeFirstFrame = (page) => page.evaluate(() => ["/"].concat(performance.getEntriesByType("resource")
+  .filter((e) => e.responseEnd <= window.geoquiz.firstFrameMs).map((e) => new URL(e.name).pathname)));
+
+async function open(context, { log } = {}) {
+  const page = await context.newPage();
+  page.on("pageerror", (e) => { throw e; });
+  if (log) page.on("console", (m) => log.push(m.text()));
+  await page.goto(web.url);
+  await page.evaluate(() => window.geoquiz.firstFrame);
+  return page;
+}
+
+const run = (page, line) => page.evaluate((l) => window.geoquiz.run(l), line);
+
+// Waits until the driver's answer to `line` is `answer` (the game runs in real time).
+async function until(page, line, answer, timeout = 8000) {
+  await page.waitForFunction(([l, a]) => window.geoquiz.run(l) === a + "\n", [line, answer],
+                             { timeout, polling: 100 }).catch(async () => {
+    assert.fail(`"${line}" answered "${(await run(page, line)).trim()}", not "${answer}", after ${timeout} ms`);
+  });
+}
+
+// Menu 9 after the opening: the continue button faded in and taking taps.
+async function menu9Ready(page) {
+  await until(page, "print menu", "menu 9");
+  await until(page, "print visible m9_Continue_Button", "visible m9_Continue_Button true");
+  await page.waitForTimeout(3000); // the opening's fade-in
+}
+
+// A real touch tap (touchstart, touchend) where the driver's tap on the node would land.
+async function tap(page, name) {
+  const at = await page.evaluate((n) => window.geoquiz.where(n), name);
+  assert.ok(at, `${name} is not shown`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+const brotli = (data) =>
+  brotliCompressSync(data, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11, [zlib.BROTLI_PARAM_SIZE_HINT]: data.length } }).length;
+
+// The RGBA of screenshot pixels at CSS points, decoded by the browser itself.
+async function pixels(page, png, points, scale) {
+  return page.evaluate(async ([b64, pts, s]) => {
+    const blob = await (await fetch("data:image/png;base64," + b64)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    return pts.map(([x, y]) => Array.from(g.getImageData(Math.round(x * s), Math.round(y * s), 1, 1).data));
+  }, [png.toString("base64"), points, scale]);
+}
+
+test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-choice quiz", async () => {
+  const context = await browser.newContext(PHONE);
+  const startIndex = web.sent.length;
+  const page = await open(context);
+  // What the page had received when its first menu frame was presented.
+  const firstFrameMs = await page.evaluate(() => window.geoquiz.firstFrameMs);
+  // The offline copy and the pictures the first frame asked for come after it.
+  const early = new Set(await fetchedBeforeFirstFrame(page));
+  const beforeFirstFrame = web.sent.slice(startIndex).filter((r) => early.delete(r.path === "/index.html" ? "/" : r.path));
+  // (Two outlines are on menu 9 itself, in its multiple-choice example.)
+  const later = beforeFirstFrame.filter((r) => /_(flags|regionGroups|languageFlags)_/.test(r.path));
+  assert.deepEqual(later.map((r) => r.path), [], "pictures menu 9 does not show came before its first frame");
+  await menu9Ready(page);
+
+  const shot = await page.screenshot();
+  const button = await page.evaluate(() => window.geoquiz.where("m9_Continue_Button"));
+  const [yellow, sky] = await pixels(page, shot, [[button.x, button.y + 8], [8, PHONE.viewport.height / 2]],
+                                     PHONE.deviceScaleFactor);
+  assert.ok(yellow[0] > 200 && yellow[1] > 150 && yellow[2] < 120, `continue button pixel ${yellow}`);
+  assert.ok(sky[2] > sky[0] + 60, `background pixel ${sky} is not the menu's blue`);
+  mkdirSync(join(outDir, "screens"), { recursive: true });
+  writeFileSync(join(outDir, "screens", "web-phone.png"), shot);
+
+  await tap(page, "m9_GameType_Next"); // multiple choice
+  await page.waitForTimeout(1200);
+  await tap(page, "m9_Continue_Button");
+  await until(page, "print menu", "menu 10");
+  assert.equal(await run(page, "print pref GameTypePage"), "pref GameTypePage int:1\n");
+  await page.waitForTimeout(1500);
+  await tap(page, "m10_Continue_Button");
+  await until(page, "print menu", "menu 7");
+  await page.waitForTimeout(1500);
+  await tap(page, "m7_StartQuiz_Button");
+  await until(page, "print menu", "menu 0");
+  assert.match(await run(page, "print question"), /^question [A-Z]/);
+  await context.close();
+
+  const wasm = readFileSync(join(site, "geoquiz-web.wasm"));
+  const figures = {
+    firstFrameMs: Math.round(firstFrameMs),
+    bytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => n + r.bytes, 0),
+    requestsBeforeFirstFrame: beforeFirstFrame.length,
+    wasmBytes: wasm.length,
+    wasmGzipBytes: gzipSync(wasm, { level: 9 }).length,
+    wasmBrotliBytes: brotli(wasm),
+    // What an https server with brotli (quality 11) would have sent for the same requests.
+    brotliBytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => {
+      const body = readFileSync(join(site, r.path));
+      return n + (COMPRESSED.has(extname(r.path)) ? body.length : brotli(body));
+    }, 0),
+    byKind: {},
+    requests: beforeFirstFrame.map((r) => `${r.path} ${r.bytes} ${r.encoding}`),
+  };
+  for (const r of beforeFirstFrame) {
+    const kind = r.path.endsWith(".png") ? "pictures (png)" : r.path.endsWith(".wasm") ? "wasm"
+      : r.path.endsWith(".ttf") ? "fonts" : r.path.endsWith(".json") ? "json (screen, map, lists)"
+      : r.path.endsWith(".csv") ? "tables (csv)" : "page and scripts";
+    figures.byKind[kind] = (figures.byKind[kind] || 0) + r.bytes;
+  }
+  writeFileSync(join(outDir, "figures.json"), JSON.stringify(figures, null, 1) + "\n");
+  const { requests, ...summary } = figures;
+  console.log("first load:", JSON.stringify(summary));
+});
+
+test("the tablet viewport shows menu 9 fitted", async () => {
+  const context = await browser.newContext(TABLET);
+  const page = await open(context);
+  await menu9Ready(page);
+  const shot = await page.screenshot();
+  writeFileSync(join(outDir, "screens", "web-tablet.png"), shot);
+  const button = await page.evaluate(() => window.geoquiz.where("m9_Continue_Button"));
+  // Fitted like the desktop window: the whole design is visible, centred.
+  assert.ok(Math.abs(button.x - TABLET.viewport.width / 2) < 2, `button at ${button.x}`);
+  const [yellow] = await pixels(page, shot, [[button.x, button.y + 8]], TABLET.deviceScaleFactor);
+  assert.ok(yellow[0] > 200 && yellow[1] > 150 && yellow[2] < 120, `continue button pixel ${yellow}`);
+  await context.close();
+});
+
+test("a changed setting is still there after a reload one second later", async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  const page = await open(context);
+  await menu9Ready(page);
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled <absent>\n");
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  // The language page's flags are fetched when it first shows them.
+  const flags = async () => (await page.evaluate(() => window.geoquiz.picturesToCome()))
+    .filter((p) => p.includes("_languageFlags_")).length;
+  assert.equal(await flags(), 6, "the language flags came before the language page showed them");
+  await tap(page, "m11_Button_ChangeLanguage");
+  await until(page, "print menu", "menu 5");
+  for (let i = 0; i < 50 && (await flags()) > 0; ++i) await page.waitForTimeout(100);
+  assert.equal(await flags(), 0, "the language page's flags were not fetched");
+  await tap(page, "BackButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_Off");
+  await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
+  await page.waitForTimeout(1000); // the store's promise: durable within a second
+  await page.reload();
+  await page.evaluate(() => window.geoquiz.firstFrame);
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled int:0\n");
+  await context.close();
+});
+
+test("a damaged store is reported in one line and the game starts with defaults", async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  const log = [];
+  const page = await open(context, { log });
+  await menu9Ready(page);
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_Off");
+  await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
+  await page.evaluate(() => window.geoquiz.saved());
+  // Break the record behind the program's back, as a crash in a bad moment could not.
+  await page.evaluate(() => new Promise((ok, fail) => {
+    const r = indexedDB.open("geoquiz", 1);
+    r.onsuccess = () => {
+      const tx = r.result.transaction("files", "readwrite");
+      tx.objectStore("files").put('{"version": 1, "values": {"isSound', "geoquiz/europe/preferences.json");
+      tx.oncomplete = () => { r.result.close(); ok(); };
+      tx.onerror = () => fail(tx.error);
+    };
+  }));
+  log.length = 0;
+  await page.reload();
+  await page.evaluate(() => window.geoquiz.firstFrame);
+  await until(page, "print menu", "menu 9");
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled <absent>\n");
+  const lines = log.filter((l) => l.includes("geoquiz/europe/preferences.json is damaged"));
+  assert.equal(lines.length, 1, log.join("\n"));
+  assert.match(lines[0], /moved it to geoquiz\/europe\/preferences\.json\.damaged-.* and started with defaults/);
+  await context.close();
+});
+
+test("a two-finger pinch on the find-on-the-map map reaches the program with both fingers", async (t) => {
+  const context = await browser.newContext(PHONE_FLOW);
+  const page = await open(context);
+  await menu9Ready(page);
+  await tap(page, "m9_Continue_Button"); // find on the map is the default game type
+  await until(page, "print menu", "menu 7");
+  await page.waitForTimeout(1500);
+  await tap(page, "m7_StartQuiz_Button");
+  await until(page, "print menu", "menu 0");
+  await page.waitForTimeout(2500);
+  const before = await run(page, "print node eu_Map_l");
+  const mapBefore = await run(page, "print node Map");
+  const c = await page.evaluate(() => window.geoquiz.where("q_Locations_MapBox_Mask"));
+  assert.ok(c, "the find-on-the-map map is not shown");
+  const cdp = await context.newCDPSession(page);
+  const fingers = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(30) });
+  let both = 0;
+  for (let i = 1; i <= 12; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(30 + i * 8) });
+    await page.waitForTimeout(32);
+    both = Math.max(both, await page.evaluate(() => window.geoquiz.touchCount()));
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForTimeout(500);
+  assert.equal(both, 2, "the program never saw both fingers down");
+  const scale = (line) => Number(/ scale=([-0-9.e]+)/.exec(line)[1]);
+  const after = await run(page, "print node eu_Map_l");
+  const mapAfter = await run(page, "print node Map");
+  if (scale(after) === scale(before) && scale(mapAfter) === scale(mapBefore)) {
+    t.todo("the map's pinch zoom is not built yet: both fingers arrive, the scale stays " + scale(after));
+  } else {
+    assert.notEqual(scale(after) * scale(mapAfter), scale(before) * scale(mapBefore));
+  }
+  await context.close();
+});
+
+test("the second start works with the network off", async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  const page = await open(context);
+  // The offline copy is complete once the service worker is active.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await context.setOffline(true);
+  await page.reload();
+  await page.evaluate(() => window.geoquiz.firstFrame);
+  await menu9Ready(page);
+  const shot = await page.screenshot();
+  const button = await page.evaluate(() => window.geoquiz.where("m9_Continue_Button"));
+  const [yellow] = await pixels(page, shot, [[button.x, button.y + 8]], PHONE_FLOW.deviceScaleFactor);
+  assert.ok(yellow[0] > 200 && yellow[1] > 150 && yellow[2] < 120, `continue button pixel ${yellow}`);
+  await context.close();
+});
