@@ -167,7 +167,9 @@ std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, 
     std::string out = text.substr(0, cut);
     out += isNextLine ? "<line-height=100%>\n" : " ";
     if (isSmall) out += "<voffset=0.1em><size=75%>";
-    out += "<alpha=#66>(" + text.substr(cut + 1);
+    // Only the first bracketed piece is kept, as the other helpers see a text with two.
+    const auto next = text.find('(', cut + 1);
+    out += "<alpha=#66>(" + text.substr(cut + 1, next == std::string::npos ? next : next - cut - 1);
     return out;
 }
 
