@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-jobs=$(nproc)
+# GEOQUIZ_JOBS caps the parallel jobs on a shared machine.
+jobs=${GEOQUIZ_JOBS:-$(nproc)}
 for preset in dev asan; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"

@@ -20,26 +20,6 @@ namespace fs = std::filesystem;
 // The faces the renderer loads by default.
 const char* const kFaces[] = {"Barlow-Bold.ttf", "Barlow-Regular.ttf"};
 
-std::string Utf8(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 struct Face {
     std::string file;
     std::unique_ptr<render::Font> font;
@@ -63,7 +43,7 @@ std::string CheckTable(const fs::path& path, const std::string& label,
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
                 return "edition error: " + label + ":" + std::to_string(row) + ":" +
-                       std::to_string(column) + ": \"" + Utf8(cp) + "\" (" + code +
+                       std::to_string(column) + ": \"" + render::EncodeUtf8(cp) + "\" (" + code +
                        ") has no glyph in the font " + face.file;
             }
         }

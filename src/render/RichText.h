@@ -52,6 +52,8 @@ std::optional<engine::Color> NamedColor(std::string_view name);
 
 // Reads UTF-8; malformed bytes become U+FFFD and decoding resumes at the next byte.
 std::vector<std::uint32_t> DecodeUtf8(std::string_view text);
+// One code point as UTF-8 (for messages that name a character).
+std::string EncodeUtf8(std::uint32_t cp);
 
 // Font facts the layout needs, in em units (multiply by the font size).
 class FontMetrics {

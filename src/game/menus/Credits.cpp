@@ -16,19 +16,10 @@
 
 namespace {
 
+using menus_detail::Find;
 using menus_detail::SetActive;
+using menus_detail::SetPicture;
 using menus_detail::SetText;
-
-engine::Node* Find(MenuState& ms, const std::string& name) {
-    return ms.screenRoot ? ms.screenRoot->Find(name) : nullptr;
-}
-
-void SetPicture(engine::Node* n, engine::PictureRef picture) {
-    if (auto* image = n ? n->Get<engine::Image>() : nullptr) {
-        image->picture = std::move(picture);
-        image->enabled = image->picture != nullptr;
-    }
-}
 
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);

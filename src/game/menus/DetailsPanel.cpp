@@ -19,20 +19,11 @@
 
 namespace {
 
+using menus_detail::Find;
 using menus_detail::Runner;
 using menus_detail::SetActive;
+using menus_detail::SetPicture;
 using menus_detail::SetText;
-
-engine::Node* Find(MenuState& ms, const std::string& name) {
-    return ms.screenRoot ? ms.screenRoot->Find(name) : nullptr;
-}
-
-void SetPicture(engine::Node* n, engine::PictureRef picture) {
-    if (auto* image = n ? n->Get<engine::Image>() : nullptr) {
-        image->picture = std::move(picture);
-        image->enabled = image->picture != nullptr;
-    }
-}
 
 engine::PictureRef SymbolPicture(MenuState& ms, const std::string& name) {
     auto* n = Find(ms, "Symbol_" + name);

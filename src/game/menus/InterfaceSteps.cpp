@@ -3,6 +3,7 @@
 // selectors, the background silhouettes, the editions' optional topics, and the
 // controller steps that the start sequence calls in their place.
 #include "game/menus/InterfaceSteps.h"
+#include "game/menus/MenuNodes.h"
 
 #include "game/content/EditionPictures.h"
 
@@ -25,10 +26,8 @@
 
 namespace {
 
-engine::Node* Find(MenuState& gc, const std::string& name) {
-    return gc.screenRoot ? gc.screenRoot->Find(name) : nullptr;
-}
-
+using menus_detail::Find;
+using menus_detail::SetPicture;
 const engine::Node* Template(MenuState& gc, const std::string& name) {
     auto it = gc.screenTemplates.find(name);
     if (it != gc.screenTemplates.end() && it->second) return it->second;
@@ -38,14 +37,6 @@ const engine::Node* Template(MenuState& gc, const std::string& name) {
 
 void Hide(engine::Node* n) {
     if (n) n->SetActive(false);
-}
-
-void SetPicture(engine::Node* n, engine::PictureRef picture) {
-    if (!n) return;
-    if (auto* image = n->Get<engine::Image>()) {
-        image->picture = std::move(picture);
-        image->enabled = image->picture != nullptr;
-    }
 }
 
 void SetText(engine::Node* n, const std::string& text) {
@@ -167,7 +158,9 @@ std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, 
     std::string out = text.substr(0, cut);
     out += isNextLine ? "<line-height=100%>\n" : " ";
     if (isSmall) out += "<voffset=0.1em><size=75%>";
-    out += "<alpha=#66>(" + text.substr(cut + 1);
+    // Only the first bracketed piece is kept, as the other helpers see a text with two.
+    const auto next = text.find('(', cut + 1);
+    out += "<alpha=#66>(" + text.substr(cut + 1, next == std::string::npos ? next : next - cut - 1);
     return out;
 }
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+using menus_detail::Find;
 using menus_detail::SetActive;
 using menus_detail::SetText;
 
@@ -25,10 +26,6 @@ constexpr engine::Color kFadedBlack{0, 0, 0, 0.2f};
 constexpr engine::Color kProgressGreen1{0.578f, 0.925f, 0.493f, 1};
 constexpr engine::Color kProgressGreen2{0.531f, 1, 0.42f, 1};
 constexpr engine::Color kProgressGreen3{0.2f, 1, 0, 1};
-
-engine::Node* Find(MenuState& ms, const std::string& name) {
-    return ms.screenRoot ? ms.screenRoot->Find(name) : nullptr;
-}
 
 std::string Percent(float fraction) {
     return std::to_string(static_cast<int>(std::lround(fraction * 100))) + "%";

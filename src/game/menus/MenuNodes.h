@@ -28,4 +28,17 @@ inline void SetText(engine::Node* n, const std::string& text) {
     if (auto* t = n ? n->Get<engine::Text>() : nullptr) t->text = text;
 }
 
+// The first node of the screen design called name, or null before the design is loaded.
+inline engine::Node* Find(MenuState& ms, const std::string& name) {
+    return ms.screenRoot ? ms.screenRoot->Find(name) : nullptr;
+}
+
+// A picture shows only while it has one; an empty picture must not hide a tap target.
+inline void SetPicture(engine::Node* n, engine::PictureRef picture) {
+    if (auto* image = n ? n->Get<engine::Image>() : nullptr) {
+        image->picture = std::move(picture);
+        image->enabled = image->picture != nullptr;
+    }
+}
+
 } // namespace menus_detail

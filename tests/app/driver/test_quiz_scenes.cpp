@@ -1,4 +1,5 @@
-// Scene tests of a multiple-choice quiz on the shipped game and the default edition,
+// Scene tests of a multiple-choice quiz on the shipped game and the default edition (the
+// credits' deed pages on a fixture edition, the default one's flags having none),
 // played through the headless driver's commands (keys and taps through the input path,
 // answers read with print question / print options), timed by the simulated clock.
 #include "app/GameStart.h"
@@ -21,16 +22,17 @@ namespace fs = std::filesystem;
 class QuizScene {
 public:
     explicit QuizScene(const std::string& prefsFile = {}, float dt = 1.0f / 60.0f,
-                       std::uint32_t seed = 7)
+                       std::uint32_t seed = 7,
+                       const std::string& edition = GEOQUIZ_ROOT "/editions/europe")
         : dt_(dt) {
         app::SessionConfig c;
         c.prefsFile = prefsFile;
         c.seed = seed;
         c.dt = dt;
-        c.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
+        c.pictureDirs = {GEOQUIZ_ROOT "/assets", edition};
         c.fontDir = GEOQUIZ_ROOT "/assets/fonts";
         session_ = std::make_unique<app::Session>(c);
-        app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
+        app::GamePaths paths{GEOQUIZ_ROOT "/assets", edition,
                              GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
         std::string error;
         game_ = app::StartGame(session_->Headless().Services(), *session_->Root(), paths, error);
@@ -52,6 +54,7 @@ public:
         return out_.str();
     }
     GameController& gc() { return *game_->controller; }
+    engine::Node* Find(const std::string& name) { return session_->Root()->Find(name); }
     double Now() const { return driver_->SimulatedSeconds(); }
 
     // From the main menu to a Standard multiple-choice quiz of the topic on menu-10 page
@@ -582,4 +585,78 @@ TEST(QuizPresentation, RegionPartsShowTheirOwnerOnASecondLineAndCodesLoseTheirBr
     for (const Code& c : std::vector<Code>{
              {"FO(DK)", "FO"}, {"FO (DK) ", "FO "}, {"FR", "FR"}, {"A(B", "A(B"}, {"", ""}})
         EXPECT_EQ(RemoveBracketedText(c.in), c.out) << c.in;
+}
+
+// The end screen's photo-credits button opens the credits; the default edition's flags
+// are in the public domain, so a tap on an entry's licence opens no page.
+TEST(CreditsScene, EndScreenOpensTheCreditsWhosePublicDomainLicencesOpenNothing) {
+    QuizScene s;
+    s.StartStandard(kFlags);
+    s.AnswerRestRight();
+    ASSERT_EQ(s.Run("print menu"), "menu 4\n");
+    EXPECT_EQ(s.Run("tap m4_PhotoCredits_Button"), "");
+    s.Run("wait 2");
+    ASSERT_EQ(s.Run("print menu"), "menu 8\n");
+    EXPECT_EQ(s.Run("print text m8_Attribution_Licence"),
+              "text m8_Attribution_Licence Public Domain\n");
+    EXPECT_EQ(s.Run("tap m8_Attribution_Licence"), "missed m8_Attribution_Licence\n");
+    EXPECT_EQ(s.Run("print urls"), "");
+}
+
+// On an edition with openly licensed pictures a tap on a licence with a deed page opens
+// that page, once.
+TEST(CreditsScene, ATapOnALicenceWithADeedPageOpensItOnce) {
+    QuizScene s({}, 1.0f / 60.0f, 3, GEOQUIZ_FIXTURES "/states");
+    s.StartStandard(0);
+    s.AnswerRestRight();
+    ASSERT_EQ(s.Run("print menu"), "menu 4\n");
+    EXPECT_EQ(s.Run("tap m4_PhotoCredits_Button"), "");
+    s.Run("wait 2");
+    ASSERT_EQ(s.Run("print menu"), "menu 8\n");
+    engine::Node* list = s.Find("m8_Scroll_Content");
+    ASSERT_NE(list, nullptr);
+    engine::Node* licence = nullptr;
+    for (int i = 0; i < list->ChildCount() && !licence; ++i)
+        if (list->Child(i)->name == "m8_Attribution")
+            if (engine::Node* l = list->Child(i)->Find("m8_Attribution_Licence"))
+                if (auto* t = l->Get<engine::Text>(); t && t->text.rfind("CC ", 0) == 0)
+                    licence = l;
+    ASSERT_NE(licence, nullptr) << "no entry with a Creative Commons licence";
+    const engine::Vec2 at = licence->WorldCenter();
+    EXPECT_EQ(s.Run("tap-at " + std::to_string(at.x) + " " + std::to_string(at.y)), "");
+    const auto urls = s.Run("print urls");
+    EXPECT_EQ(std::count(urls.begin(), urls.end(), '\n'), 1) << urls;
+    EXPECT_EQ(urls.rfind("url https://creativecommons.org/licenses/", 0), 0u) << urls;
+}
+
+// After a played quiz the badge of a region asked in it shows its share of right answers
+// on menu 3 for the topic pair played (the map to the name, menu 2's first pair); before,
+// it shows none.
+TEST(RegionBadgeScene, AfterAPlayedQuizTheBadgeShowsThePercentage) {
+    const std::string prefs = (TempDir("badge") / "prefs.json").string();
+    std::string asked;
+    {
+        QuizScene s(prefs);
+        s.StartStandard(0);
+        asked = QuizScene::Word(s.Run("print question"), 1);
+        ASSERT_FALSE(asked.empty());
+        s.AnswerRestRight();
+        ASSERT_EQ(s.Run("print menu"), "menu 4\n");
+    }
+    const std::string percent = "m3_" + asked + "_RegionBlock_Body/m3_RegionBlock_Percent";
+    auto badge = [&](const std::string& store) {
+        QuizScene s(store);
+        s.Run("wait 3");
+        s.Run("page m9_Scroller_GameMode 1");
+        s.Run("page m9_Scroller_GameType 1");
+        s.Run("key Return");
+        s.Run("wait 2");
+        EXPECT_EQ(s.Run("print menu"), "menu 2\n");
+        s.Run("key Return");
+        s.Run("wait 3");
+        EXPECT_EQ(s.Run("print menu"), "menu 3\n");
+        return s.Run("print text " + percent);
+    };
+    EXPECT_EQ(badge((TempDir("badge_fresh") / "prefs.json").string()), "text " + percent + " \n");
+    EXPECT_EQ(badge(prefs), "text " + percent + " <sprite=0> 100%\n");
 }

@@ -91,7 +91,7 @@ PngSize ReadPngSize(const fs::path& path) {
 
 // What one edition must be. otherCodes: for each region, the codes that common code lists
 // give to that same region besides its own (a decoy equal to one would be a right answer).
-struct EditionSpec {
+struct EditionCase {
     std::string folder, prefix;
     std::size_t minRegions, maxRegions;
     std::set<std::string> kinds; // RegionData kind letters allowed
@@ -151,14 +151,14 @@ const std::map<std::string, std::vector<std::string>> kEuropeOtherCodes = {
     {"FO", {"FO", "FR"}},
 };
 
-void PrintTo(const EditionSpec& spec, std::ostream* os) {
-    *os << spec.folder;
+void PrintTo(const EditionCase& edition, std::ostream* os) {
+    *os << edition.folder;
 }
 
-const EditionSpec kEurope{"europe", "eu", 47, 60, {"C", "Cp"}, false, kEuropeOtherCodes};
+const EditionCase kEurope{"europe", "eu", 47, 60, {"C", "Cp"}, false, kEuropeOtherCodes};
 
 // Canada Post's earlier symbols (NF until 2002, PQ) and the informal YK.
-const EditionSpec kCanada{"canada",
+const EditionCase kCanada{"canada",
                           "ca",
                           13,
                           13,
@@ -179,7 +179,7 @@ const EditionSpec kCanada{"canada",
                            {"YT", {"YK"}}}};
 
 // The USPS codes of every state; NB was Nebraska's in 1969, before New Brunswick's.
-const EditionSpec kUsa{"usa", "us", 50, 50, {"S"}, true, [] {
+const EditionCase kUsa{"usa", "us", 50, 50, {"S"}, true, [] {
                            std::map<std::string, std::vector<std::string>> other;
                            for (const char* code :
                                 {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA",
@@ -192,12 +192,12 @@ const EditionSpec kUsa{"usa", "us", 50, 50, {"S"}, true, [] {
                            return other;
                        }()};
 
-class Edition : public ::testing::TestWithParam<EditionSpec> {
+class Edition : public ::testing::TestWithParam<EditionCase> {
 protected:
     void SetUp() override {
-        const EditionSpec& spec = GetParam();
-        dir = kRoot / "editions" / spec.folder;
-        prefix = spec.prefix;
+        const EditionCase& edition = GetParam();
+        dir = kRoot / "editions" / edition.folder;
+        prefix = edition.prefix;
         Row header;
         for (const auto& row : ReadTable(Table("RegionNames"), &header)) {
             codes.push_back(row.at(0));

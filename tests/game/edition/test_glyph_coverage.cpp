@@ -46,26 +46,6 @@ std::vector<Face> LoadFaces() {
     return faces;
 }
 
-std::string Utf8(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 // Records, per missing character, the first place that uses it.
 class Coverage {
 public:
@@ -86,8 +66,8 @@ public:
         for (const auto& [key, where] : missing_) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", key.second);
-            ADD_FAILURE() << key.first << " has no glyph for " << hex << " \"" << Utf8(key.second)
-                          << "\", first used in " << where;
+            ADD_FAILURE() << key.first << " has no glyph for " << hex << " \""
+                          << render::EncodeUtf8(key.second) << "\", first used in " << where;
         }
     }
 

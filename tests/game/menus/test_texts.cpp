@@ -221,6 +221,7 @@ TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
 }
 
 TEST(GeneratedPages, BracketedCodesShowTheirBracketGreyed) {
+    EXPECT_EQ(ChangeBracketedTextToGrey("A(B)(C)", false, false), "A <alpha=#66>(B)");
     EXPECT_EQ(ChangeBracketedTextToGrey("FR", false, true), "FR");
     EXPECT_EQ(ChangeBracketedTextToGrey("DK(GL)", false, true),
               "DK <voffset=0.1em><size=75%><alpha=#66>(GL)");
