@@ -14,7 +14,9 @@ import sys
 
 DEFAULT_EDITION = "europe"
 # What the program reads from assets/ at start-up, by folder and file ending.
-START_ASSETS = {"screen": (".json", ".png"), "fonts": (".ttf",), "strings": (".csv",)}
+START_ASSETS = {"screen": (".json", ".png"), "fonts": (".json", ".ttf"), "strings": (".csv",)}
+# The product's identity and the credits of the fonts and sounds, beside those folders.
+START_FILES = ("assets/product.json", "assets/credits.json")
 EDITION_FILES = (".csv", ".json", ".png", ".jpg", ".jpeg")
 EDITION_SKIP = {"PROVENANCE.json"}  # the builder's record, not read by the program
 # Edition pictures that the first menu does not show: the page fetches them the first
@@ -67,7 +69,7 @@ def main():
         copy(src, os.path.join(out, name))
         shell.append(name)
 
-    start = []
+    start = list(START_FILES)
     for folder, endings in START_ASSETS.items():
         d = os.path.join(a.root, "assets", folder)
         for f in sorted(os.listdir(d)):

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs # emcc finds Debian's acorn module there
-jobs=$(nproc)
+jobs=${GEOQUIZ_JOBS:-$(nproc)} # GEOQUIZ_JOBS caps the parallel jobs on a shared machine
 
 build() {
   cmake --preset web >/dev/null

@@ -2,6 +2,7 @@
 // services, and the headless driver's commands for the page (window.geoquiz.run).
 // The page (web/geoquiz-page.js) has already opened the store and written the screen
 // design, fonts and edition into the program's file system under /data.
+#include "app/CommandLine.h"
 #include "app/GameStart.h"
 #include "app/Session.h"
 #include "app/driver/Driver.h"
@@ -86,6 +87,18 @@ int main() {
     const std::string editionDir = std::string(kDataRoot) + "/editions/" + edition;
 
     app::SessionConfig config;
+    app::ProductIdentity identity;
+    std::string error;
+    if (!app::LoadProductIdentity(std::string(kDataRoot) + "/assets/product.json", identity,
+                                  error)) {
+        std::cerr << "geoquiz: " << error << "\n";
+        EM_ASM({
+            if (Module.geoquizPage.onFailure) Module.geoquizPage.onFailure();
+        });
+        return 2;
+    }
+    config.productName = identity.productName;
+    config.applicationIdentifier = identity.applicationIdentifier;
     // One store record per edition, as the desktop keeps one file per edition.
     config.prefsFile = "geoquiz/" + edition + "/preferences.json";
     config.prefsFileOps = webplat::IndexedDbFileOps();
@@ -114,7 +127,6 @@ int main() {
         clip->name = name;
         return std::shared_ptr<const engine::AudioClip>(clip);
     };
-    std::string error;
     run->game = app::StartGame(services, *run->session->Root(), paths, error);
     if (!run->game) {
         std::cerr << "geoquiz: " << error << "\n";

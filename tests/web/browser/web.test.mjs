@@ -21,32 +21,63 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 const PHONE_FLOW = { ...PHONE, deviceScaleFactor: 1 };
 const TABLET = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
+// Every wait ends: a test that gets no answer fails with what it waited for.
+const TEST = { timeout: 90_000 };
+const WAIT_MS = 20_000;
+
+// `promise`, or a failure naming `what` after `ms`.
+function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what}: no answer after ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 let browser, web;
 before(async () => {
   statSync(join(site, "index.html")); // the site must be built: bash tools/web.sh build
   web = await startServer(site);
-  browser = await launch();
-});
+  browser = await within(WAIT_MS, "launching Chromium", launch());
+}, TEST);
 after(async () => {
-  await browser?.close();
+  await within(WAIT_MS, "closing Chromium", browser?.close() ?? Promise.resolve()).catch(() => {});
   web?.server.close();
-});
+  web?.server.closeAllConnections?.();
+}, TEST);
 
 // The paths the page had fetched when its first menu frame was presented, from the
 // browser's own resource timing (the document itself first).
-const fetchedBeforeFirstFrame = (page) => page.evaluate(() => ["/"].concat(performance.getEntriesByType("resource")
+const fetchedBeforeFirstFrame = (page) => ask(page, "the resource timings", () => ["/"].concat(performance.getEntriesByType("resource")
   .filter((e) => e.responseEnd <= window.geoquiz.firstFrameMs).map((e) => new URL(e.name).pathname)));
+
+// The page's first menu frame, or a failure with the reason the page gives (the
+// program's last error lines) or the page's uncaught errors.
+async function firstFrame(page) {
+  try {
+    await within(WAIT_MS, "the first menu frame", page.evaluate(() => window.geoquiz.firstFrame));
+  } catch (e) {
+    const errors = page.errors.length ? `; page errors: ${page.errors.join(" | ")}` : "";
+    throw new Error(`${e.message}${errors}`);
+  }
+}
 
 async function open(context, { log } = {}) {
   const page = await context.newPage();
-  page.on("pageerror", (e) => { throw e; });
+  page.setDefaultTimeout(WAIT_MS); // every wait of Playwright's own
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(String(e)));
   if (log) page.on("console", (m) => log.push(m.text()));
   await page.goto(web.url);
-  await page.evaluate(() => window.geoquiz.firstFrame);
+  await firstFrame(page);
   return page;
 }
 
-const run = (page, line) => page.evaluate((l) => window.geoquiz.run(l), line);
+// A page script that must answer soon.
+const ask = (page, what, fn, arg) => within(WAIT_MS, what, page.evaluate(fn, arg));
+
+const run = (page, line) => ask(page, `"${line}"`, (l) => window.geoquiz.run(l), line);
+const where = (page, name) => ask(page, `where ${name} is`, (n) => window.geoquiz.where(n), name);
 
 // Waits until the driver's answer to `line` is `answer` (the game runs in real time).
 async function until(page, line, answer, timeout = 8000) {
@@ -65,7 +96,7 @@ async function menu9Ready(page) {
 
 // A real touch tap (touchstart, touchend) where the driver's tap on the node would land.
 async function tap(page, name) {
-  const at = await page.evaluate((n) => window.geoquiz.where(n), name);
+  const at = await where(page, name);
   assert.ok(at, `${name} is not shown`);
   await page.touchscreen.tap(at.x, at.y);
 }
@@ -75,7 +106,7 @@ const brotli = (data) =>
 
 // The RGBA of screenshot pixels at CSS points, decoded by the browser itself.
 async function pixels(page, png, points, scale) {
-  return page.evaluate(async ([b64, pts, s]) => {
+  return ask(page, "decoding a screenshot", async ([b64, pts, s]) => {
     const blob = await (await fetch("data:image/png;base64," + b64)).blob();
     const bitmap = await createImageBitmap(blob);
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
@@ -85,12 +116,12 @@ async function pixels(page, png, points, scale) {
   }, [png.toString("base64"), points, scale]);
 }
 
-test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-choice quiz", async () => {
+test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-choice quiz", TEST, async () => {
   const context = await browser.newContext(PHONE);
   const startIndex = web.sent.length;
   const page = await open(context);
   // What the page had received when its first menu frame was presented.
-  const firstFrameMs = await page.evaluate(() => window.geoquiz.firstFrameMs);
+  const firstFrameMs = await ask(page, "the first frame's time", () => window.geoquiz.firstFrameMs);
   // The offline copy and the pictures the first frame asked for come after it.
   const early = new Set(await fetchedBeforeFirstFrame(page));
   const beforeFirstFrame = web.sent.slice(startIndex).filter((r) => early.delete(r.path === "/index.html" ? "/" : r.path));
@@ -100,7 +131,7 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   await menu9Ready(page);
 
   const shot = await page.screenshot();
-  const button = await page.evaluate(() => window.geoquiz.where("m9_Continue_Button"));
+  const button = await where(page, "m9_Continue_Button");
   const [yellow, sky] = await pixels(page, shot, [[button.x, button.y + 8], [8, PHONE.viewport.height / 2]],
                                      PHONE.deviceScaleFactor);
   assert.ok(yellow[0] > 200 && yellow[1] > 150 && yellow[2] < 120, `continue button pixel ${yellow}`);
@@ -149,13 +180,13 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   console.log("first load:", JSON.stringify(summary));
 });
 
-test("the tablet viewport shows menu 9 fitted", async () => {
+test("the tablet viewport shows menu 9 fitted", TEST, async () => {
   const context = await browser.newContext(TABLET);
   const page = await open(context);
   await menu9Ready(page);
   const shot = await page.screenshot();
   writeFileSync(join(outDir, "screens", "web-tablet.png"), shot);
-  const button = await page.evaluate(() => window.geoquiz.where("m9_Continue_Button"));
+  const button = await where(page, "m9_Continue_Button");
   // Fitted like the desktop window: the whole design is visible, centred.
   assert.ok(Math.abs(button.x - TABLET.viewport.width / 2) < 2, `button at ${button.x}`);
   const [yellow] = await pixels(page, shot, [[button.x, button.y + 8]], TABLET.deviceScaleFactor);
@@ -163,7 +194,7 @@ test("the tablet viewport shows menu 9 fitted", async () => {
   await context.close();
 });
 
-test("a changed setting is still there after a reload one second later", async () => {
+test("a changed setting is still there after a reload one second later", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const page = await open(context);
   await menu9Ready(page);
@@ -172,7 +203,7 @@ test("a changed setting is still there after a reload one second later", async (
   await until(page, "print menu", "menu 11");
   await page.waitForTimeout(1500);
   // The language page's flags are fetched when it first shows them.
-  const flags = async () => (await page.evaluate(() => window.geoquiz.picturesToCome()))
+  const flags = async () => (await ask(page, "the pictures to come", () => window.geoquiz.picturesToCome()))
     .filter((p) => p.includes("_languageFlags_")).length;
   assert.equal(await flags(), 6, "the language flags came before the language page showed them");
   await tap(page, "m11_Button_ChangeLanguage");
@@ -186,12 +217,12 @@ test("a changed setting is still there after a reload one second later", async (
   await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
   await page.waitForTimeout(1000); // the store's promise: durable within a second
   await page.reload();
-  await page.evaluate(() => window.geoquiz.firstFrame);
+  await firstFrame(page);
   assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled int:0\n");
   await context.close();
 });
 
-test("a damaged store is reported in one line and the game starts with defaults", async () => {
+test("a damaged store is reported in one line and the game starts with defaults", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const log = [];
   const page = await open(context, { log });
@@ -201,9 +232,9 @@ test("a damaged store is reported in one line and the game starts with defaults"
   await page.waitForTimeout(1500);
   await tap(page, "m11_Button_Sound_Off");
   await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
-  await page.evaluate(() => window.geoquiz.saved());
+  await ask(page, "saving the preferences", () => window.geoquiz.saved());
   // Break the record behind the program's back, as a crash in a bad moment could not.
-  await page.evaluate(() => new Promise((ok, fail) => {
+  await ask(page, "breaking the store record", () => new Promise((ok, fail) => {
     const r = indexedDB.open("geoquiz", 1);
     r.onsuccess = () => {
       const tx = r.result.transaction("files", "readwrite");
@@ -214,7 +245,7 @@ test("a damaged store is reported in one line and the game starts with defaults"
   }));
   log.length = 0;
   await page.reload();
-  await page.evaluate(() => window.geoquiz.firstFrame);
+  await firstFrame(page);
   await until(page, "print menu", "menu 9");
   assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled <absent>\n");
   const lines = log.filter((l) => l.includes("geoquiz/europe/preferences.json is damaged"));
@@ -223,7 +254,7 @@ test("a damaged store is reported in one line and the game starts with defaults"
   await context.close();
 });
 
-test("a two-finger pinch on the find-on-the-map map reaches the program with both fingers", async (t) => {
+test("a two-finger pinch on the find-on-the-map map reaches the program with both fingers", TEST, async (t) => {
   const context = await browser.newContext(PHONE_FLOW);
   const page = await open(context);
   await menu9Ready(page);
@@ -235,18 +266,18 @@ test("a two-finger pinch on the find-on-the-map map reaches the program with bot
   await page.waitForTimeout(2500);
   const before = await run(page, "print node eu_Map_l");
   const mapBefore = await run(page, "print node Map");
-  const c = await page.evaluate(() => window.geoquiz.where("q_Locations_MapBox_Mask"));
+  const c = await where(page, "q_Locations_MapBox_Mask");
   assert.ok(c, "the find-on-the-map map is not shown");
   const cdp = await context.newCDPSession(page);
   const fingers = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(30) });
+  await within(WAIT_MS, "a touch event", cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(30) }));
   let both = 0;
   for (let i = 1; i <= 12; ++i) {
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(30 + i * 8) });
+    await within(WAIT_MS, "a touch event", cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(30 + i * 8) }));
     await page.waitForTimeout(32);
-    both = Math.max(both, await page.evaluate(() => window.geoquiz.touchCount()));
+    both = Math.max(both, await ask(page, "the fingers down", () => window.geoquiz.touchCount()));
   }
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await within(WAIT_MS, "a touch event", cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] }));
   await page.waitForTimeout(500);
   assert.equal(both, 2, "the program never saw both fingers down");
   const scale = (line) => Number(/ scale=([-0-9.e]+)/.exec(line)[1]);
@@ -260,17 +291,17 @@ test("a two-finger pinch on the find-on-the-map map reaches the program with bot
   await context.close();
 });
 
-test("the second start works with the network off", async () => {
+test("the second start works with the network off", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const page = await open(context);
   // The offline copy is complete once the service worker is active.
-  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await ask(page, "the service worker's offline copy", () => navigator.serviceWorker.ready.then(() => true));
   await context.setOffline(true);
   await page.reload();
-  await page.evaluate(() => window.geoquiz.firstFrame);
+  await firstFrame(page);
   await menu9Ready(page);
   const shot = await page.screenshot();
-  const button = await page.evaluate(() => window.geoquiz.where("m9_Continue_Button"));
+  const button = await where(page, "m9_Continue_Button");
   const [yellow] = await pixels(page, shot, [[button.x, button.y + 8]], PHONE_FLOW.deviceScaleFactor);
   assert.ok(yellow[0] > 200 && yellow[1] > 150 && yellow[2] < 120, `continue button pixel ${yellow}`);
   await context.close();

@@ -186,8 +186,12 @@
     },
   };
 
+  // Resolves with the time of the first menu frame; fails with the program's last error
+  // lines when the game cannot start, so a waiting caller learns why instead of waiting.
   const firstFrame = {};
-  firstFrame.promise = new Promise((resolve) => { firstFrame.resolve = resolve; });
+  firstFrame.promise = new Promise((resolve, reject) => { firstFrame.resolve = resolve; firstFrame.reject = reject; });
+  firstFrame.promise.catch(() => {}); // the status line tells the player; callers see the reason
+  const recentErrors = [];
   const page = {
     store,
     audio,
@@ -201,7 +205,10 @@
       if ("serviceWorker" in navigator)
         navigator.serviceWorker.register("sw.js").catch((e) => console.error("offline copy: " + e.message));
     },
-    onFailure() { statusLine.textContent = "The game could not start. The browser's console says why."; },
+    onFailure() {
+      statusLine.textContent = "The game could not start. The browser's console says why.";
+      firstFrame.reject(new Error("the game could not start: " + (recentErrors.join(" | ") || "no reason given")));
+    },
   };
 
   let runtimeReady = false;
@@ -259,7 +266,11 @@
     canvas: document.getElementById("canvas"),
     geoquizPage: page,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    printErr: (text) => {
+      console.error(text);
+      recentErrors.push(text);
+      if (recentErrors.length > 4) recentErrors.shift();
+    },
     onAbort: () => page.onFailure(),
     preRun: [function () {
       Module.addRunDependency("geoquiz-content");
@@ -275,7 +286,7 @@
         performance.mark("geoquiz-content-written"); // the wasm is compiled, the content here
         Module.removeRunDependency("geoquiz-content");
       }).catch((e) => {
-        console.error("geoquiz: the content could not be loaded: " + e.message);
+        Module.printErr("geoquiz: the content could not be loaded: " + e.message);
         page.onFailure();
       });
     }],
