@@ -3,6 +3,7 @@
 
 #include "engine/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -180,19 +181,30 @@ bool TrueFalseLetterToBool(const std::string& text) {
     return text == "T";
 }
 
-int LicenceIndexOfText(const std::string& text) {
-    static const char* const forms[9][2] = {{"PublicDomain", "Public Domain"},
-                                            {"CCBYOne", "CC BY 1.0"},
-                                            {"CCBYTwo", "CC BY 2.0"},
-                                            {"CCBYTwoDotFive", "CC BY 2.5"},
-                                            {"CCBYThree", "CC BY 3.0"},
-                                            {"CCBYSATwo", "CC BY-SA 2.0"},
-                                            {"CCBYSATwoDotFive", "CC BY-SA 2.5"},
-                                            {"CCBYSAThree", "CC BY-SA 3.0"},
-                                            {"CCBYSAFour", "CC BY-SA 4.0"}};
+namespace {
+const char* const kLicenceForms[9][2] = {{"PublicDomain", "Public Domain"},
+                                         {"CCBYOne", "CC BY 1.0"},
+                                         {"CCBYTwo", "CC BY 2.0"},
+                                         {"CCBYTwoDotFive", "CC BY 2.5"},
+                                         {"CCBYThree", "CC BY 3.0"},
+                                         {"CCBYSATwo", "CC BY-SA 2.0"},
+                                         {"CCBYSATwoDotFive", "CC BY-SA 2.5"},
+                                         {"CCBYSAThree", "CC BY-SA 3.0"},
+                                         {"CCBYSAFour", "CC BY-SA 4.0"}};
+
+int FindLicenceForm(const std::string& text) {
     for (int i = 0; i < 9; ++i)
-        if (text == forms[i][0] || text == forms[i][1]) return i;
-    return 0;
+        if (text == kLicenceForms[i][0] || text == kLicenceForms[i][1]) return i;
+    return -1;
+}
+} // namespace
+
+int LicenceIndexOfText(const std::string& text) {
+    return std::max(FindLicenceForm(text), 0);
+}
+
+bool IsLicenceText(const std::string& text) {
+    return FindLicenceForm(text) >= 0;
 }
 
 bool ParseDecimal(std::string_view text, float& out) {

@@ -56,6 +56,8 @@ bool TrueFalseLetterToBool(const std::string& text);
 // The index (0..8) of the licence a licence cell names; any other text is the public
 // domain (0). Order: Public Domain, CC BY 1.0, 2.0, 2.5, 3.0, CC BY-SA 2.0, 2.5, 3.0, 4.0.
 int LicenceIndexOfText(const std::string& text);
+// True when the text is one of the licence forms above (either spelling of each).
+bool IsLicenceText(const std::string& text);
 
 std::string Trim(std::string_view text);
 std::string EndTrim(std::string_view text);

@@ -431,6 +431,16 @@ std::shared_ptr<const Licence> RegionsGenerator::StringToLicence(const std::stri
     return licences[static_cast<size_t>(LicenceIndexOfText(text))];
 }
 
+void RegionsGenerator::NoteUnknownLicence(const std::string& text, const std::string& file,
+                                          int line) {
+    // The credits would call such a picture public domain, which the file never said.
+    if (IsLicenceText(text)) return;
+    doubtful.push_back(*Fail(file, line, 3,
+                             "unknown licence " + Quoted(text) +
+                                 " (shown as Public Domain; use Public Domain, CC BY 1.0, 2.0, "
+                                 "2.5, 3.0 or CC BY-SA 2.0, 2.5, 3.0, 4.0)"));
+}
+
 // ---- Regions ----
 
 ContentStatus RegionsGenerator::GenerateRegionsDictionary() {
@@ -511,6 +521,8 @@ ContentStatus RegionsGenerator::GenerateRegion(const std::string& code, int line
         auto credit = [&](const std::string& key, RegionAttribute& attribute) {
             auto it = attributions.find(key);
             if (it == attributions.end()) return;
+            NoteUnknownLicence(EndTrim(it->second[1]), TableFile("Attributions"),
+                               attributionIndex_.LineOf(key));
             attribute.attribution = std::make_shared<Attribution>(
                 EndTrim(it->second[0]), std::string(), StringToLicence(EndTrim(it->second[1])));
             regionAttributesWithAttributions.push_back(
@@ -560,6 +572,9 @@ ContentStatus RegionsGenerator::GenerateOfficialAttributes(bool flowers) {
         if (credit == credits.end())
             return Fail(TableFile(flowers ? "FlowerLicences" : "BirdLicences"),
                         "no row for the " + what + " " + Quoted(key) + " of " + file);
+        NoteUnknownLicence(EndTrim(credit->second[1]),
+                           TableFile(flowers ? "FlowerLicences" : "BirdLicences"),
+                           (flowers ? flowerLicenceIndex_ : birdLicenceIndex_).LineOf(key));
         attribute->attribution = std::make_shared<Attribution>(
             EndTrim(credit->second[0]), std::string(), StringToLicence(EndTrim(credit->second[1])));
         regionAttributesWithAttributions.push_back(attribute);

@@ -54,9 +54,12 @@ public:
 
     // ---- Readers and helpers offered to other parts ----
     std::shared_ptr<const Licence> StringToLicence(const std::string& text) const;
+    // Files a licence cell that names no known licence among the doubtful entries.
+    void NoteUnknownLicence(const std::string& text, const std::string& file, int line);
     std::shared_ptr<RegionType> LetterToRegionType(const std::string& letter);
     // What the edition does that the game accepts but is most likely a slip (a region
-    // kind not among the letter codes): logged at start-up, refused by the edition check.
+    // kind not among the letter codes, a licence the credits cannot name): logged at
+    // start-up, refused by the edition check.
     std::vector<ContentError> doubtful;
 
     // ---- Vocabulary lookups (current language of the game) ----

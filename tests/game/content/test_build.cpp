@@ -309,8 +309,10 @@ TEST(ContentStart, ChoosesTheStartLanguage) {
 }
 
 TEST(EditionCheck, ReportsOkLine) {
+    FixtureCopy states("states");
+    states.Replace("fx_Attributions.csv", "CC-BY 3.0", "CC BY 3.0");
     std::ostringstream out;
-    EXPECT_EQ(CheckEdition(Fixture("states"), Fixture("states") + "/GameStrings.csv", out), 0);
+    EXPECT_EQ(CheckEdition(states.Dir(), states.Dir() + "/GameStrings.csv", out), 0);
     EXPECT_EQ(out.str(), "edition ok: 6 regions, 4 levels, 3 groups, languages "
                          "English,French,German,Spanish,Portuguese,Italian\n");
     std::ostringstream large;
@@ -323,12 +325,33 @@ TEST(EditionCheck, ReportsOkLine) {
 TEST(EditionCheck, AnUnknownRegionKindIsAnError) {
     // The game gives such a region an empty kind; the check calls it what it likely is.
     FixtureCopy copy("states");
+    copy.Replace("fx_Attributions.csv", "CC-BY 3.0", "CC BY 3.0");
     copy.Replace("fx_RegionData.csv", "AB,S,", "AB,Q,");
     std::ostringstream out;
     EXPECT_EQ(CheckEdition(copy.Dir(), copy.Dir() + "/GameStrings.csv", out), 2);
     EXPECT_EQ(out.str(), "edition error: fx_RegionData.csv:3:2: unknown region kind \"Q\" (use "
                          "S, P, T, de_S, CH, ES, C or Cp)\n");
     EXPECT_TRUE(Load(copy.Dir()).ok()) << "the game itself still starts";
+}
+
+TEST(EditionCheck, AnUnknownLicenceIsAnError) {
+    // The credits would show the picture as public domain, which its row never said.
+    std::ostringstream out;
+    EXPECT_EQ(CheckEdition(Fixture("states"), Fixture("states") + "/GameStrings.csv", out), 2);
+    EXPECT_EQ(out.str(), "edition error: fx_Attributions.csv:3:3: unknown licence \"CC-BY 3.0\" "
+                         "(shown as Public Domain; use Public Domain, CC BY 1.0, 2.0, 2.5, 3.0 "
+                         "or CC BY-SA 2.0, 2.5, 3.0, 4.0)\n");
+
+    FixtureCopy birds("states");
+    birds.Replace("fx_Attributions.csv", "CC-BY 3.0", "CC BY 3.0");
+    birds.Replace("fx_BirdLicences.csv", "CCBYTwo", "CC BY 9.0");
+    std::ostringstream bird;
+    EXPECT_EQ(CheckEdition(birds.Dir(), birds.Dir() + "/GameStrings.csv", bird), 2);
+    EXPECT_EQ(bird.str().rfind(
+                  "edition error: fx_BirdLicences.csv:3:3: unknown licence \"CC BY 9.0\"", 0),
+              0u)
+        << bird.str();
+    EXPECT_TRUE(Load(birds.Dir()).ok()) << "the game itself still starts";
 }
 
 TEST(EditionCheck, ReportsErrorLine) {

@@ -78,6 +78,10 @@ TEST(Tables, LicenceTexts) {
     EXPECT_EQ(LicenceIndexOfText("CC-BY 3.0"), 0);  // other hyphenation
     EXPECT_EQ(LicenceIndexOfText("CC BY  3.0"), 0); // other spacing
     EXPECT_EQ(LicenceIndexOfText("cc by 3.0"), 0);  // other case
+    for (const char* known : {"Public Domain", "PublicDomain", "CC BY 1.0", "CCBYSAFour"})
+        EXPECT_TRUE(IsLicenceText(known)) << known;
+    for (const char* unknown : {"CC-BY 3.0", "CC BY  3.0", "cc by 3.0", "", "CC0"})
+        EXPECT_FALSE(IsLicenceText(unknown)) << unknown;
 }
 
 TEST(Tables, TrueFalseLetter) {
