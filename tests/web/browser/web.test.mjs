@@ -1,6 +1,7 @@
 // The web build in headless Chromium with touch: menu 9 on screen (pixels), taps through
-// menus 9 and 10 into a quiz, a setting kept across a reload, a damaged store started
-// fresh, a two-finger pinch on the find-on-the-map map, and the offline second start.
+// menus 9 and 10 into a quiz, a setting kept across a reload and a killed tab, a damaged
+// store started fresh, a two-finger pinch zooming the find-on-the-map map, and the
+// offline second start. Every wait has a time limit and fails saying what it waited for.
 // The page's window.geoquiz.run answers the headless driver's commands, so the checks
 // read the same answers as the driver's scripts. Also measures the first load.
 import { after, before, test } from "node:test";
@@ -222,6 +223,47 @@ test("a changed setting is still there after a reload one second later", TEST, a
   await context.close();
 });
 
+// Kills the page's process, as a phone kills a background tab: no unload, no last word.
+async function kill(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const crashed = new Promise((ok) => page.once("crash", ok));
+  cdp.send("Page.crash").catch(() => {}); // answered by no one: the page is gone
+  await within(WAIT_MS, "the page's crash", crashed);
+}
+
+test("a change is kept when the tab is killed a second later, or at once after it is hidden", TEST, async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  let page = await open(context);
+  await menu9Ready(page);
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_Off");
+  await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
+  await page.waitForTimeout(1000); // the store's promise: durable within a second
+  await kill(context, page);
+  page = await open(context);
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled int:0\n");
+
+  await menu9Ready(page);
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_On");
+  // The moment the game has the change, the page goes to the background and is killed.
+  await page.waitForFunction(() => {
+    if (window.geoquiz.run("print pref isSoundEnabled") !== "pref isSoundEnabled int:1\n") return false;
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+    return true;
+  }, null, { polling: "raf" });
+  await kill(context, page);
+  page = await open(context);
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled int:1\n");
+  await context.close();
+});
+
 test("a damaged store is reported in one line and the game starts with defaults", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const log = [];
@@ -254,7 +296,7 @@ test("a damaged store is reported in one line and the game starts with defaults"
   await context.close();
 });
 
-test("a two-finger pinch on the find-on-the-map map reaches the program with both fingers", TEST, async (t) => {
+test("a two-finger pinch on the find-on-the-map map changes its scale", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const page = await open(context);
   await menu9Ready(page);
@@ -264,30 +306,28 @@ test("a two-finger pinch on the find-on-the-map map reaches the program with bot
   await tap(page, "m7_StartQuiz_Button");
   await until(page, "print menu", "menu 0");
   await page.waitForTimeout(2500);
-  const before = await run(page, "print node eu_Map_l");
-  const mapBefore = await run(page, "print node Map");
+  // A region's drawn size follows the map's zoom (the driver's answer, in design units).
+  const width = async () => Number(/ w=([-0-9.e]+)/.exec(await run(page, "print region DE"))[1]);
+  const before = await width();
   const c = await where(page, "q_Locations_MapBox_Mask");
   assert.ok(c, "the find-on-the-map map is not shown");
   const cdp = await context.newCDPSession(page);
+  const touch = (type, touchPoints) =>
+    within(WAIT_MS, `a ${type} event`, cdp.send("Input.dispatchTouchEvent", { type, touchPoints }));
   const fingers = (d) => [{ x: c.x - d, y: c.y, id: 1 }, { x: c.x + d, y: c.y, id: 2 }];
-  await within(WAIT_MS, "a touch event", cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(30) }));
+  await touch("touchStart", fingers(30));
   let both = 0;
   for (let i = 1; i <= 12; ++i) {
-    await within(WAIT_MS, "a touch event", cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(30 + i * 8) }));
+    await touch("touchMove", fingers(30 + i * 8));
     await page.waitForTimeout(32);
     both = Math.max(both, await ask(page, "the fingers down", () => window.geoquiz.touchCount()));
   }
-  await within(WAIT_MS, "a touch event", cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] }));
+  await touch("touchEnd", []);
   await page.waitForTimeout(500);
   assert.equal(both, 2, "the program never saw both fingers down");
-  const scale = (line) => Number(/ scale=([-0-9.e]+)/.exec(line)[1]);
-  const after = await run(page, "print node eu_Map_l");
-  const mapAfter = await run(page, "print node Map");
-  if (scale(after) === scale(before) && scale(mapAfter) === scale(mapBefore)) {
-    t.todo("the map's pinch zoom is not built yet: both fingers arrive, the scale stays " + scale(after));
-  } else {
-    assert.notEqual(scale(after) * scale(mapAfter), scale(before) * scale(mapBefore));
-  }
+  // The fingers went from 60 to 252 CSS pixels apart: the map is drawn larger.
+  const after = await width();
+  assert.ok(after > before * 1.5, `Germany is ${after} wide after the pinch, ${before} before`);
   await context.close();
 });
 

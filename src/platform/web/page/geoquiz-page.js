@@ -90,6 +90,9 @@
       }
       const files = tx.objectStore("files");
       for (const [k, v] of batch) v === null ? files.delete(k) : files.put(v, k);
+      // Commit now rather than when the browser finds the transaction idle: a tab killed
+      // a moment later has already handed the whole write over.
+      if (tx.commit) tx.commit();
       tx.oncomplete = () => { this.writing = false; this.pump(); };
       const failed = () => {
         this.writing = false;
