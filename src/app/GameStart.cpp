@@ -48,7 +48,7 @@ bool LoadSymbolSheets(const fs::path& dir, engine::MapPictureLibrary& library, s
         sheet->columns = std::max(1, json.value("columns", 1));
         sheet->rows = std::max(1, json.value("rows", 1));
         std::string why;
-        sheet->picture = engine::LoadPictureFile((dir / picture).string(), name, &why);
+        sheet->picture = engine::OpenPictureFile((dir / picture).string(), name, &why);
         if (!sheet->picture) {
             error = (dir / picture).string() + ": " + why;
             return false;

@@ -129,7 +129,7 @@ engine::PictureRef FilePictureLibrary::FindPicture(const std::string& name) {
                 std::error_code ec;
                 if (!fs::is_regular_file(candidate, ec)) continue;
                 std::string err;
-                found = engine::LoadPictureFile(candidate.string(), rel.stem().string(), &err);
+                found = engine::OpenPictureFile(candidate.string(), rel.stem().string(), &err);
                 if (!found) engine::Log("picture " + candidate.string() + ": " + err);
                 break;
             }

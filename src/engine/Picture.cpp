@@ -1,11 +1,11 @@
-// Picture decoding (stb_image) and the point tests used by hit testing.
+// Picture decoding (stb_image), the decoded-pixel cache and the point tests used by
+// hit testing. Sections: shapes, pixels, decoding, cache.
 #include "engine/Picture.h"
 #include "engine/InputLimits.h"
+#include "engine/Log.h"
 
 #include <algorithm>
 #include <limits>
-#include <map>
-#include <mutex>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -14,6 +14,8 @@
 #include <stb/stb_image.h>
 
 namespace engine {
+
+// ---- Shapes ---------------------------------------------------------------------
 
 void VectorShape::ComputeBounds() {
     float minX = std::numeric_limits<float>::max(), minY = minX;
@@ -42,24 +44,40 @@ bool VectorShape::Contains(Vec2 p) const {
     return inside;
 }
 
+// ---- Pixels ---------------------------------------------------------------------
+
+PixelsRef Picture::Pixels() const {
+    if (shape || Pending()) return nullptr;
+    // Pictures made in memory own their pixels; the caller holds the picture.
+    if (file.empty()) return rgba.empty() ? nullptr : PixelsRef(PixelsRef(), &rgba);
+    return PictureCache::Shared().Get(*this);
+}
+
 float Picture::AlphaAt(float u, float v) const {
     if (shape) {
         const Rect& b = shape->bounds;
         return shape->Contains({b.x + u * b.w, b.y + v * b.h}) ? 1.0f : 0.0f;
     }
-    if (width <= 0 || height <= 0 || rgba.empty()) return 1.0f; // pending pictures too
-    int px = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
-    int py = std::clamp(static_cast<int>((1.0f - v) * static_cast<float>(height)), 0, height - 1);
-    return static_cast<float>(rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) +
-                                    static_cast<size_t>(px)) *
-                                       4 +
-                                   3]) /
+    if (width <= 0 || height <= 0) return 1.0f;
+    // Decoded on demand: no shipped raster picture takes alpha hits (the map overlays
+    // are shapes), so a mask kept beside every picture would cost memory for nothing.
+    PixelsRef px = Pixels();
+    if (!px || px->size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return 1.0f;
+    int x = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
+    int y = std::clamp(static_cast<int>((1.0f - v) * static_cast<float>(height)), 0, height - 1);
+    return static_cast<float>((
+               *px)[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                        4 +
+                    3]) /
            255.0f;
 }
 
+// ---- Decoding -------------------------------------------------------------------
+
 namespace {
 
-// Pending pictures by the file they wait for. The content builder decodes on several
+// Pending pictures by the file they wait for. Pictures may be opened on several
 // threads, hence the lock.
 struct Deferred {
     std::mutex lock;
@@ -67,16 +85,101 @@ struct Deferred {
     std::map<std::string, std::vector<std::weak_ptr<Picture>>> pending;
 };
 
-Deferred& Pictures() {
+Deferred& DeferredFiles() {
     static Deferred d;
     return d;
 }
 
+// A pending picture when the deferred source says the file comes later, else null.
+PictureRef OpenDeferred(const std::string& path, const std::string& name) {
+    Deferred& d = DeferredFiles();
+    std::lock_guard<std::mutex> hold(d.lock);
+    int w = 0, h = 0;
+    if (!d.source || !d.source->DeferredSize(path, w, h)) return nullptr;
+    auto pic = std::make_shared<Picture>();
+    pic->name = name;
+    pic->width = w;
+    pic->height = h;
+    pic->file = path;
+    pic->pendingPath = path;
+    d.pending[path].push_back(pic);
+    return pic;
+}
+
+bool HeaderOf(const std::string& bytes, int& w, int& h, std::string* error) {
+    int channels = 0;
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!stbi_info_from_memory(raw, static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return false;
+    }
+    // A small file can claim a huge picture, and decoding it would take width x height
+    // x 4 bytes.
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        if (error)
+            *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                     " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
+bool ReadPictureHeader(const std::string& path, int& width, int& height, std::string* error) {
+    std::string bytes, why;
+    if (!ReadInputFile(path, bytes, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    return HeaderOf(bytes, width, height, error);
+}
+
+PixelsRef DecodePictureFile(const std::string& path, int& width, int& height, std::string* error) {
+    std::string bytes, why;
+    if (!ReadInputFile(path, bytes, why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    if (!HeaderOf(bytes, width, height, error)) return nullptr;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return nullptr;
+    }
+    width = w;
+    height = h;
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(
+        data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+    return pixels;
+}
+
+PictureRef OpenPictureFile(const std::string& path, const std::string& name, std::string* error) {
+    if (PictureRef pending = OpenDeferred(path, name)) return pending;
+    auto pic = std::make_shared<Picture>();
+    if (!ReadPictureHeader(path, pic->width, pic->height, error)) return nullptr;
+    pic->name = name;
+    pic->file = path;
+    return pic;
+}
+
+PictureRef LoadPictureFile(const std::string& path, const std::string& name, std::string* error) {
+    if (PictureRef pending = OpenDeferred(path, name)) return pending;
+    auto pic = std::make_shared<Picture>();
+    PixelsRef pixels = DecodePictureFile(path, pic->width, pic->height, error);
+    if (!pixels) return nullptr;
+    pic->name = name;
+    pic->rgba = *pixels;
+    return pic;
+}
+
 void SetDeferredPictureSource(DeferredPictureSource* source) {
-    std::lock_guard<std::mutex> hold(Pictures().lock);
-    Pictures().source = source;
+    std::lock_guard<std::mutex> hold(DeferredFiles().lock);
+    DeferredFiles().source = source;
 }
 
 void WantPixels(const Picture& picture) {
@@ -84,8 +187,8 @@ void WantPixels(const Picture& picture) {
     picture.wanted = true;
     DeferredPictureSource* source = nullptr;
     {
-        std::lock_guard<std::mutex> hold(Pictures().lock);
-        source = Pictures().source;
+        std::lock_guard<std::mutex> hold(DeferredFiles().lock);
+        source = DeferredFiles().source;
     }
     if (source) source->Want(picture.pendingPath);
 }
@@ -93,73 +196,106 @@ void WantPixels(const Picture& picture) {
 bool CompleteDeferredPictures(const std::string& path, std::string* error) {
     std::vector<std::shared_ptr<Picture>> waiting;
     {
-        std::lock_guard<std::mutex> hold(Pictures().lock);
-        auto it = Pictures().pending.find(path);
-        if (it == Pictures().pending.end()) return true;
+        std::lock_guard<std::mutex> hold(DeferredFiles().lock);
+        auto it = DeferredFiles().pending.find(path);
+        if (it == DeferredFiles().pending.end()) return true;
         for (auto& weak : it->second)
             if (auto pic = weak.lock()) waiting.push_back(std::move(pic));
-        Pictures().pending.erase(it);
+        DeferredFiles().pending.erase(it);
     }
     if (waiting.empty()) return true;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
-        return false; // they stay pending and wanted: nothing is drawn, nothing asked again
-    }
-    for (auto& pic : waiting) {
-        pic->width = w;
-        pic->height = h;
-        pic->rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // Decoded now, into the cache, so that the first frame that shows it need not.
+    Picture probe = *waiting.front();
+    probe.pendingPath.clear();
+    if (!PictureCache::Shared().Get(probe, error)) return false; // they stay pending
+    for (auto& pic : waiting)
         pic->pendingPath.clear();
-    }
-    stbi_image_free(data);
     return true;
 }
 
-PictureRef LoadPictureFile(const std::string& path, const std::string& name, std::string* error) {
+// ---- Cache ----------------------------------------------------------------------
+
+PictureCache& PictureCache::Shared() {
+    static PictureCache cache;
+    return cache;
+}
+
+PixelsRef PictureCache::Get(const Picture& picture, std::string* error) {
+    const std::string& file = picture.file;
     {
-        std::lock_guard<std::mutex> hold(Pictures().lock);
-        int dw = 0, dh = 0;
-        if (Pictures().source && Pictures().source->DeferredSize(path, dw, dh)) {
-            auto pic = std::make_shared<Picture>();
-            pic->name = name;
-            pic->width = dw;
-            pic->height = dh;
-            pic->pendingPath = path;
-            Pictures().pending[path].push_back(pic);
-            return pic;
+        std::lock_guard<std::mutex> hold(lock_);
+        if (auto it = byFile_.find(file); it != byFile_.end()) {
+            entries_.splice(entries_.begin(), entries_, it->second);
+            return it->second->second;
+        }
+        if (auto it = failed_.find(file); it != failed_.end()) {
+            if (error) *error = it->second;
+            return nullptr;
         }
     }
-    int w = 0, h = 0, channels = 0;
-    std::string bytes, why;
-    if (!ReadInputFile(path, bytes, why)) {
+    // Decoded outside the lock so that one slow picture does not hold up the others.
+    int w = 0, h = 0;
+    std::string why;
+    PixelsRef pixels = DecodePictureFile(file, w, h, &why);
+    if (pixels && (w != picture.width || h != picture.height)) {
+        why = "the picture is now " + std::to_string(w) + " x " + std::to_string(h) +
+              " pixels, it was " + std::to_string(picture.width) + " x " +
+              std::to_string(picture.height);
+        pixels = nullptr;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!pixels) {
+        if (!failed_.count(file)) Log("picture: cannot decode " + file + ": " + why);
+        failed_[file] = why;
         if (error) *error = why;
         return nullptr;
     }
-    // The header first: a small file can claim a huge picture, and decoding it would
-    // take width x height x 4 bytes.
-    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
-    if (stbi_info_from_memory(raw, length, &w, &h, &channels) &&
-        (w > kMaxPictureSide || h > kMaxPictureSide)) {
-        if (error)
-            *error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                     " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side";
-        return nullptr;
+    ++decodes_;
+    if (auto it = byFile_.find(file); it != byFile_.end()) return it->second->second;
+    entries_.emplace_front(file, pixels);
+    byFile_[file] = entries_.begin();
+    bytes_ += pixels->size();
+    TrimLocked();
+    return pixels;
+}
+
+void PictureCache::TrimLocked() {
+    // The newest entry stays even alone over the budget: it is being shown.
+    while (bytes_ > budget_ && entries_.size() > 1) {
+        auto& last = entries_.back();
+        bytes_ -= last.second->size();
+        byFile_.erase(last.first);
+        entries_.pop_back();
     }
-    unsigned char* data = stbi_load_from_memory(raw, length, &w, &h, &channels, 4);
-    if (!data) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
-        return nullptr;
-    }
-    auto pic = std::make_shared<Picture>();
-    pic->name = name;
-    pic->width = w;
-    pic->height = h;
-    pic->rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
-    return pic;
+}
+
+void PictureCache::SetBudget(std::size_t bytes) {
+    std::lock_guard<std::mutex> hold(lock_);
+    budget_ = bytes;
+    TrimLocked();
+}
+std::size_t PictureCache::Budget() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return budget_;
+}
+std::size_t PictureCache::Bytes() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return bytes_;
+}
+long long PictureCache::Decodes() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return decodes_;
+}
+bool PictureCache::Holds(const std::string& file) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return byFile_.count(file) != 0;
+}
+void PictureCache::Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    entries_.clear();
+    byFile_.clear();
+    failed_.clear();
+    bytes_ = 0;
 }
 
 } // namespace engine

@@ -1,11 +1,18 @@
-// Pictures that image elements show: decoded raster images and vector shapes.
-// Pictures are immutable once made and shared by every element that shows them.
+// Pictures that image elements show: raster images and vector shapes. Pictures are
+// immutable once made and shared by every element that shows them. A picture read from
+// a file holds only its name and size; its pixels are decoded when something first
+// needs them and kept in a byte-budgeted cache (PictureCache), not with the picture.
 #pragma once
 
 #include "engine/Math.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,45 +29,102 @@ struct VectorShape {
     void ComputeBounds();
 };
 
+// RGBA pixels, row 0 at the top, width x height x 4 bytes.
+using PixelsRef = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 struct Picture {
     std::string name; // asset name, e.g. "eu_flags_FR"
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba; // raster pixels, row 0 at the top; empty for vector pictures
+    std::vector<std::uint8_t> rgba; // pixels made in memory; empty for file and vector pictures
     std::shared_ptr<const VectorShape> shape; // set for vector pictures
-    bool IsVector() const { return shape != nullptr; }
-    // A raster picture whose pixels are still to come (see DeferredPictureSource): its
-    // size is known, rgba is empty, and it shows nothing until they arrive.
+    std::string file; // the PNG or JPEG its pixels are decoded from on use (empty: rgba)
+    // The file is still to come (see DeferredPictureSource): the size is known, nothing
+    // shows until it is here.
     std::string pendingPath;
     bool Pending() const { return !pendingPath.empty(); }
-    mutable bool wanted = false; // its pixels have been asked for
+    mutable bool wanted = false; // its file has been asked for
+    bool IsVector() const { return shape != nullptr; }
+    // Has pixels to show, in memory or in its file.
+    bool IsRaster() const {
+        return !shape && width > 0 && height > 0 && (!rgba.empty() || !file.empty());
+    }
+    // The pixels: `rgba` itself, or the file decoded through PictureCache::Shared().
+    // Null for vector and pending pictures and for a file that cannot be decoded
+    // (logged once).
+    PixelsRef Pixels() const;
     // Alpha (0..1) at normalised picture coordinates u, v in [0,1] (v = 0 at the bottom).
-    // Vector pictures answer 1 inside the shape and 0 outside; a pending picture 1.
+    // Vector pictures answer 1 inside the shape and 0 outside, pictures without pixels 1.
     float AlphaAt(float u, float v) const;
 };
 
 using PictureRef = std::shared_ptr<const Picture>;
 
-// Decodes a PNG or JPEG file; returns null and fills error on failure. With a deferred
-// source set, a file the source defers gives a pending picture of the right size.
+// Decoded pixels of picture files, by file, up to a byte budget: the least recently
+// used go first. Pixels handed out stay valid while the caller holds them, even when
+// the cache has let them go. A file that fails to decode is remembered and not retried.
+// Safe to use from several threads.
+class PictureCache {
+public:
+    // What the program's cache keeps: about eight 840 x 560 flags.
+    static constexpr std::size_t kDefaultBudget = 16u << 20;
+    explicit PictureCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+    static PictureCache& Shared();
+
+    // The picture's pixels, decoded now unless held; null with a reason when its file
+    // cannot be decoded or no longer has the size its header had.
+    PixelsRef Get(const Picture& picture, std::string* error = nullptr);
+
+    void SetBudget(std::size_t bytes);
+    std::size_t Budget() const;
+    std::size_t Bytes() const; // pixels held now
+    long long Decodes() const; // files decoded so far
+    bool Holds(const std::string& file) const;
+    void Clear();
+
+private:
+    void TrimLocked();
+    mutable std::mutex lock_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    long long decodes_ = 0;
+    std::list<std::pair<std::string, PixelsRef>> entries_; // most recently used first
+    std::map<std::string, std::list<std::pair<std::string, PixelsRef>>::iterator> byFile_;
+    std::map<std::string, std::string> failed_; // file -> reason
+};
+
+// Reads a PNG or JPEG file's header: true with its size, or false with the reason the
+// game gives for that file ("Image not of any known type, or corrupt", "the picture is
+// W x H pixels, more than 4096 on a side", a read error).
+bool ReadPictureHeader(const std::string& path, int& width, int& height, std::string* error);
+// Decodes a PNG or JPEG file whole (header checks first); null with the reason on failure.
+PixelsRef DecodePictureFile(const std::string& path, int& width, int& height, std::string* error);
+
+// A picture of a file whose pixels are decoded on first use; null and the reason when
+// its header cannot be read or is out of bounds. With a deferred source set, a file the
+// source defers gives a pending picture of the right size.
+PictureRef OpenPictureFile(const std::string& path, const std::string& name, std::string* error);
+// Decodes a PNG or JPEG file now, pixels kept in the picture; null and the reason on
+// failure. A file the deferred source defers gives a pending picture, as above.
 PictureRef LoadPictureFile(const std::string& path, const std::string& name, std::string* error);
 
-// Where pixels come from later: the browser fetches an edition's pictures the first
+// Where files come from later: the browser fetches an edition's pictures the first
 // time they would be drawn instead of before the first menu.
 class DeferredPictureSource {
 public:
     virtual ~DeferredPictureSource() = default;
-    // The size of a picture file whose pixels come later; false for a file that is here.
+    // The size of a picture file that comes later; false for a file that is here.
     virtual bool DeferredSize(const std::string& path, int& width, int& height) = 0;
     // A pending picture from `path` is wanted on screen: fetch the file, then call
     // CompleteDeferredPictures(path) between frames.
     virtual void Want(const std::string& path) = 0;
 };
-// Null (the default): every file is decoded when it is loaded.
+// Null (the default): every file is read when it is opened.
 void SetDeferredPictureSource(DeferredPictureSource* source);
-// Asks the source for a pending picture's pixels, once; nothing for any other picture.
+// Asks the source for a pending picture's file, once; nothing for any other picture.
 void WantPixels(const Picture& picture);
-// Decodes the file that arrived at `path` into every pending picture made from it.
-// False with a reason when it cannot be decoded; those pictures then stay empty.
+// The file of `path` has arrived: it is decoded into the picture cache and every
+// pending picture made from it stops waiting. False with a reason when it cannot be
+// decoded; those pictures then stay pending, show nothing and are not asked for again.
 bool CompleteDeferredPictures(const std::string& path, std::string* error);
 
 } // namespace engine

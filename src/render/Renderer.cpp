@@ -243,9 +243,12 @@ std::vector<engine::Affine> OutlineCopies(const engine::Outline& o) {
 
 // ---- GPU caches -------------------------------------------------------------
 
+// One upload of a picture at one size step (see SizeStep).
 struct TextureEntry {
     std::weak_ptr<const engine::Picture> owner;
     GLuint tex = 0;
+    int step = 0;
+    std::size_t bytes = 0;
     unsigned lastUsed = 0;
 };
 
@@ -349,7 +352,7 @@ struct Renderer::Impl {
     unsigned frame = 0;
     RenderStats stats;
 
-    std::unordered_map<const engine::Picture*, TextureEntry> textures;
+    std::unordered_map<const engine::Picture*, std::vector<TextureEntry>> textures;
     std::unordered_map<const engine::VectorShape*, ShapeEntry> fills, strokes;
     std::map<std::pair<int, std::uint32_t>, AtlasGlyph> glyphs;
     std::vector<AtlasPage> pages;
@@ -357,6 +360,7 @@ struct Renderer::Impl {
 
     bool Init(const std::string& fontDir, std::string* error);
     void ReleaseAll();
+    static constexpr unsigned kTextureIdleFrames = 120;
     void Begin(const View& v);
     void End();
     void DrawNode(const engine::Node& n, const engine::Affine& parentWorld);
@@ -369,7 +373,10 @@ struct Renderer::Impl {
     }
 
     // Geometry.
-    GLuint Texture(const engine::PictureRef& pic);
+    // The picture's texture for drawing the unit square under `unitToWorld` (the whole
+    // picture, `cells` times the drawn box for a sheet cell); 0 when it has no pixels.
+    GLuint Texture(const engine::PictureRef& pic, const engine::Affine& unitToWorld,
+                   engine::Vec2 cells = {1, 1});
     ShapeEntry* Fill(const std::shared_ptr<const engine::VectorShape>& s);
     ShapeEntry* Stroke(const std::shared_ptr<const engine::VectorShape>& s);
     ShapeEntry* Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry>& cache,
@@ -438,68 +445,91 @@ engine::Affine ShapeToLocal(const engine::Rect& b, const engine::Rect& r) {
     return ScaleOffset(sx, sy, ox, oy);
 }
 
-int NextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
+// Textures come in quarter-octave steps below a picture's own size: step q is the
+// own size times 2^(-q/4). Each draw takes the smallest step still at least as large as
+// it is drawn, so a texture is never minified by more than 1.19 and needs no mipmaps
+// (which GLES2 refuses for sizes that are not powers of two), and a picture that grows
+// or shrinks a little keeps its texture.
+constexpr int kStepsPerOctave = 4;
+constexpr int kMaxSteps = 13 * kStepsPerOctave;
+
+int StepSide(int side, int step) {
+    double s = std::round(static_cast<double>(side) *
+                          std::exp2(-static_cast<double>(step) / kStepsPerOctave));
+    return std::max(1, static_cast<int>(s));
 }
 
-// 2 x 2 averages; odd last rows and columns fold into their neighbours.
-std::vector<std::uint8_t> HalveImage(const std::vector<std::uint8_t>& src, int w, int h) {
-    int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+int SizeStep(int w, int h, float drawnW, float drawnH, int maxSize) {
+    const float dw = std::isfinite(drawnW) ? std::max(drawnW, 1.0f) : 1.0f;
+    const float dh = std::isfinite(drawnH) ? std::max(drawnH, 1.0f) : 1.0f;
+    int step = 0;
+    while (step < kMaxSteps && (StepSide(w, step) > maxSize || StepSide(h, step) > maxSize))
+        ++step;
+    while (step < kMaxSteps && StepSide(w, step + 1) >= dw && StepSide(h, step + 1) >= dh &&
+           (StepSide(w, step + 1) < StepSide(w, step) || StepSide(h, step + 1) < StepSide(h, step)))
+        ++step;
+    return step;
+}
+
+// Premultiplied copy, so that filtering never bleeds the colour of transparent pixels.
+std::vector<std::uint8_t> Premultiplied(const std::vector<std::uint8_t>& rgba) {
+    std::vector<std::uint8_t> px(rgba.size());
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        for (size_t k = 0; k < 3; ++k)
+            px[i + k] = static_cast<std::uint8_t>((rgba[i + k] * a + 127) / 255);
+        px[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    return px;
+}
+
+// Shrinks by averaging every source pixel over the area it covers (a box filter with
+// fractional edges), one axis at a time; nw <= w and nh <= h.
+std::vector<std::uint8_t> AreaResample(const std::vector<std::uint8_t>& src, int w, int h, int nw,
+                                       int nh) {
+    // The source spans [0, n) covered by m boxes: box i covers [i*n/m, (i+1)*n/m).
+    auto weights = [](int n, int m) {
+        std::vector<std::vector<std::pair<int, float>>> out(static_cast<size_t>(m));
+        const double scale = static_cast<double>(n) / m;
+        for (int i = 0; i < m; ++i) {
+            const double lo = i * scale, hi = std::min((i + 1) * scale, static_cast<double>(n));
+            for (int k = static_cast<int>(lo); k < n && k < hi; ++k) {
+                double cover = std::min(hi, k + 1.0) - std::max(lo, static_cast<double>(k));
+                if (cover > 1e-9)
+                    out[static_cast<size_t>(i)].push_back({k, static_cast<float>(cover / scale)});
+            }
+        }
+        return out;
+    };
+    const auto wx = weights(w, nw), wy = weights(h, nh);
+    std::vector<float> rows(static_cast<size_t>(nw) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < nw; ++x)
+            for (auto [k, f] : wx[static_cast<size_t>(x)])
+                for (size_t c = 0; c < 4; ++c)
+                    rows[(static_cast<size_t>(y) * static_cast<size_t>(nw) +
+                          static_cast<size_t>(x)) *
+                             4 +
+                         c] +=
+                        f *
+                        static_cast<float>(src[(static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                                static_cast<size_t>(k)) *
+                                                   4 +
+                                               c]);
     std::vector<std::uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
     for (int y = 0; y < nh; ++y)
         for (int x = 0; x < nw; ++x)
-            for (int c = 0; c < 4; ++c) {
-                unsigned sum = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        int sx = std::min(2 * x + dx, w - 1), sy = std::min(2 * y + dy, h - 1);
-                        sum += src[(static_cast<size_t>(sy) * static_cast<size_t>(w) +
-                                    static_cast<size_t>(sx)) *
-                                       4 +
-                                   static_cast<size_t>(c)];
-                    }
+            for (size_t c = 0; c < 4; ++c) {
+                float sum = 0;
+                for (auto [k, f] : wy[static_cast<size_t>(y)])
+                    sum += f * rows[(static_cast<size_t>(k) * static_cast<size_t>(nw) +
+                                     static_cast<size_t>(x)) *
+                                        4 +
+                                    c];
                 out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
                         4 +
-                    static_cast<size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                    c] = static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
             }
-    return out;
-}
-
-// Stretches to a size at least as large on both axes (texel centres aligned).
-std::vector<std::uint8_t> ResampleBilinear(const std::vector<std::uint8_t>& src, int w, int h,
-                                           int nw, int nh) {
-    std::vector<std::uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
-    auto at = [&](int x, int y, int c) {
-        return static_cast<float>(
-            src[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
-                static_cast<size_t>(c)]);
-    };
-    for (int y = 0; y < nh; ++y) {
-        float fy = std::clamp(
-            (static_cast<float>(y) + 0.5f) * static_cast<float>(h) / static_cast<float>(nh) - 0.5f,
-            0.0f, static_cast<float>(h - 1));
-        int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, h - 1);
-        float ty = fy - static_cast<float>(y0);
-        for (int x = 0; x < nw; ++x) {
-            float fx = std::clamp((static_cast<float>(x) + 0.5f) * static_cast<float>(w) /
-                                          static_cast<float>(nw) -
-                                      0.5f,
-                                  0.0f, static_cast<float>(w - 1));
-            int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, w - 1);
-            float tx = fx - static_cast<float>(x0);
-            for (int c = 0; c < 4; ++c) {
-                float top = at(x0, y0, c) * (1 - tx) + at(x1, y0, c) * tx;
-                float bottom = at(x0, y1, c) * (1 - tx) + at(x1, y1, c) * tx;
-                out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
-                        4 +
-                    static_cast<size_t>(c)] =
-                    static_cast<std::uint8_t>(std::lround(top * (1 - ty) + bottom * ty));
-            }
-        }
-    }
     return out;
 }
 
@@ -532,8 +562,9 @@ bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
 }
 
 void Renderer::Impl::ReleaseAll() {
-    for (auto& [k, t] : textures)
-        glDeleteTextures(1, &t.tex);
+    for (auto& [k, list] : textures)
+        for (auto& t : list)
+            glDeleteTextures(1, &t.tex);
     for (auto* m : {&fills, &strokes})
         for (auto& [k, s] : *m)
             glDeleteBuffers(1, &s.vbo);
@@ -586,13 +617,26 @@ void Renderer::Impl::Begin(const View& v) {
 // Frees what no longer has an owner: pictures and shapes dropped by the game, layouts
 // of text elements not drawn for a while.
 void Renderer::Impl::End() {
-    for (auto it = textures.begin(); it != textures.end();)
-        if (it->second.owner.expired()) {
-            glDeleteTextures(1, &it->second.tex);
+    // A texture not drawn for two seconds of frames goes: its picture is no longer
+    // shown (or only at another size). Shown again, it is decoded and uploaded anew.
+    stats.textures = 0;
+    stats.textureBytes = 0;
+    for (auto it = textures.begin(); it != textures.end();) {
+        auto& list = it->second;
+        for (auto e = list.begin(); e != list.end();)
+            if (e->owner.expired() || frame - e->lastUsed > kTextureIdleFrames) {
+                glDeleteTextures(1, &e->tex);
+                e = list.erase(e);
+            } else {
+                ++stats.textures;
+                stats.textureBytes += e->bytes;
+                ++e;
+            }
+        if (list.empty())
             it = textures.erase(it);
-        } else {
+        else
             ++it;
-        }
+    }
     for (auto* m : {&fills, &strokes})
         for (auto it = m->begin(); it != m->end();)
             if (it->second.owner.expired()) {
@@ -610,48 +654,62 @@ void Renderer::Impl::End() {
     glStencilMask(0xFF);
 }
 
-GLuint Renderer::Impl::Texture(const engine::PictureRef& pic) {
-    auto& e = textures[pic.get()];
-    if (e.tex && e.owner.lock() == pic) {
-        e.lastUsed = frame;
-        return e.tex;
+GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affine& unitToWorld,
+                               engine::Vec2 cells) {
+    if (!pic || !pic->IsRaster()) return 0;
+    if (pic->Pending()) {
+        // Its file is still on its way (the browser fetches pictures the first time they
+        // are drawn on screen); nothing shows until it is here.
+        engine::WantPixels(*pic);
+        return 0;
     }
-    if (e.tex) glDeleteTextures(1, &e.tex);
-    e.owner = pic;
-    e.lastUsed = frame;
-    // Premultiplied so that filtering never bleeds the colour of transparent pixels.
-    int w = pic->width, h = pic->height;
-    std::vector<std::uint8_t> px(pic->rgba.size());
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        unsigned a = pic->rgba[i + 3];
-        for (int k = 0; k < 3; ++k)
-            px[i + static_cast<size_t>(k)] =
-                static_cast<std::uint8_t>((pic->rgba[i + static_cast<size_t>(k)] * a + 127) / 255);
-        px[i + 3] = static_cast<std::uint8_t>(a);
-    }
-    // Pictures are often shown smaller than they are (flags in a grid, maps zoomed
-    // out); mipmaps keep them smooth, and GLES2 only mipmaps power-of-two sizes.
     GLint maxSize = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    while (w > maxSize || h > maxSize) {
-        px = HalveImage(px, w, h);
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
+    const float drawnW = std::hypot(unitToWorld.a, unitToWorld.b) * view.pixelsPerUnit * cells.x;
+    const float drawnH = std::hypot(unitToWorld.c, unitToWorld.d) * view.pixelsPerUnit * cells.y;
+    const int step = SizeStep(pic->width, pic->height, drawnW, drawnH, maxSize);
+    auto& list = textures[pic.get()];
+    // An entry of a picture that died and whose address came back is stale.
+    for (auto e = list.begin(); e != list.end();)
+        if (e->owner.lock() != pic) {
+            glDeleteTextures(1, &e->tex);
+            e = list.erase(e);
+        } else {
+            ++e;
+        }
+    for (auto& e : list)
+        if (e.step == step) {
+            e.lastUsed = frame;
+            return e.tex;
+        }
+    engine::PixelsRef pixels = pic->Pixels();
+    const size_t own = static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
+    if (!pixels || pixels->size() < own) {
+        // The file cannot be decoded (now; it was logged): a texture of it at another
+        // size is better than none.
+        if (list.empty()) return 0;
+        list.front().lastUsed = frame;
+        return list.front().tex;
     }
-    int pw = NextPowerOfTwo(w), ph = NextPowerOfTwo(h);
-    if (pw > maxSize) pw = maxSize;
-    if (ph > maxSize) ph = maxSize;
-    if (pw != w || ph != h) px = ResampleBilinear(px, w, h, pw, ph);
+    const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
+    std::vector<std::uint8_t> px = Premultiplied(*pixels);
+    pixels.reset();
+    if (w != pic->width || h != pic->height) px = AreaResample(px, pic->width, pic->height, w, h);
+    TextureEntry e;
+    e.owner = pic;
+    e.step = step;
+    e.lastUsed = frame;
+    e.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     glGenTextures(1, &e.tex);
     glBindTexture(GL_TEXTURE_2D, e.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     ++stats.texturesUploaded;
+    list.push_back(e);
     return e.tex;
 }
 
@@ -909,15 +967,14 @@ void Renderer::Impl::MaskPass(const engine::Node& n, const engine::Affine& world
     } else {
         QuadParams p;
         engine::Rect cr = r;
-        if (img && img->picture && img->picture->Pending()) engine::WantPixels(*img->picture);
-        if (img && img->picture && !img->picture->IsVector() && !img->picture->rgba.empty()) {
+        if (img && img->picture && img->picture->IsRaster()) {
             // A picture masks by its own opacity: transparent pixels clip.
-            p.tex = Texture(img->picture);
-            p.alphaTest = 0.01f;
             cr = ContentRect(r,
                              static_cast<float>(img->picture->width) /
                                  static_cast<float>(std::max(img->picture->height, 1)),
                              img->preserveAspect);
+            p.tex = Texture(img->picture, world * ScaleOffset(cr.w, cr.h, cr.x, cr.y));
+            p.alphaTest = 0.01f;
         }
         glStencilFunc(GL_EQUAL, depth, 0x7F);
         glStencilMask(0x7F);
@@ -954,12 +1011,6 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
     if (radial <= 0) return;
     auto outlines = n.GetAll<engine::Outline>();
     const engine::PictureRef& pic = img.picture;
-    if (pic && pic->Pending()) {
-        // Shows once its pixels have arrived; asked for only when it is on screen, so
-        // the later pages of a pager wait until they are paged to.
-        if (OnScreen(world, r)) engine::WantPixels(*pic);
-        return;
-    }
 
     if (pic && pic->IsVector()) {
         const auto& s = *pic->shape;
@@ -998,12 +1049,22 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
     QuadParams base;
     base.radial = radial;
     engine::Rect cr = r;
-    if (pic && !pic->rgba.empty() && pic->width > 0 && pic->height > 0) {
-        base.tex = Texture(pic);
+    const bool raster = pic && pic->IsRaster();
+    if (raster)
         cr = ContentRect(r, static_cast<float>(pic->width) / static_cast<float>(pic->height),
                          img.preserveAspect);
-    }
     engine::Affine unit = ScaleOffset(cr.w, cr.h, cr.x, cr.y);
+    if (raster) {
+        // Nothing off screen is decoded or uploaded (the later pages of a pager, say).
+        float reach = 0;
+        for (auto* o : outlines)
+            if (o->enabled)
+                reach = std::max({reach, std::fabs(o->distance.x), std::fabs(o->distance.y)});
+        if (!OnScreen(world, {cr.x - reach, cr.y - reach, cr.w + 2 * reach, cr.h + 2 * reach}))
+            return;
+        base.tex = Texture(pic, world * unit);
+        if (!base.tex) return; // pixels that cannot be had show nothing, not a plain box
+    }
     for (auto* o : outlines) {
         if (!o->enabled) continue;
         QuadParams q = base;
@@ -1120,21 +1181,22 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
             float gx = r.x + g.x, gy = r.y + g.y;
             if (g.kind == TextItem::Kind::Sprite) {
                 flush(m, override);
-                if (sheet && sheet->picture && sheet->picture->Pending())
-                    engine::WantPixels(*sheet->picture);
-                if (!sheet || !sheet->picture || sheet->picture->rgba.empty()) continue;
+                if (!sheet || !sheet->picture || !sheet->picture->IsRaster()) continue;
                 int cols = std::max(sheet->columns, 1), rows = std::max(sheet->rows, 1);
                 if (g.sprite >= cols * rows) continue;
+                float h = g.size * kSpriteHeightEm;
+                engine::Affine cell =
+                    m * ScaleOffset(g.advance, h, gx, gy - g.size * kSpriteBaselineDropEm);
                 QuadParams q;
-                q.tex = Texture(sheet->picture);
+                q.tex = Texture(sheet->picture, cell,
+                                {static_cast<float>(cols), static_cast<float>(rows)});
+                if (!q.tex) continue;
                 q.uvRect = {static_cast<float>(g.sprite % cols) / static_cast<float>(cols),
                             static_cast<float>(g.sprite / cols) / static_cast<float>(rows),
                             1.0f / static_cast<float>(cols), 1.0f / static_cast<float>(rows)};
                 q.color = override ? *override : engine::Color{1, 1, 1, g.color.a};
                 q.silhouette = override != nullptr;
-                float h = g.size * kSpriteHeightEm;
-                DrawUnitQuad(m * ScaleOffset(g.advance, h, gx, gy - g.size * kSpriteBaselineDropEm),
-                             q);
+                DrawUnitQuad(cell, q);
                 continue;
             }
             const AtlasGlyph& ag = Glyph(g.font, g.codepoint);

@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "render/Font.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,8 +38,10 @@ View FitDesign(int pixelWidth, int pixelHeight, engine::Vec2 design = {1080, 192
 struct RenderStats {
     int drawCalls = 0;
     int nodesDrawn = 0;
-    int texturesUploaded = 0; // pictures uploaded during this frame
-    int shapesBuilt = 0;      // vector shapes turned into buffers during this frame
+    int texturesUploaded = 0;     // pictures uploaded during this frame
+    int textures = 0;             // picture textures kept after this frame
+    std::size_t textureBytes = 0; // their pixels
+    int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
 };
 
 class Renderer {

@@ -8,6 +8,7 @@ int CheckEdition(const std::string& editionDir, const std::string& stringsTable,
     EditionSource source;
     source.editionDir = editionDir;
     source.stringsTablePath = stringsTable;
+    source.pictureCheck = PictureCheck::Decode;
     EditionLoadResult result = LoadEdition(source);
     if (!result.ok()) {
         out << result.error->Line() << "\n";

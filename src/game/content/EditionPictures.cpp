@@ -22,7 +22,11 @@ engine::PictureRef EditionPictureLibrary::FindPicture(const std::string& name) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path + extension, ec)) continue;
         std::string error;
-        slot = engine::LoadPictureFile(path + extension, assetName, &error);
+        slot = engine::OpenPictureFile(path + extension, assetName, &error);
+        int w = 0, h = 0;
+        if (slot && check == PictureCheck::Decode &&
+            !engine::DecodePictureFile(path + extension, w, h, &error))
+            slot = nullptr;
         if (!slot) {
             std::string file = std::filesystem::path(path + extension).filename().string();
             if (!broken_) broken_ = Fail(file, "cannot decode the image: " + error);

@@ -1,6 +1,7 @@
 // The picture library of an edition's scene files (the map template and the menu-9
-// thumbnail object): pictures by asset name, from the images the content build decoded
-// or, for any other image of the edition folder, decoded on first use.
+// thumbnail object): pictures by asset name, from the images the content build found
+// or, for any other image of the edition folder, opened on first request. Either way
+// the pixels are decoded when the picture is first shown.
 #pragma once
 
 #include "engine/SceneFile.h"
@@ -24,6 +25,8 @@ public:
     // the scene that named it. When `logFailures` is off, failures are only kept here.
     const ContentStatus& BrokenPicture() const { return broken_; }
     bool logFailures = true;
+    // Decode: each picture opened here is decoded whole once (the edition check).
+    PictureCheck check = PictureCheck::Header;
 
 private:
     ContentStatus broken_;

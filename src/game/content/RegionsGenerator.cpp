@@ -12,12 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -48,41 +46,16 @@ ContentStatus ParseContentJson(const std::string& text, const std::string& file,
     return std::nullopt;
 }
 
-// Decodes every file into the matching slot; a null slot has its reason in `errors`.
-std::vector<engine::PictureRef> DecodePictures(const std::vector<std::string>& paths,
-                                               std::vector<std::string>& errors) {
-    std::vector<engine::PictureRef> pictures(paths.size());
-    errors.assign(paths.size(), std::string());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < paths.size();) {
-            try {
-                std::string name = fs::path(paths[i]).filename().string();
-                pictures[i] =
-                    engine::LoadPictureFile(paths[i], name.substr(0, name.find('.')), &errors[i]);
-            } catch (const std::exception& e) {
-                pictures[i] = nullptr;
-                errors[i] = e.what();
-            }
-        }
-    };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    work(); // no threads in this build
-#else
-    size_t workers =
-        std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size()});
-    std::vector<std::thread> threads;
-    try {
-        for (size_t t = 1; t < workers; ++t)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers than hoped for; this thread does the rest.
-    }
-    work();
-    for (auto& thread : threads)
-        thread.join();
-#endif
-    return pictures;
+// A picture of the edition: its header read now, its pixels decoded when first shown.
+// The edition check decodes it whole too, and lets the pixels go at once, so that it
+// holds one picture at a time and still finds a broken one.
+engine::PictureRef OpenEditionPicture(const std::string& path, const std::string& name,
+                                      PictureCheck check, std::string* error) {
+    engine::PictureRef picture = engine::OpenPictureFile(path, name, error);
+    if (!picture || check != PictureCheck::Decode) return picture;
+    int w = 0, h = 0;
+    if (!engine::DecodePictureFile(path, w, h, error)) return nullptr;
+    return picture;
 }
 
 } // namespace
@@ -183,7 +156,7 @@ ContentStatus RegionsGenerator::GenerateImageDictionaries(const AssetSet& assets
                                           picturePath))
                 return e;
             std::string error;
-            sheet->picture = engine::LoadPictureFile(picturePath, f.name, &error);
+            sheet->picture = OpenEditionPicture(picturePath, f.name, pictureCheck, &error);
             if (!sheet->picture)
                 return Fail(f.fileName, "cannot load its picture " +
                                             Quoted(picture->get<std::string>()) + ": " + error);
@@ -240,21 +213,18 @@ ContentStatus RegionsGenerator::GenerateImageDictionaries(const AssetSet& assets
         }
     }
 
-    // Decoding is most of the build's time; the pictures are independent, so they are
-    // decoded side by side and then filed in asset order, the first failure reported.
-    std::vector<std::string> paths;
-    for (const DecodeJob& job : jobs)
-        paths.push_back(job.file->path);
-    std::vector<std::string> errors;
-    std::vector<engine::PictureRef> pictures = DecodePictures(paths, errors);
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const DecodeJob& job = jobs[i];
-        if (!pictures[i]) return Fail(job.file->fileName, "cannot decode the image: " + errors[i]);
-        picturesByName[job.file->name] = pictures[i];
+    // Only the headers are read here (names and sizes are all the questions need);
+    // pixels are decoded when a picture is first shown.
+    for (const DecodeJob& job : jobs) {
+        std::string error;
+        engine::PictureRef picture =
+            OpenEditionPicture(job.file->path, job.file->name, pictureCheck, &error);
+        if (!picture) return Fail(job.file->fileName, "cannot decode the image: " + error);
+        picturesByName[job.file->name] = picture;
         if (job.target)
-            (*job.target)[job.key] = pictures[i];
+            (*job.target)[job.key] = picture;
         else
-            *job.single = pictures[i];
+            *job.single = picture;
     }
     containsShields = !shieldImages.empty();
     return std::nullopt;
@@ -994,6 +964,7 @@ ContentStatus RegionsGenerator::CheckMapTemplates() {
         {
             // The scene must load as the map slots will load it.
             EditionPictureLibrary pictures(*this);
+            pictures.check = pictureCheck;
             pictures.logFailures = false; // the check reports it as the error instead
             engine::BehaviourRegistry behaviours;
             CollectBehaviourNames(json, behaviours);
@@ -1045,6 +1016,7 @@ ContentStatus RegionsGenerator::CheckMapTemplates() {
 ContentStatus RegionsGenerator::BuildContent(const EditionSource& source) {
     editionDir = source.editionDir;
     stringsPath_ = source.stringsTablePath;
+    pictureCheck = source.pictureCheck;
     AssetSet assets;
     if (auto e = ScanEditionFolder(source.editionDir, assets)) return e;
     if (auto e = GenerateImageDictionaries(assets)) return e; // step 3

@@ -28,11 +28,17 @@ struct LicenceLogos {
     engine::PictureRef publicDomain, ccBy, ccBySa;
 };
 
+// How far the build looks into the edition's pictures: the game reads their headers
+// (their pixels are decoded when they are first shown); the edition check decodes each
+// one too, one at a time, to find a broken file before a player does.
+enum class PictureCheck { Header, Decode };
+
 // What the content build reads: the edition folder and the generic strings table.
 struct EditionSource {
     std::string editionDir;
     std::string stringsTablePath; // assets/strings/GameStrings.csv in the program
     LicenceLogos logos;
+    PictureCheck pictureCheck = PictureCheck::Header;
 };
 
 class RegionsGenerator {
@@ -122,7 +128,9 @@ public:
     std::map<std::string, engine::PictureRef> flagImages, flagOverlayImages, shieldImages,
         shieldOverlayImages, birdImages, flowerImages, outlineImages, regionGroupImages,
         languageFlagImages;
-    std::map<std::string, engine::PictureRef> picturesByName; // every decoded image by asset name
+    // Every image by asset name; a picture holds its name and size, its pixels are
+    // decoded on first use (engine::PictureCache).
+    std::map<std::string, engine::PictureRef> picturesByName;
     engine::PictureRef nameSymbol;        // the "Symbol" image (the controller's name symbol)
     engine::PictureRef mapThumbnailImage; // the "Thumbnail" image
     // The inline symbol sheet of the name symbol (the controller's nameSymbolAsset).
@@ -131,6 +139,7 @@ public:
     std::string mapThumbnailPath; // prefix_M9.json, placed on menu 9
     std::string editionPrefix;    // the first name part of the edition's tables
     std::string editionDir;
+    PictureCheck pictureCheck = PictureCheck::Header; // of the build that made the store
 
     // Licences in credits-list order (Public Domain, CC BY 1.0 ... CC BY-SA 4.0), and
     // every attribute with a photo credit in the order start-up added them.

@@ -1,4 +1,4 @@
-// Pictures whose pixels come later: a pending picture has its size at once, is asked
+// Pictures whose files come later: a pending picture has its size at once, is asked
 // for once when wanted, and gets its pixels when its file arrives.
 #include "engine/Picture.h"
 
@@ -84,7 +84,8 @@ TEST(DeferredPictures, PendingUntilTheFileArrives) {
     ASSERT_TRUE(CompleteDeferredPictures(path, &error)) << error;
     for (const PictureRef& p : {a, b}) {
         EXPECT_FALSE(p->Pending());
-        EXPECT_EQ(p->rgba.size(), 6u * 4u * 4u);
+        ASSERT_TRUE(p->Pixels());
+        EXPECT_EQ(p->Pixels()->size(), 6u * 4u * 4u);
         EXPECT_EQ(p->AlphaAt(0.5f, 0.5f), 0.0f);
     }
     // Later loads of the same file decode it at once.

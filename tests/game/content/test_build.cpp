@@ -354,6 +354,28 @@ TEST(EditionCheck, AnUnknownLicenceIsAnError) {
     EXPECT_TRUE(Load(birds.Dir()).ok()) << "the game itself still starts";
 }
 
+TEST(EditionCheck, DecodesEveryPictureTheGameOnlyOpens) {
+    // A picture whose header is sound but whose pixels are cut off: the game starts on
+    // its header and shows nothing for it; the check decodes it and fails on it.
+    struct Case {
+        const char* file;
+        bool namedByTheMap;
+    };
+    for (const Case& c : {Case{"fx_flags_AA.png", false}, Case{"fx_seals_AD.png", false},
+                          Case{"extra.png", true}}) {
+        FixtureCopy copy("states");
+        std::string png = ReadText(copy.File("fx_flags_AB.png"));
+        WriteText(copy.File(c.file), png.substr(0, 33)); // signature and header chunk only
+        if (c.namedByTheMap) copy.Replace("fx_Map.json", "\"shape:sea\"", "\"extra.png\"");
+        EXPECT_TRUE(Load(copy.Dir()).ok()) << c.file;
+        std::ostringstream out;
+        EXPECT_EQ(CheckEdition(copy.Dir(), copy.Dir() + "/GameStrings.csv", out), 2) << c.file;
+        EXPECT_EQ(out.str(),
+                  std::string("edition error: ") + c.file +
+                      ": cannot decode the image: PNG not supported: unknown PNG chunk type\n");
+    }
+}
+
 TEST(EditionCheck, ReportsErrorLine) {
     FixtureCopy copy("noshields");
     copy.Remove("fx_RegionData.csv");

@@ -433,6 +433,78 @@ TEST_F(RenderTest, PicturesUploadOnceAndKeepAspectOnRequest) {
     EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 0);
 }
 
+TEST_F(RenderTest, PicturesUploadAtTheirOwnSizeWithoutPowerOfTwoPadding) {
+    // 30 x 10 in three cells: drawn one pixel per texel, every cell edge stays sharp.
+    auto pic = Solid(30, 10, {kRed, kGreen, kWhite}, 3);
+    Node* a = root.NewChild("a");
+    a->size = {30, 10}; // its edges on pixel edges, so texel centres fall on pixel centres
+    a->Add<engine::Image>()->picture = pic;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().textureBytes, 30u * 10u * 4u);
+    for (float y : {-4.0f, 0.0f, 4.0f}) {
+        EXPECT_TRUE(Near(At(-14.5f, y), kRed));
+        EXPECT_TRUE(Near(At(-5.5f, y), kRed));
+        EXPECT_TRUE(Near(At(-4.5f, y), kGreen));
+        EXPECT_TRUE(Near(At(4.5f, y), kGreen));
+        EXPECT_TRUE(Near(At(5.5f, y), kWhite));
+        EXPECT_TRUE(Near(At(14.5f, y), kWhite));
+    }
+}
+
+TEST_F(RenderTest, PicturesDrawnSmallUploadAtTheSizeTheyAreDrawn) {
+    // 400 x 200 drawn at 100 x 50: the texture is two octaves down, averaged, and
+    // drawn larger again it comes back at its own size.
+    auto pic = Solid(400, 200, {kRed, kGreen}, 2);
+    Node* a = root.NewChild("a");
+    a->size = {100, 50};
+    a->Add<engine::Image>()->picture = pic;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().textureBytes, 100u * 50u * 4u);
+    EXPECT_TRUE(Near(At(-25, 0), kRed, 1));
+    EXPECT_TRUE(Near(At(25, 0), kGreen, 1));
+    Px edge = At(0.5f, 0); // the cell edge stays put, nothing bleeds across it
+    EXPECT_TRUE(edge.g > 200 && edge.r < 60) << edge.r << " " << edge.g;
+    a->localScale = {1.9f, 1.9f};
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(ctx->Renderer().Stats().textureBytes, 100u * 50u * 4u + 200u * 100u * 4u);
+}
+
+TEST_F(RenderTest, ATextureStaysWhileAnyNodeShowsItsPictureAndGoesAfter) {
+    auto pic = Solid(8, 8, {kRed}, 1);
+    Node* a = Quad(&root, {-40, 0}, {8, 8}, kWhite);
+    Node* b = Quad(&root, {40, 0}, {8, 8}, kWhite);
+    a->Get<engine::Image>()->picture = b->Get<engine::Image>()->picture = pic;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    a->SetActive(false);
+    for (int i = 0; i < 130; ++i)
+        Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().textures, 1);
+    EXPECT_TRUE(Near(At(40, 0), kRed));
+    b->SetActive(false);
+    for (int i = 0; i < 130; ++i)
+        Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().textures, 0);
+    EXPECT_EQ(ctx->Renderer().Stats().textureBytes, 0u);
+    a->SetActive(true);
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_TRUE(Near(At(-40, 0), kRed));
+}
+
+TEST_F(RenderTest, PicturesOffScreenAreNeitherDecodedNorUploaded) {
+    Node* a = root.NewChild("a");
+    a->size = {8, 8};
+    a->localPosition = {500, 0, 0};
+    a->Add<engine::Image>()->picture = Solid(8, 8, {kRed}, 1);
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 0);
+    a->localPosition = {0, 0, 0};
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+}
+
 TEST_F(RenderTest, TextStaysSharpWhenScaledUp) {
     // Under a 4x scale the glyph edges must still be about one pixel soft: few pixels
     // are neither ink nor paper.

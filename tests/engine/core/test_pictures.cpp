@@ -1,0 +1,134 @@
+// Picture files: the header read at once, the pixels decoded on first use and kept in a
+// byte-budgeted cache, a broken file failing once with its reason.
+#include "engine/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PictureCache;
+
+const std::string kFixtures = "tests/fixtures/states/";
+
+// Pictures written for one test into a temporary folder of its own.
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("geoquiz-pictures-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Copy(const std::string& fixture, const std::string& as) {
+        fs::copy_file(kFixtures + fixture, dir_ / as, fs::copy_options::overwrite_existing);
+        return (dir_ / as).string();
+    }
+    std::string Write(const std::string& as, const std::string& bytes) {
+        std::ofstream(dir_ / as, std::ios::binary) << bytes;
+        return (dir_ / as).string();
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir_;
+};
+
+TEST_F(PictureFiles, OpeningReadsTheSizeAndDecodesNothing) {
+    std::string error;
+    auto pic = engine::OpenPictureFile(kFixtures + "fx_flags_AA.png", "fx_flags_AA", &error);
+    ASSERT_TRUE(pic) << error;
+    EXPECT_EQ(pic->width, 4);
+    EXPECT_EQ(pic->height, 3);
+    EXPECT_TRUE(pic->rgba.empty());
+    EXPECT_TRUE(pic->IsRaster());
+    PictureCache cache;
+    EXPECT_FALSE(cache.Holds(pic->file));
+    auto pixels = cache.Get(*pic);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->size(), 4u * 3u * 4u);
+    EXPECT_EQ(*pixels, engine::LoadPictureFile(pic->file, "x", &error)->rgba);
+    EXPECT_EQ(cache.Get(*pic), pixels); // held: no second decode
+    EXPECT_EQ(cache.Decodes(), 1);
+}
+
+TEST_F(PictureFiles, TheCacheKeepsToItsBudgetAndDecodesAgainWhenShownAgain) {
+    std::vector<engine::PictureRef> pics;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        pics.push_back(engine::OpenPictureFile(Copy("fx_flags_AA.png", name), name, nullptr));
+    const std::size_t one = 4 * 3 * 4;
+    PictureCache cache(2 * one);
+    auto first = cache.Get(*pics[0]);
+    cache.Get(*pics[1]);
+    cache.Get(*pics[0]); // a is now the most recently used
+    cache.Get(*pics[2]);
+    EXPECT_EQ(cache.Bytes(), 2 * one);
+    EXPECT_TRUE(cache.Holds(pics[0]->file));
+    EXPECT_FALSE(cache.Holds(pics[1]->file)); // the least recently used went
+    EXPECT_TRUE(cache.Holds(pics[2]->file));
+    EXPECT_EQ(cache.Decodes(), 3);
+    auto again = cache.Get(*pics[1]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(cache.Decodes(), 4);
+    EXPECT_EQ(*again, *first); // the same pixels (all three are copies of one file)
+    EXPECT_LE(cache.Bytes(), cache.Budget());
+    cache.SetBudget(0); // the newest stays: it is the one being shown
+    EXPECT_EQ(cache.Bytes(), one);
+    EXPECT_EQ(first->size(), one); // pixels handed out outlive their place in the cache
+}
+
+TEST_F(PictureFiles, BrokenFilesFailWithTheirReasonAndOnlyOnce) {
+    std::string good = Read(kFixtures + "fx_flags_AA.png");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opens; // the header is sound
+        const char* reason;
+    };
+    std::string huge = good.substr(0, 16) + std::string("\x00\x00\x3e\x80\x00\x00\x00\x01", 8) +
+                       good.substr(24, 9);
+    const Case cases[] = {
+        {"text.png", "not a picture", false, "Image not of any known type, or corrupt"},
+        {"huge.png", huge, false, "the picture is 16000 x 1 pixels, more than 4096 on a side"},
+        {"cut.png", good.substr(0, 33), true, "PNG not supported: unknown PNG chunk type"},
+    };
+    for (const Case& c : cases) {
+        std::string path = Write(c.name, c.bytes), error;
+        auto pic = engine::OpenPictureFile(path, c.name, &error);
+        EXPECT_EQ(pic != nullptr, c.opens) << c.name;
+        if (!pic) {
+            EXPECT_EQ(error, c.reason) << c.name;
+            continue;
+        }
+        PictureCache cache;
+        error.clear();
+        EXPECT_FALSE(cache.Get(*pic, &error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_FALSE(cache.Get(*pic));
+        EXPECT_EQ(cache.Decodes(), 0);
+        EXPECT_EQ(pic->AlphaAt(0.5f, 0.5f), 1.0f) << "no pixels: every point hits";
+    }
+}
+
+TEST_F(PictureFiles, AFileThatChangedSizeIsNotTrusted) {
+    std::string path = Copy("fx_flags_AA.png", "flag.png");
+    auto pic = engine::OpenPictureFile(path, "flag", nullptr);
+    ASSERT_TRUE(pic);
+    fs::copy_file("assets/screen/ArrowSymbols.png", path, fs::copy_options::overwrite_existing);
+    PictureCache cache;
+    std::string error;
+    EXPECT_FALSE(cache.Get(*pic, &error));
+    EXPECT_NE(error.find(", it was 4 x 3"), std::string::npos) << error;
+}
+
+} // namespace
