@@ -1,11 +1,12 @@
 // A small static server for the web site: the right types for wasm and the manifest,
-// gzip for what compresses (as a production server would send it; browsers ask for
-// brotli only over https), no caching headers, and a tally of the bytes it sent. Used by the browser tests and by
-// `bash tools/web.sh serve`.
+// compressed bodies as a production server sends them (brotli where the browser takes
+// it, else gzip; from the ".br" and ".gz" copies tools/web-compress.mjs keeps beside the
+// files, made here when missing or stale), no caching headers, and a tally of the bytes
+// it sent. Used by the browser tests, the first-load bench and `bash tools/web.sh serve`.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
-import { gzipSync } from "node:zlib";
+import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -16,11 +17,26 @@ const TYPES = {
 };
 // Pictures are compressed already; gzip would only cost time.
 export const COMPRESSED = new Set([".png", ".jpg", ".jpeg"]);
+// (The compressed copies themselves are served only in place of their files.)
 
-export function startServer(root, { host = "127.0.0.1", port = 0 } = {}) {
+const ENCODE = {
+  br: (body) => brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }),
+  gzip: (body) => gzipSync(body, { level: 9 }),
+};
+const SUFFIX = { br: ".br", gzip: ".gz" };
+
+// The first of `encodings` that the request's Accept-Encoding names.
+function chooseEncoding(accept, encodings) {
+  const named = new Set((accept || "").split(",").map((e) => e.trim().split(";")[0].toLowerCase()));
+  return encodings.find((e) => named.has(e)) || "identity";
+}
+
+// `encodings`: what the server may send, in order of preference (["gzip"] stands for a
+// server without brotli, such as plain http to a phone).
+export function startServer(root, { host = "127.0.0.1", port = 0, encodings = ["br", "gzip"] } = {}) {
   const base = resolve(root);
   const sent = []; // {path, bytes, encoding, at} in the order responses finished
-  const gzipped = new Map();
+  const encoded = new Map(); // made here when no fresh copy was kept beside the file
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, "http://localhost");
@@ -33,15 +49,21 @@ export function startServer(root, { host = "127.0.0.1", port = 0 } = {}) {
       let body = await readFile(file);
       const ext = extname(file).toLowerCase();
       const headers = { "Content-Type": TYPES[ext] || "application/octet-stream", "Cache-Control": "no-cache" };
-      let encoding = "identity";
-      if (!COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-        // Compressed once per version of the file.
-        const key = `${file} ${info.mtimeMs} ${info.size}`;
-        if (!gzipped.has(key)) gzipped.set(key, gzipSync(body, { level: 9 }));
-        body = gzipped.get(key);
-        headers["Content-Encoding"] = encoding = "gzip";
-        headers["Vary"] = "Accept-Encoding";
+      const encoding = COMPRESSED.has(ext) ? "identity" : chooseEncoding(req.headers["accept-encoding"], encodings);
+      if (encoding !== "identity") {
+        const copy = file + SUFFIX[encoding];
+        const kept = await stat(copy).catch(() => null);
+        if (kept && kept.mtimeMs >= info.mtimeMs) {
+          body = await readFile(copy);
+        } else {
+          // Compressed once per version of the file.
+          const key = `${copy} ${info.mtimeMs} ${info.size}`;
+          if (!encoded.has(key)) encoded.set(key, ENCODE[encoding](body));
+          body = encoded.get(key);
+        }
+        headers["Content-Encoding"] = encoding;
       }
+      if (!COMPRESSED.has(ext)) headers["Vary"] = "Accept-Encoding";
       headers["Content-Length"] = body.length;
       res.writeHead(200, headers);
       res.end(req.method === "HEAD" ? undefined : body);

@@ -9,7 +9,6 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { dirname, extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { brotliCompressSync, constants as zlib, gzipSync } from "node:zlib";
 import { launch } from "./chromium.mjs";
 import { COMPRESSED, startServer } from "./server.mjs";
 
@@ -91,8 +90,12 @@ async function until(page, line, answer, timeout = 8000) {
 // Menu 9 after the opening: the continue button faded in and taking taps.
 async function menu9Ready(page) {
   await until(page, "print menu", "menu 9");
-  await until(page, "print visible m9_Continue_Button", "visible m9_Continue_Button true");
-  await page.waitForTimeout(3000); // the opening's fade-in
+  // The opening grows the button in from nothing: shown, at full size and opacity.
+  await page.waitForFunction(() => /shown=1 .*scale=1 .*color=[^ ]*,1 /.test(window.geoquiz.run("print node m9_Continue_Button")),
+                             null, { polling: 100 }).catch(async () => {
+    assert.fail(`the continue button did not settle: ${(await run(page, "print node m9_Continue_Button")).trim()}`);
+  });
+  await page.waitForTimeout(300); // the rest of the menu's fade-in
 }
 
 // A real touch tap (touchstart, touchend) where the driver's tap on the node would land.
@@ -101,9 +104,6 @@ async function tap(page, name) {
   assert.ok(at, `${name} is not shown`);
   await page.touchscreen.tap(at.x, at.y);
 }
-
-const brotli = (data) =>
-  brotliCompressSync(data, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11, [zlib.BROTLI_PARAM_SIZE_HINT]: data.length } }).length;
 
 // The RGBA of screenshot pixels at CSS points, decoded by the browser itself.
 async function pixels(page, png, points, scale) {
@@ -155,18 +155,19 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   await context.close();
 
   const wasm = readFileSync(join(site, "geoquiz-web.wasm"));
+  // The size of a file as sent with `suffix`'s encoding (its kept copy; pictures as stored).
+  const asSent = (path, suffix) => statSync(join(site, path + (COMPRESSED.has(extname(path)) ? "" : suffix))).size;
   const figures = {
     firstFrameMs: Math.round(firstFrameMs),
+    // As this server sent them: brotli, which Chromium takes from a secure origin.
     bytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => n + r.bytes, 0),
+    encodings: [...new Set(beforeFirstFrame.map((r) => r.encoding))],
     requestsBeforeFirstFrame: beforeFirstFrame.length,
+    // What a server without brotli (gzip level 9) would have sent for the same requests.
+    gzipBytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => n + asSent(r.path, ".gz"), 0),
     wasmBytes: wasm.length,
-    wasmGzipBytes: gzipSync(wasm, { level: 9 }).length,
-    wasmBrotliBytes: brotli(wasm),
-    // What an https server with brotli (quality 11) would have sent for the same requests.
-    brotliBytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => {
-      const body = readFileSync(join(site, r.path));
-      return n + (COMPRESSED.has(extname(r.path)) ? body.length : brotli(body));
-    }, 0),
+    wasmGzipBytes: asSent("geoquiz-web.wasm", ".gz"),
+    wasmBrotliBytes: asSent("geoquiz-web.wasm", ".br"),
     byKind: {},
     requests: beforeFirstFrame.map((r) => `${r.path} ${r.bytes} ${r.encoding}`),
   };
