@@ -332,6 +332,17 @@ test("a two-finger pinch on the find-on-the-map map changes its scale", TEST, as
   await context.close();
 });
 
+test("a start that cannot load its content says why on the page and to a waiting caller", TEST, async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  const page = await context.newPage();
+  page.setDefaultTimeout(WAIT_MS);
+  await page.goto(web.url + "?edition=nowhere");
+  const reason = await ask(page, "the failed start", () => window.geoquiz.firstFrame.then(() => "started", (e) => e.message));
+  assert.match(reason, /^the game could not start: geoquiz: the content could not be loaded: content-nowhere\.json: 404/);
+  assert.equal(await page.textContent("#status"), "The game could not start. The browser's console says why.");
+  await context.close();
+});
+
 test("the second start works with the network off", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const page = await open(context);
