@@ -2,6 +2,7 @@
 #include "app/GameStart.h"
 
 #include "engine/InputLimits.h"
+#include "game/map/OutlineThickness.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,10 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     EditionSource source;
     source.editionDir = paths.editionDir;
     source.stringsTablePath = paths.stringsTable;
+    source.registerBehaviours = [](engine::BehaviourRegistry& registry) {
+        RegisterInterfaceBehaviours(registry);
+        RegisterMapBehaviours(registry);
+    };
     EditionLoadResult edition = LoadEdition(source);
     if (!edition.ok()) {
         error = edition.error ? edition.error->Line() : paths.editionDir + ": cannot be built";
@@ -113,6 +118,8 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
         };
     }
     gc.menus.assetsDir = paths.assetsDir;
+    gc.menus.mapTemplateScene = std::move(edition.mapTemplate);
+    gc.menus.mapThumbnailScene = std::move(edition.mapThumbnail);
     gc.Start(screen, *game->content);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;

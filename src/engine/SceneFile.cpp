@@ -627,6 +627,11 @@ SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel
             reason);
         return result;
     }
+    return BuildScene(doc, fileLabel, sources);
+}
+
+SceneLoadResult BuildScene(const Json& doc, const std::string& fileLabel, SceneSources sources) {
+    SceneLoadResult result;
     Reader r(fileLabel, sources, result.scene, result.errors);
     if (!doc.is_object()) {
         r.Error("(top)", "a scene file is a JSON object");

@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "engine/Picture.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +96,10 @@ struct SceneSources {
 // `fileLabel` names the file in messages. Whatever is valid is built even when there
 // are errors, so a caller may show a partial screen; a shipped screen must load clean.
 SceneLoadResult ParseScene(const std::string& text, const std::string& fileLabel,
+                           SceneSources sources);
+// The same from a document already parsed (within the nesting limit), so that a caller
+// that reads the JSON itself does not parse it twice.
+SceneLoadResult BuildScene(const nlohmann::json& doc, const std::string& fileLabel,
                            SceneSources sources);
 SceneLoadResult LoadSceneFile(const std::string& path, SceneSources sources);
 

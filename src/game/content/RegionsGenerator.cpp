@@ -918,7 +918,8 @@ void CollectBehaviourNames(const nlohmann::json& value, engine::BehaviourRegistr
     if (value.is_object()) {
         if (auto it = value.find("behaviours"); it != value.end() && it->is_array())
             for (const auto& name : *it)
-                if (name.is_string()) registry.Register<CheckedBehaviour>(name.get<std::string>());
+                if (name.is_string() && !registry.Has(name.get<std::string>()))
+                    registry.Register<CheckedBehaviour>(name.get<std::string>());
         for (const auto& [key, child] : value.items())
             CollectBehaviourNames(child, registry);
     } else if (value.is_array()) {
@@ -967,15 +968,19 @@ ContentStatus RegionsGenerator::CheckMapTemplates() {
             pictures.check = pictureCheck;
             pictures.logFailures = false; // the check reports it as the error instead
             engine::BehaviourRegistry behaviours;
+            if (registerBehaviours_) registerBehaviours_(behaviours);
             CollectBehaviourNames(json, behaviours);
             engine::SceneLoadResult scene =
-                engine::ParseScene(text, file, {&pictures, &behaviours});
+                engine::BuildScene(json, file, {&pictures, &behaviours});
             if (pictures.BrokenPicture()) return pictures.BrokenPicture();
             if (!scene.Ok()) {
                 std::string reason = scene.errors[0];
                 if (reason.rfind(file + ": ", 0) == 0) reason.erase(0, file.size() + 2);
                 return Fail(file, reason);
             }
+            if (registerBehaviours_ && scene.scene.root)
+                (path == &mapTemplatePath ? mapTemplateScene_ : mapThumbnailScene_) =
+                    std::make_unique<engine::Scene>(std::move(scene.scene));
         }
         if (path != &mapTemplatePath) continue;
 
@@ -1017,6 +1022,7 @@ ContentStatus RegionsGenerator::BuildContent(const EditionSource& source) {
     editionDir = source.editionDir;
     stringsPath_ = source.stringsTablePath;
     pictureCheck = source.pictureCheck;
+    registerBehaviours_ = source.registerBehaviours;
     AssetSet assets;
     if (auto e = ScanEditionFolder(source.editionDir, assets)) return e;
     if (auto e = GenerateImageDictionaries(assets)) return e; // step 3
@@ -1066,10 +1072,15 @@ EditionLoadResult LoadEdition(const EditionSource& source) {
             result.error = std::move(error);
             return result; // the half-built store dies here
         }
+        result.mapTemplate = std::move(content->mapTemplateScene_);
+        result.mapThumbnail = std::move(content->mapThumbnailScene_);
+        content->registerBehaviours_ = nullptr;
         result.content = std::move(content);
     } catch (const std::exception& e) {
         // Only resource failures can get here (the steps report content faults as values).
         result.content.reset();
+        result.mapTemplate.reset();
+        result.mapThumbnail.reset();
         result.error = ContentError{source.editionDir, 0, 0,
                                     std::string("cannot build the edition: ") + e.what()};
     }

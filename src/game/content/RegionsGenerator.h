@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Components.h"
+#include "engine/SceneFile.h"
 #include "engine/Services.h"
 #include "game/content/AssetSet.h"
 #include "game/content/ContentError.h"
@@ -14,6 +15,7 @@
 #include "game/content/Records.h"
 #include "game/content/Topic.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 
 class UpdateOutlineThickness;
 class PinchZoom;
+struct EditionLoadResult;
 
 // The three licence logos of the credits list; program assets, handed in by the caller.
 struct LicenceLogos {
@@ -39,6 +42,10 @@ struct EditionSource {
     std::string stringsTablePath; // assets/strings/GameStrings.csv in the program
     LicenceLogos logos;
     PictureCheck pictureCheck = PictureCheck::Header;
+    // The game's behaviours of the map template and the thumbnail object. With it the
+    // build keeps the two scenes it loads to check them, for the game to place (so the
+    // files are read and parsed once); names it lacks load as inert components.
+    std::function<void(engine::BehaviourRegistry&)> registerBehaviours;
 };
 
 class RegionsGenerator {
@@ -207,6 +214,10 @@ private:
     CityDictionaries cities_;
     std::string shieldWord_; // "seals", "shields" or "arms" of the first shield image
 
+    std::function<void(engine::BehaviourRegistry&)> registerBehaviours_;
+    std::unique_ptr<engine::Scene> mapTemplateScene_, mapThumbnailScene_; // see EditionSource
+    friend EditionLoadResult LoadEdition(const EditionSource& source);
+
     std::string TableFile(const std::string& table) const;
     ContentStatus RequireGameData(const std::string& key, std::string& value, int& line) const;
     ContentStatus RequireRegionCode(const std::string& code, const std::string& file, int line,
@@ -220,6 +231,9 @@ private:
 struct EditionLoadResult {
     std::unique_ptr<RegionsGenerator> content;
     std::optional<ContentError> error;
+    // The map template and the thumbnail object as loaded by the check, when the source
+    // named the game's behaviours; the game places them instead of loading them again.
+    std::unique_ptr<engine::Scene> mapTemplate, mapThumbnail;
     bool ok() const { return content != nullptr; }
 };
 

@@ -679,7 +679,8 @@ void PlaceMapThumbnail(MenuState& gc) {
     auto* rg = gc.content.regionsGenerator;
     auto* holder = Find(gc, "m9_Locations_Thumbnail");
     if (!rg || !holder || rg->mapThumbnailPath.empty()) return;
-    auto scene = LoadEditionScene(gc, rg->mapThumbnailPath);
+    std::unique_ptr<engine::Scene> scene = std::move(gc.mapThumbnailScene);
+    if (!scene) scene = LoadEditionScene(gc, rg->mapThumbnailPath);
     if (!scene || !scene->root) return;
     engine::Node* copy = holder->AddChild(std::move(scene->root));
     // Fit the object into the holder, keeping its shape.

@@ -116,8 +116,10 @@ public:
     // The screen design's templates by name (the prefab subtrees the start-up copies).
     std::map<std::string, const engine::Node*> screenTemplates;
     std::unique_ptr<InterfaceExamples> interfaceExamples;
-    // The edition's map template, loaded once for the seven map slots.
-    std::unique_ptr<engine::Scene> mapTemplateScene;
+    // The edition's map template for the seven map slots and the menu-9 thumbnail
+    // object: handed in by start-up as the content check loaded them, else loaded here
+    // from the edition's files.
+    std::unique_ptr<engine::Scene> mapTemplateScene, mapThumbnailScene;
     // The map slots: copy roots and map nodes by slot id ("m", "q", "o1".."o4", "l").
     std::map<std::string, engine::Node*> mapSlotRoots, mapSlotMaps;
     MenuNodes menuNodes;

@@ -30,3 +30,22 @@ TEST(GameStart, EveryClipTheMenusAskForIsAShippedSoundFile) {
                          "clickBackButtonSound", "clickLocationSound", "correctAnswerSound",
                          "endOfLevelHighScoreSound", "endOfLevelSound", "incorrectAnswerSound"}));
 }
+
+TEST(GameStart, TheMapFilesAreReadOnceForTheCheckAndTheMenus) {
+    platform::HeadlessPlatform headless;
+    engine::Node canvas("canvas");
+    app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
+                         GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
+    std::string error;
+    auto game = app::StartGame(headless.Services(), canvas, paths, error);
+    ASSERT_TRUE(game) << error;
+    MenuState& menus = game->controller->menus;
+    // The template the content check loaded feeds the seven map slots; the thumbnail
+    // object it loaded is placed on menu 9 itself.
+    ASSERT_TRUE(menus.mapTemplateScene && menus.mapTemplateScene->root);
+    EXPECT_EQ(menus.mapSlotRoots.size(), 7u);
+    EXPECT_FALSE(menus.mapThumbnailScene);
+    engine::Node* holder = canvas.Find("m9_Locations_Thumbnail");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->ChildCount(), 1);
+}

@@ -376,6 +376,30 @@ TEST(EditionCheck, DecodesEveryPictureTheGameOnlyOpens) {
     }
 }
 
+TEST(EditionScenes, TheSceneFilesComeOutOfTheCheckWithTheGamesBehaviours) {
+    // The game places these instead of reading and parsing the files a second time.
+    struct Outline : engine::ComponentOf<Outline> {};
+    EditionSource source;
+    source.editionDir = Fixture("cantons");
+    source.stringsTablePath = source.editionDir + "/GameStrings.csv";
+    EditionLoadResult plain = LoadEdition(source);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_FALSE(plain.mapTemplate);
+    EXPECT_FALSE(plain.mapThumbnail);
+    source.registerBehaviours = [](engine::BehaviourRegistry& r) {
+        r.Register<Outline>("RegionOutlineController");
+    };
+    EditionLoadResult loaded = LoadEdition(source);
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_TRUE(loaded.mapTemplate && loaded.mapTemplate->root);
+    ASSERT_TRUE(loaded.mapThumbnail && loaded.mapThumbnail->root);
+    const engine::Node* overlay = loaded.mapTemplate->root->Find("Region_AA");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->Get<Outline>());
+    EXPECT_EQ(loaded.mapTemplate->root->GetInChildren<Outline>(engine::Hidden::Include).size(),
+              loaded.content->ownedRegions.size());
+}
+
 TEST(EditionCheck, ReportsErrorLine) {
     FixtureCopy copy("noshields");
     copy.Remove("fx_RegionData.csv");
