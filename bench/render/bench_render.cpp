@@ -1,6 +1,7 @@
 // How long the renderer takes: laying out a tagged, auto-sized label (done whenever a
-// text changes), and drawing a frame of a map with many filled regions and borders
-// plus a screenful of labels in an offscreen context (SDL's offscreen driver).
+// text changes), drawing a frame of a map with many filled regions and borders plus a
+// screenful of labels, and the first frame that shows a flag (decoded and uploaded at
+// the size it is drawn), in an offscreen context (SDL's offscreen driver).
 #include "engine/Components.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "render/Font.h"
@@ -87,6 +88,58 @@ void BM_DrawMapFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(ctx.Render(root));
 }
 BENCHMARK(BM_DrawMapFrame)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The first frame of a flag of the default edition (840 x 560) drawn range(0) pixels
+// wide: decoded (range(1) = 1) or already in the picture cache (0), premultiplied,
+// averaged down to its drawn size and uploaded; the frame's read-back is included.
+void BM_FirstDrawOfAFlag(benchmark::State& state) {
+    sdlplat::OffscreenContext ctx;
+    std::string error;
+    if (!ctx.Open(540, 960, GEOQUIZ_FONT_DIR, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string file = GEOQUIZ_ROOT "/editions/europe/eu_flags_AL.png";
+    engine::Node root("canvas");
+    engine::Node* flag = root.NewChild("flag");
+    const float width = static_cast<float>(state.range(0));
+    flag->size = {width, width * 2 / 3};
+    auto* image = flag->Add<engine::Image>();
+    for (auto _ : state) {
+        if (state.range(1)) engine::PictureCache::Shared().Clear();
+        image->picture = engine::OpenPictureFile(file, "eu_flags_AL", &error);
+        if (!image->picture) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(ctx.Render(root));
+    }
+}
+BENCHMARK(BM_FirstDrawOfAFlag)
+    ->Args({210, 1})
+    ->Args({840, 1})
+    ->Args({210, 0})
+    ->Args({840, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The same frame once the flag's texture is there: the read-back and one quad.
+void BM_DrawOfAShownFlag(benchmark::State& state) {
+    sdlplat::OffscreenContext ctx;
+    std::string error;
+    if (!ctx.Open(540, 960, GEOQUIZ_FONT_DIR, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Node root("canvas");
+    engine::Node* flag = root.NewChild("flag");
+    flag->size = {210, 140};
+    flag->Add<engine::Image>()->picture = engine::OpenPictureFile(
+        GEOQUIZ_ROOT "/editions/europe/eu_flags_AL.png", "eu_flags_AL", &error);
+    ctx.Render(root);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ctx.Render(root));
+}
+BENCHMARK(BM_DrawOfAShownFlag)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
