@@ -494,6 +494,106 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
     EXPECT_TRUE(thumb.contains("root"));
 }
 
+// The map boxes that show a region's close-up, all with the one position and scale of its
+// RegionData row: size in reference units and the scale of the map copy inside the box
+// (question box, details panel, answer map, find-on-the-map map).
+struct CloseUpBox {
+    const char* name;
+    std::array<double, 2> size;
+    double mapScale;
+};
+constexpr std::array<CloseUpBox, 4> kCloseUpBoxes{{{"question", {790, 700}, 0.925},
+                                                   {"details panel", {900, 610}, 0.85},
+                                                   {"answer", {500, 473}, 0.675},
+                                                   {"find on the map", {1125, 1280}, 1.65}}};
+
+// A region's box in map units (map centre at 0, y up) as the template places its shape,
+// with the marker circle of a small region.
+struct Extent {
+    std::array<double, 2> lo{1e9, 1e9}, hi{-1e9, -1e9};
+    void Add(const nlohmann::json& node, std::array<double, 2> parent) {
+        for (std::size_t a = 0; a < 2; ++a) {
+            const double c = parent[a] + node.at("pos")[a].get<double>();
+            const double half = node.at("size")[a].get<double>() / 2;
+            lo[a] = std::min(lo[a], c - half);
+            hi[a] = std::max(hi[a], c + half);
+        }
+    }
+};
+
+// In every box the close-up shows the whole region (or only region, when the region is
+// the larger), and no strip beyond the map where the map is larger than the view, nor a
+// cut map where it is smaller. The one exception: moving the view toward the map's centre
+// would push the region out of some box.
+TEST_P(Edition, CloseUpsShowTheRegionAndNothingBeyondTheMap) {
+    const auto map = nlohmann::json::parse(ReadFile(dir / (prefix + "_Map.json")));
+    const auto& mapNode = map.at("root").at("children").at(0);
+    const std::array<double, 2> mapHalf = {mapNode.at("size")[0].get<double>() / 2,
+                                           mapNode.at("size")[1].get<double>() / 2};
+    std::map<std::string, Extent> extents;
+    for (const auto& layer : mapNode.at("children")) {
+        if (layer.at("name") != "Regions") continue;
+        const std::array<double, 2> at = {layer["pos"][0].get<double>(),
+                                          layer["pos"][1].get<double>()};
+        for (const auto& child : layer.at("children")) {
+            const auto parts = Split(child.at("name").get<std::string>(), '_');
+            if (parts[0] == prefix) extents[parts[1]].Add(child, at);
+            if (parts[0] != "Highlight") continue;
+            const auto& shape = child.at("children").at(0);
+            const std::array<double, 2> marker = {at[0] + child["pos"][0].get<double>(),
+                                                  at[1] + child["pos"][1].get<double>()};
+            extents[parts[1]].Add(shape, marker);
+            if (data[parts[1]].at(2) == "T") extents[parts[1]].Add(child, at);
+        }
+    }
+    const double eps = 0.1; // positions are written to 0.1, shapes to 0.01
+    for (const auto& code : codes) {
+        ASSERT_TRUE(extents.count(code)) << code;
+        const Row& row = data[code];
+        const double s = std::stod(row.at(3));
+        const std::array<double, 2> centre = {-std::stod(row.at(4)) / s, -std::stod(row.at(5)) / s};
+        const Extent& e = extents[code];
+        for (std::size_t a = 0; a < 2; ++a) {
+            const double c = centre[a], lo = e.lo[a], hi = e.hi[a];
+            std::array<double, kCloseUpBoxes.size()> view{};
+            for (std::size_t k = 0; k < view.size(); ++k)
+                view[k] = kCloseUpBoxes[k].size[a] / (2 * kCloseUpBoxes[k].mapScale * s);
+            // Whether the region stops the view from moving toward lower (dir < 0) or
+            // higher values: it touches a view's edge on the far side.
+            auto stops = [&](int dir) {
+                for (double h : view) {
+                    const bool fits = hi - lo <= 2 * h;
+                    const double edge = (dir < 0) == fits ? hi - (c + h) : lo - (c - h);
+                    if (std::abs(edge) <= eps) return true;
+                }
+                return false;
+            };
+            for (std::size_t k = 0; k < view.size(); ++k) {
+                const double h = view[k];
+                const char* box = kCloseUpBoxes[k].name;
+                const char* axis = a ? " (y)" : " (x)";
+                if (hi - lo <= 2 * h) {
+                    EXPECT_GE(lo, c - h - eps) << code << " leaves the " << box << axis;
+                    EXPECT_LE(hi, c + h + eps) << code << " leaves the " << box << axis;
+                } else {
+                    EXPECT_GE(c - h, lo - eps) << code << " leaves the " << box << axis;
+                    EXPECT_LE(c + h, hi + eps) << code << " leaves the " << box << axis;
+                }
+                const bool larger = mapHalf[a] >= h;
+                // The view should move toward lower values when its high edge is beyond
+                // the map (larger map) or its low edge inside it (smaller map).
+                const double high = c + h - mapHalf[a], low = -mapHalf[a] - (c - h);
+                const int dir = (larger ? high : -low) > eps   ? -1
+                                : (larger ? low : -high) > eps ? 1
+                                                               : 0;
+                if (dir == 0) continue;
+                EXPECT_TRUE(stops(dir)) << code << ": the " << box << axis
+                                        << (larger ? " shows beyond the map" : " cuts the map");
+            }
+        }
+    }
+}
+
 TEST(GenericStrings, HoldEveryLookedUpKey) {
     Row header;
     const auto rows = ReadTable(kRoot / "assets" / "strings" / "GameStrings.csv", &header);

@@ -127,6 +127,41 @@ function zoomFor(box, fill = 0.5, max = ZOOM_MAX - 1) {
   return s;
 }
 
+// The map boxes that show a region's close-up, with the one position and scale of the
+// region's RegionData row: the box's size in reference units and the scale of the map
+// copy inside it. Question box: q_MC_Question_Box_Mask as a map question sizes it;
+// details panel: m3_AminoAcidInfo_Map; answer maps: q_MC_Option_k_Mask as map answers
+// size it; find on the map: q_Locations_MapBox_Mask (assets/screen/GameScreen.json).
+export const CLOSE_UP_BOXES = [
+  { name: 'question', size: [790, 700], mapScale: 0.925 },
+  { name: 'details panel', size: [900, 610], mapScale: 0.85 },
+  { name: 'answer', size: [500, 473], mapScale: 0.675 },
+  { name: 'find on the map', size: [1125, 1280], mapScale: 1.65 },
+];
+
+// The close-up's map position at scale s: centred on `target` (the region's centre, or
+// its marker), then moved toward the map's centre just as far as needed so that in every
+// box the map fills the view where it is larger than the view, and shows whole where it
+// is smaller. The region's box (map units, y up, map centre at 0) stays inside every
+// view first, or fills it when it is the larger: a region at the map's edge may then
+// leave a strip of the box beyond the map.
+export function closeUpPosition(target, box, s, mapSize) {
+  return [0, 1].map((axis) => {
+    const lo = axis ? box.y0 : box.x0, hi = axis ? box.y1 : box.x1;
+    const mid = (lo + hi) / 2, half = (hi - lo) / 2, mapHalf = mapSize[axis] / 2;
+    // The view's centre may stray `keep` from the region's and `fill` from the map's.
+    let keep = Infinity, fill = Infinity;
+    for (const b of CLOSE_UP_BOXES) {
+      const view = b.size[axis] / (2 * b.mapScale * s);
+      keep = Math.min(keep, Math.abs(view - half));
+      fill = Math.min(fill, Math.abs(mapHalf - view));
+    }
+    const from = Math.max(mid - keep, -fill), to = Math.min(mid + keep, fill);
+    const c = from <= to ? Math.min(to, Math.max(from, target[axis])) : mid - keep > fill ? mid - keep : mid + keep;
+    return -s * c;
+  });
+}
+
 // ---------------------------------------------------------------- pictures
 
 function mapSvg(geo, w, h, { highlight = null, colourAll = false, frameBox = null } = {}) {
@@ -207,8 +242,13 @@ export function writeEdition(ed) {
   const dataRows = [];
   for (const r of ordered) {
     const l = layout[r.code];
-    const s = r.small ? zoomMax : zoomFor(l.box, 0.5, zoomMax - 1);
-    const x = -s * l.centre[0], y = -s * l.centre[1];
+    // The game reads the scale as written, to two decimals.
+    const s = Math.round((r.small ? zoomMax : zoomFor(l.box, 0.5, zoomMax - 1)) * 100) / 100;
+    // A small region's marker circle is part of what the close-up must show.
+    const m = MARKER / 2, c = l.centre;
+    const b = l.box;
+    const shown = r.small ? { x0: Math.min(b.x0, c[0] - m), y0: Math.min(b.y0, c[1] - m), x1: Math.max(b.x1, c[0] + m), y1: Math.max(b.y1, c[1] + m) } : b;
+    const [x, y] = closeUpPosition(c, shown, s, [geo.width, geo.height]);
     dataRows.push([r.code, r.kind, r.small ? 'T' : 'F', s.toFixed(2), x.toFixed(1), y.toFixed(1), r.decoy, r.level]);
   }
   writeTable('RegionData', ['Code', 'Kind', 'IsSmall', 'ZoomScale', 'ZoomX', 'ZoomY', 'DecoyCode', 'Difficulty'], dataRows);
