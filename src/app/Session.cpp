@@ -87,6 +87,11 @@ std::optional<std::vector<std::string>> Session::Sounds() const {
     return platform_.Audio().ClipNames();
 }
 
+std::optional<driver::DriverHost::FrameCounts> Session::Frames() const {
+    const engine::FrameLoop& loop = platform_.Loop();
+    return FrameCounts{loop.FramesDrawn(), loop.FrameCount()};
+}
+
 std::optional<std::vector<std::string>> Session::Urls() const {
     return platform_.Urls().opened;
 }

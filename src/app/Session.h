@@ -56,6 +56,7 @@ public:
     engine::PreferenceStore* Prefs() override { return &platform_.Prefs(); }
     std::optional<std::vector<engine::UsageEvent>> Events() const override;
     std::optional<std::vector<std::string>> Sounds() const override;
+    std::optional<FrameCounts> Frames() const override;
     std::optional<std::vector<std::string>> Urls() const override;
     driver::ScreenshotResult Screenshot(const std::string& file, std::string& error) override;
 

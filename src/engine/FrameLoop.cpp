@@ -117,9 +117,42 @@ void FrameLoop::Tick(float dt) {
     RunHandlers(afterFrame_, dt);
     if (root) UpdateComponents(Phase::LateUpdate, dt);
     if (prefs) prefs->Flush();
-    if (drawer && root) drawer->Draw(*root);
-    ++frames_;
     time_ += dt;
+    drewLast_ = root && DrawDue();
+    if (drewLast_) {
+        if (drawer) drawer->Draw(*root);
+        ++framesDrawn_;
+    }
+    ++frames_;
+}
+
+void FrameLoop::SetVisible(bool visible) {
+    if (visible && !visible_) redraw_ = true; // what was on screen is gone or stale
+    visible_ = visible;
+}
+
+void FrameLoop::AddAmbient(Node& node) {
+    ambientNodes_.push_back(node.Ref());
+}
+
+bool FrameLoop::DrawDue() {
+    if (!visible_) return false;
+    std::erase_if(ambientNodes_, [](const NodeRef& r) { return !r; });
+    ambientNow_.clear();
+    for (const NodeRef& r : ambientNodes_)
+        ambientNow_.push_back(r.Get());
+    record_.Capture(*root, ambientNow_);
+    bool due = redraw_ || record_.Main() != drawn_.Main();
+    if (!due && record_.Ambient() != drawn_.Ambient()) {
+        // A little slack so that 60 frames a second give exactly every other one at 30.
+        double interval = ambientRate > 0 ? 1.0 / ambientRate : 0;
+        due = time_ - lastDrawTime_ >= interval - 1e-4;
+    }
+    if (!due) return false;
+    std::swap(record_, drawn_);
+    redraw_ = false;
+    lastDrawTime_ = time_;
+    return true;
 }
 
 } // namespace engine

@@ -5,10 +5,17 @@
 //   4. one step of the sequence runner
 //   5. after-frame handlers, then LateUpdate(dt) of started components on shown nodes
 //   6. the preference store's Flush()
-//   7. drawing through the Drawer, when one is set
+//   7. drawing through the Drawer, when the frame is due (see below)
 // Nothing here reads a clock: the caller's dt is the whole of time, so runs repeat.
+//
+// A frame is due when what it would draw differs from the last drawn frame (a
+// DrawRecord of the shown tree), when a redraw was asked for, and never while the
+// window is hidden. Changes inside an ambient subtree alone (a slow background drift)
+// are drawn at most ambientRate times a second of frame time; any other change is
+// drawn in the frame it happens, with the ambient subtree as it is then.
 #pragma once
 
+#include "engine/DrawRecord.h"
 #include "engine/Node.h"
 
 #include <cstdint>
@@ -47,7 +54,21 @@ public:
 
     void Tick(float dt);
 
+    // Drawing only what changed.
+    // A hidden window draws nothing; shown again, it draws at the next frame.
+    void SetVisible(bool visible);
+    bool Visible() const { return visible_; }
+    // The next frame is drawn even if nothing in the tree changed: the target was
+    // resized or lost its pixels, or the renderer will draw the same tree differently.
+    void RequestRedraw() { redraw_ = true; }
+    // `node`'s subtree changes at the ambient pace (see above) until the node goes.
+    void AddAmbient(Node& node);
+    float ambientRate = 30; // frames a second for ambient-only changes
+
     std::uint64_t FrameCount() const { return frames_; }
+    // Frames that were due and drawn (or would have been, with no drawer); the last one.
+    std::uint64_t FramesDrawn() const { return framesDrawn_; }
+    bool DrewLastFrame() const { return drewLast_; }
     double Time() const { return time_; } // sum of the dts so far
     float DeltaTime() const { return dt_; }
 
@@ -61,12 +82,22 @@ private:
     enum class Phase { Update, LateUpdate };
     void UpdateComponents(Phase phase, float dt);
 
+    bool DrawDue();
+
     std::vector<Entry> perFrame_;
     std::vector<Entry> afterFrame_;
     HandlerId nextId_ = 1;
     Node* checkedRoot_ = nullptr; // the tree and version last found with nothing to start
     unsigned long checkedVersion_ = 0;
     std::uint64_t frames_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+    bool drewLast_ = false;
+    bool visible_ = true;
+    bool redraw_ = true; // the first frame is always drawn
+    std::vector<NodeRef> ambientNodes_;
+    std::vector<const Node*> ambientNow_;
+    DrawRecord record_, drawn_; // this frame's, the last drawn frame's
+    double lastDrawTime_ = 0;
     double time_ = 0;
     float dt_ = 0;
 };

@@ -32,6 +32,15 @@ public:
     // One frame of dt seconds (FrameLoop::Tick).
     void Tick(float dt) { loop_.Tick(dt); }
 
+    // The backend tells the runtime when its window or page is hidden (minimised, a
+    // tab in the background: the page's visibilitychange) and shown again; frames keep
+    // ticking, but nothing is drawn until it is shown.
+    void SetVisible(bool visible) { loop_.SetVisible(visible); }
+    // The target lost its pixels or changed size: draw the next frame whatever changed.
+    void RequestRedraw() { loop_.RequestRedraw(); }
+    // Whether the last Tick drew (a backend presents only frames that were drawn).
+    bool DrewLastFrame() const { return loop_.DrewLastFrame(); }
+
 private:
     SequenceRunner sequences_;
     Input input_;

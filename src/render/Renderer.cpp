@@ -1237,6 +1237,8 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
 
 // ---- Tree walk --------------------------------------------------------------
 
+// A value read from the tree here or below must also be in engine::DrawRecord, which
+// decides whether a frame is drawn at all.
 void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& parentWorld) {
     if (!n.ActiveSelf()) return;
     engine::Affine world = parentWorld * n.LocalToParent();

@@ -492,6 +492,15 @@ Outcome Driver::Print(const Command& c) {
             out_ << "sound " << s << "\n";
         return {};
     }
+    case PrintWhat::Frames: {
+        auto counts = host_.Frames();
+        if (!counts) return Outcome::Error(kNotAvailable);
+        // Counted from the previous `print frames`, so a script reads one stretch.
+        out_ << "frames drawn " << counts->drawn - framesSeen_.drawn << " of "
+             << counts->run - framesSeen_.run << "\n";
+        framesSeen_ = *counts;
+        return {};
+    }
     case PrintWhat::Urls: {
         auto urls = host_.Urls();
         if (!urls) return Outcome::Error(kNotAvailable);

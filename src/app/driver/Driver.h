@@ -66,6 +66,7 @@ private:
     std::ostream& out_;
     DriverOptions options_;
     long frames_ = 0;
+    DriverHost::FrameCounts framesSeen_; // at the last `print frames`
     double seconds_ = 0;
 };
 

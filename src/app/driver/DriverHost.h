@@ -7,6 +7,7 @@
 #include "engine/Services.h"
 #include "engine/StandardServices.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     virtual std::optional<std::vector<engine::UsageEvent>> Events() const { return std::nullopt; }
     virtual std::optional<std::vector<std::string>> Sounds() const { return std::nullopt; }
     virtual std::optional<std::vector<std::string>> Urls() const { return std::nullopt; }
+
+    // Frames the loop drew since it started (a frame in which nothing changed is not
+    // drawn), and frames run; nullopt when the backend does not count them.
+    struct FrameCounts {
+        std::uint64_t drawn = 0, run = 0;
+    };
+    virtual std::optional<FrameCounts> Frames() const { return std::nullopt; }
 
     // Writes the current frame as a PNG.
     virtual ScreenshotResult Screenshot(const std::string& /*file*/, std::string& /*error*/) {

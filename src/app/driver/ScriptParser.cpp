@@ -86,6 +86,7 @@ const std::map<std::string, PrintForm, std::less<>>& PrintForms() {
         {"options", {PrintWhat::Options, false}}, {"score", {PrintWhat::Score, false}},
         {"events", {PrintWhat::Events, false}},   {"sounds", {PrintWhat::Sounds, false}},
         {"urls", {PrintWhat::Urls, false}},       {"region", {PrintWhat::Region, true}},
+        {"frames", {PrintWhat::Frames, false}},
     };
     return forms;
 }

@@ -48,6 +48,7 @@ enum class PrintWhat {
     Score,
     Events,
     Sounds,
+    Frames,
     Urls,
     Region
 };

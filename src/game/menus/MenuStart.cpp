@@ -2,6 +2,7 @@
 // fixed buttons, the controller's start step and the opening sequence that restores
 // the selectors and fades the first buttons in.
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
@@ -223,6 +224,8 @@ void MenuState::ControllerStart() {
             platform.sequences->Start(
                 Background::Drift(image, &moveBackgroundImagesDown, &isQuizRunning),
                 "MoveBackgroundElementsDownIE");
+    // The drift is slow and faint: drawn at the ambient pace, not every frame.
+    if (background && platform.frames) platform.frames->AddAmbient(*background);
     if (background) {
         const float s =
             Background::ScaleForScreen(platform.device.screenWidth, platform.device.screenHeight);

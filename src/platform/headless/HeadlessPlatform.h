@@ -42,6 +42,7 @@ public:
 
     engine::Node& Root() { return runtime_->Root(); }
     engine::FrameLoop& Loop() { return runtime_->Loop(); }
+    const engine::FrameLoop& Loop() const { return runtime_->Loop(); }
     engine::Input& GetInput() { return runtime_->GetInput(); }
     engine::SequenceRunner& Sequences() { return runtime_->Sequences(); }
     engine::PreferenceStore& Prefs() { return *prefs_; }

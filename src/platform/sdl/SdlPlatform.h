@@ -53,6 +53,9 @@ struct WindowOptions {
     // For the start-up and idle benchmark: a line on stderr after the first frame is
     // presented ("geoquiz: first frame drawn") and the count of drawn frames at the end.
     bool reportFrames = false;
+    // Called once, right after the first drawn frame is presented: what may wait until
+    // the player sees the window (opening the audio output) starts here.
+    std::function<void()> afterFirstFrame;
 };
 
 // Opens the window (see WindowOptions for its size and place) and runs until it is

@@ -287,7 +287,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
     bool mouseDown = false;
     bool running = true;
     int frames = 0;
-    long drawn = 0; // frames actually drawn (none while minimised)
+    long drawn = 0; // frames drawn and presented (none while hidden or unchanged)
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     engine::Input* in = opt.input;
@@ -302,6 +302,10 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
                 if (ev.window.event == SDL_WINDOWEVENT_MOVED ||
                     ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     noteWindowed();
+                // Uncovered or resized: what the window shows may be gone.
+                if (opt.loop && (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                 ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                    opt.loop->RequestRedraw();
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in) {
                     // The system took the pointer: end every press without a click.
                     if (mouseDown) in->Cancel(0);
@@ -398,6 +402,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
             view = render::FitDesign(pw, ph);
             view.clearColor = opt.clearColor;
             if (opt.onResize) opt.onResize(pw, ph);
+            if (opt.loop) opt.loop->RequestRedraw();
         }
 
         Uint64 now = SDL_GetPerformanceCounter();
@@ -405,42 +410,54 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         last = now;
         // A stall (a dragged window, a debugger) must not throw animations far ahead.
         dt = std::clamp(dt, 0.0f, 0.1f);
-        // A minimised window keeps its game time running but draws nothing.
-        bool minimized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-        drawer.skip = minimized;
+        // A minimised or hidden window keeps its game time running but draws nothing.
+        bool hidden =
+            (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+        bool lastFrame = !running || (opt.maxFrames > 0 && frames + 1 >= opt.maxFrames);
+        bool drewFrame = false;
         if (opt.loop) {
-            opt.loop->Tick(dt); // draws through the window's drawer as its last step
-            if (!minimized) ++drawn;
+            opt.loop->SetVisible(!hidden);
+            // The last frame is read back for the screenshot: it must be drawn.
+            if (lastFrame && !opt.screenshotOnExit.empty()) opt.loop->RequestRedraw();
+            // Draws through the window's drawer as its last step, when anything changed.
+            opt.loop->Tick(dt);
+            drewFrame = opt.loop->DrewLastFrame();
         } else {
             if (frame) frame(dt);
-            if (root && !minimized) {
+            if (root && !hidden) {
                 renderer.Render(*root, view);
-                ++drawn;
+                drewFrame = true;
             }
         }
         ++frames;
-        bool lastFrame = !running || (opt.maxFrames > 0 && frames >= opt.maxFrames);
-        if (lastFrame && !opt.screenshotOnExit.empty()) {
+        if (lastFrame && !opt.screenshotOnExit.empty() && drewFrame) {
             // Read before the swap, while the back buffer still holds this frame.
             render::Framebuffer::BindScreen();
             auto px = render::ReadBoundPixels(pw, ph);
             if (!render::WritePng(opt.screenshotOnExit, pw, ph, px))
                 engine::Log("sdl: cannot write " + opt.screenshotOnExit);
         }
-        SDL_GL_SwapWindow(window);
-        if (opt.reportFrames && frames == 1) {
-            // The swap may return before the frame is on screen; finishing makes it so.
-            glFinish();
-            std::fputs("geoquiz: first frame drawn\n", stderr);
-            std::fflush(stderr);
+        // A frame that drew nothing is not presented: the screen keeps the last one.
+        if (drewFrame) {
+            SDL_GL_SwapWindow(window);
+            if (++drawn == 1) {
+                if (opt.reportFrames) {
+                    // The swap may return before the frame is on screen; finishing makes it so.
+                    glFinish();
+                    std::fputs("geoquiz: first frame drawn\n", stderr);
+                    std::fflush(stderr);
+                }
+                if (opt.afterFirstFrame) opt.afterFirstFrame();
+            }
         }
         if (lastFrame) running = false;
-        if (!vsync || minimized) {
-            // Without vsync hold the pace at 60 frames a second.
+        if (running && (!vsync || !drewFrame)) {
+            // Hold the pace at 60 frames a second (10 while hidden) when no swap waits
+            // for the display; input that arrives meanwhile starts the next frame early.
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-            double wait = 1.0 / 60.0 - spent;
-            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            double wait = (hidden ? 0.1 : 1.0 / 60.0) - spent;
+            if (wait > 0.0005) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0 + 0.5));
         }
     }
     if (!opt.geometryFile.empty()) {

@@ -1,5 +1,7 @@
 // Frame order: input, starts, per-frame handlers and updates, one sequence step,
-// after-frame handlers and late updates, the preference flush, drawing.
+// after-frame handlers and late updates, the preference flush, drawing; and drawing
+// only frames in which something shown changed.
+#include "engine/Components.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Preferences.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,4 +149,153 @@ TEST_F(LoopFixture, SequencesSeeTheFrameTime) {
     runner.Start(RecordFrameTime(&seen));
     loop.Tick(0.25f);
     EXPECT_FLOAT_EQ(seen, 0.25f);
+}
+
+namespace {
+
+// A small shown tree: a box with an image, a label with text and an outline, a button,
+// a masked panel, a hidden node, and a drifting background kept at the ambient pace.
+struct IdleScene {
+    std::vector<std::string> log;
+    Node root{"root"};
+    DrawProbe drawer;
+    FrameLoop loop;
+    Node* background = nullptr;
+    Node* box = nullptr;
+    Node* label = nullptr;
+    Node* hidden = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Outline* outline = nullptr;
+    Button* button = nullptr;
+    Mask* mask = nullptr;
+    PictureRef picA = std::make_shared<Picture>(), picB = std::make_shared<Picture>();
+
+    IdleScene() {
+        g_log = &log;
+        loop.root = &root;
+        loop.drawer = &drawer;
+        background = root.NewChild("background");
+        background->NewChild("silhouette")->Add<Image>();
+        box = root.NewChild("box");
+        image = box->Add<Image>();
+        image->picture = picA;
+        label = box->NewChild("label");
+        text = label->Add<Text>();
+        text->text = "Europe";
+        outline = label->Add<Outline>();
+        button = root.NewChild("button")->Add<Button>();
+        mask = root.NewChild("panel")->Add<Mask>();
+        hidden = root.NewChild("hidden");
+        hidden->SetActive(false);
+        loop.AddAmbient(*background);
+        Drawn(4); // the first frame is drawn, then nothing is left to draw
+        log.clear();
+    }
+    ~IdleScene() { g_log = nullptr; }
+    // Frames drawn over `frames` frames of 1/60 s.
+    std::uint64_t Drawn(int frames) {
+        std::uint64_t before = loop.FramesDrawn();
+        for (int i = 0; i < frames; ++i)
+            loop.Tick(1.0f / 60);
+        return loop.FramesDrawn() - before;
+    }
+};
+
+} // namespace
+
+TEST(IdleFrames, AFrameInWhichNothingChangedIsNotDrawn) {
+    IdleScene s;
+    EXPECT_EQ(s.loop.FramesDrawn(), 1u);
+    EXPECT_EQ(s.Drawn(120), 0u);
+    EXPECT_TRUE(s.log.empty());
+    EXPECT_FALSE(s.loop.DrewLastFrame());
+    EXPECT_EQ(s.loop.FrameCount(), 124u);
+    // Changes on a hidden node are not seen.
+    s.hidden->localPosition.x = 40;
+    s.hidden->NewChild("inside")->Add<Image>();
+    EXPECT_EQ(s.Drawn(10), 0u);
+}
+
+// Every value the renderer reads, changed after idle frames, is drawn in the next
+// frame and only in that one.
+TEST(IdleFrames, EachChangeAfterIdleFramesIsDrawnOnce) {
+    using Change = std::function<void(IdleScene&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"position", [](IdleScene& s) { s.box->localPosition.x += 1; }},
+        {"depth", [](IdleScene& s) { s.box->localPosition.z = 2; }},
+        {"scale", [](IdleScene& s) { s.box->localScale = {1.1f, 1.1f}; }},
+        {"rotation", [](IdleScene& s) { s.box->localRotation = 3; }},
+        {"size", [](IdleScene& s) { s.box->size.y = 7; }},
+        {"pivot", [](IdleScene& s) { s.box->pivot = {0, 0}; }},
+        {"hide", [](IdleScene& s) { s.label->SetActive(false); }},
+        {"show", [](IdleScene& s) { s.hidden->SetActive(true); }},
+        {"new child", [](IdleScene& s) { s.box->NewChild("new"); }},
+        {"sibling order", [](IdleScene& s) { s.box->SetAsFirstSibling(); }},
+        {"destroyed child", [](IdleScene& s) { s.label->Detach(); }},
+        {"image colour", [](IdleScene& s) { s.image->color.a = 0.5f; }},
+        {"image off", [](IdleScene& s) { s.image->enabled = false; }},
+        {"picture", [](IdleScene& s) { s.image->picture = s.picB; }},
+        {"pixels arrive",
+         [](IdleScene& s) {
+             auto p = std::make_shared<Picture>();
+             s.image->picture = p;
+             s.Drawn(3); // the new picture is drawn, still without pixels
+             s.log.clear();
+             p->width = p->height = 1;
+             p->rgba.assign(4, 255);
+         }},
+        {"radial fill", [](IdleScene& s) { s.image->fillAmount = 0.5f; }},
+        {"aspect", [](IdleScene& s) { s.image->preserveAspect = true; }},
+        {"text", [](IdleScene& s) { s.text->text = "Europa"; }},
+        {"text colour", [](IdleScene& s) { s.text->color.g = 1; }},
+        {"font size", [](IdleScene& s) { s.text->fontSize = 30; }},
+        {"alignment", [](IdleScene& s) { s.text->alignment = TextAlign::Left; }},
+        {"font", [](IdleScene& s) { s.text->font = "bold"; }},
+        {"outline colour", [](IdleScene& s) { s.outline->color.a = 1; }},
+        {"outline off", [](IdleScene& s) { s.outline->enabled = false; }},
+        {"button pressed", [](IdleScene& s) { s.button->pressed = true; }},
+        {"button disabled", [](IdleScene& s) { s.button->interactable = false; }},
+        {"mask off", [](IdleScene& s) { s.mask->enabled = false; }},
+        {"new component", [](IdleScene& s) { s.box->Add<Text>()->text = "x"; }},
+        {"redraw asked", [](IdleScene& s) { s.loop.RequestRedraw(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        IdleScene s;
+        ASSERT_EQ(s.Drawn(30), 0u) << what;
+        change(s);
+        EXPECT_EQ(s.Drawn(1), 1u) << what;
+        EXPECT_EQ(s.log, std::vector<std::string>{"draw"}) << what;
+        EXPECT_EQ(s.Drawn(30), 0u) << what;
+    }
+}
+
+TEST(IdleFrames, AmbientChangesAloneAreDrawnAtTheAmbientPace) {
+    IdleScene s;
+    Node* silhouette = s.background->Child(0);
+    s.loop.AddPerFrame([&](float) { silhouette->localPosition.y -= 1; });
+    EXPECT_EQ(s.Drawn(60), 30u) << "30 a second at 60 frames a second";
+    // Anything else that moves is drawn every frame, the drift with it.
+    s.loop.AddPerFrame([&](float) { s.box->localPosition.x += 1; });
+    EXPECT_EQ(s.Drawn(60), 60u);
+}
+
+TEST(IdleFrames, AHiddenWindowDrawsNothingAndDrawsAgainWhenShown) {
+    IdleScene s;
+    s.loop.SetVisible(false);
+    FrameLoop::HandlerId id = s.loop.AddPerFrame([&](float) { s.box->localPosition.x += 1; });
+    EXPECT_EQ(s.Drawn(30), 0u);
+    EXPECT_TRUE(s.log.empty());
+    s.loop.SetVisible(true);
+    EXPECT_EQ(s.Drawn(1), 1u);
+    EXPECT_EQ(s.log, std::vector<std::string>{"draw"});
+    // Hidden and shown again with nothing changed: the old pixels may be gone, so the
+    // first frame is drawn all the same, and then nothing.
+    s.loop.Remove(id);
+    s.Drawn(2);
+    s.loop.SetVisible(false);
+    EXPECT_EQ(s.Drawn(5), 0u);
+    s.loop.SetVisible(true);
+    EXPECT_EQ(s.Drawn(1), 1u);
+    EXPECT_EQ(s.Drawn(10), 0u);
 }

@@ -4,6 +4,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Picture.h"
 
 #include <SDL.h>
@@ -119,3 +120,35 @@ TEST(SdlWindow, MouseAndFingersReachTheButtonsUnderThem) {
 }
 
 } // namespace
+
+// Through the frame loop: a frame in which nothing changed is not presented, and a
+// hidden window draws nothing however much changes, then draws as soon as it is shown.
+TEST(SdlWindow, UnchangedAndHiddenFramesAreNotDrawn) {
+    engine::Node root("canvas");
+    engine::Node* box = root.NewChild("box");
+    box->Add<engine::Image>()->color = {1, 0, 0, 1};
+    engine::FrameLoop loop;
+    loop.root = &root;
+    engine::Input input;
+    sdlplat::WindowOptions opt = SmallWindow(&input, 40);
+    opt.loop = &loop;
+    std::vector<int> drawnAt; // frame numbers that were drawn
+    int firstFrameAt = -1;
+    opt.afterFirstFrame = [&] { firstFrameAt = static_cast<int>(loop.FrameCount()); };
+    loop.AddAfterFrame([&](float) {
+        int frame = static_cast<int>(loop.FrameCount()); // this frame's number, from 0
+        SDL_Window* w = SDL_GL_GetCurrentWindow();
+        if (frame == 10) box->localPosition.x = 50;
+        if (frame == 20) SDL_HideWindow(w);
+        if (frame >= 20 && frame < 30) box->localPosition.x += 5; // moves while hidden
+        if (frame == 30) SDL_ShowWindow(w);
+    });
+    loop.AddPerFrame([&](float) {
+        if (loop.DrewLastFrame()) drawnAt.push_back(static_cast<int>(loop.FrameCount()) - 1);
+    });
+    ASSERT_EQ(sdlplat::RunWindow(opt, nullptr, nullptr), 0);
+    // The first frame; the move at frame 10; nothing while hidden (the window is seen
+    // hidden from the frame after the hide); the first frame after it is shown again.
+    EXPECT_EQ(drawnAt, (std::vector<int>{0, 10, 20, 31}));
+    EXPECT_EQ(firstFrameAt, 1) << "called once, after the first frame";
+}
