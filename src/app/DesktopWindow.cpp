@@ -7,21 +7,26 @@
 
 namespace app {
 
-sdlplat::WindowOptions DesktopWindowOptions(Game& game, engine::Input& input,
-                                            const std::string& prefsFile) {
+sdlplat::WindowOptions DesktopWindowBase(const std::string& prefsFile) {
     sdlplat::WindowOptions w;
-    GameController& gc = *game.controller;
-    w.title = gc.platform.device.productName;
     w.fontDir = DataRoot() + "/assets/fonts";
     w.iconFile = DataRoot() + "/assets/icons/geoquiz-256.png";
-    w.input = &input;
-    w.onKey = [&gc](engine::Key key) { gc.menus.PressKey(key); };
-    // The bars beside the design on a wide window are the design's own sky.
-    w.clearColor = gc.menus.DesignColor("backgroundColor");
     // The window's place is the desktop's business, not the game's: it is kept beside
     // the preference store, not in it.
     if (!prefsFile.empty())
         w.geometryFile = (std::filesystem::path(prefsFile).parent_path() / "window.json").string();
+    return w;
+}
+
+sdlplat::WindowOptions DesktopWindowOptions(Game& game, engine::Input& input,
+                                            const std::string& prefsFile) {
+    sdlplat::WindowOptions w = DesktopWindowBase(prefsFile);
+    GameController& gc = *game.controller;
+    w.title = gc.platform.device.productName;
+    w.input = &input;
+    w.onKey = [&gc](engine::Key key) { gc.menus.PressKey(key); };
+    // The bars beside the design on a wide window are the design's own sky.
+    w.clearColor = gc.menus.DesignColor("backgroundColor");
     return w;
 }
 

@@ -13,5 +13,8 @@ namespace app {
 // `prefsFile` is the preference store's file (empty: the window's place is not kept).
 sdlplat::WindowOptions DesktopWindowOptions(Game& game, engine::Input& input,
                                             const std::string& prefsFile);
+// What of those needs no game: fonts, icon and the window's kept place (the title is
+// the product name), so the window can open while the game is still being built.
+sdlplat::WindowOptions DesktopWindowBase(const std::string& prefsFile);
 
 } // namespace app

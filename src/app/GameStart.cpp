@@ -72,9 +72,12 @@ Game::~Game() {
 
 std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& canvas,
                                 const GamePaths& paths, std::string& error) {
-    auto game = std::make_unique<Game>();
-    game->sequences = platform.sequences;
+    return FinishGame(PrepareGame(paths), platform, canvas, paths, error);
+}
 
+PreparedGame PrepareGame(const GamePaths& paths) {
+    PreparedGame out;
+    auto game = std::make_unique<Game>();
     EditionSource source;
     source.editionDir = paths.editionDir;
     source.stringsTablePath = paths.stringsTable;
@@ -84,23 +87,37 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
     };
     EditionLoadResult edition = LoadEdition(source);
     if (!edition.ok()) {
-        error = edition.error ? edition.error->Line() : paths.editionDir + ": cannot be built";
-        return nullptr;
+        out.error = edition.error ? edition.error->Line() : paths.editionDir + ": cannot be built";
+        return out;
     }
     game->content = std::move(edition.content);
+    out.mapTemplate = std::move(edition.mapTemplate);
+    out.mapThumbnail = std::move(edition.mapThumbnail);
 
     fs::path screenDir = fs::path(paths.assetsDir) / "screen";
-    if (!LoadSymbolSheets(screenDir, game->pictures, error)) return nullptr;
+    if (!LoadSymbolSheets(screenDir, game->pictures, out.error)) return out;
     RegisterInterfaceBehaviours(game->behaviours);
     engine::SceneLoadResult loaded = engine::LoadSceneFile((screenDir / "GameScreen.json").string(),
                                                            {&game->pictures, &game->behaviours});
     if (!loaded.Ok() || !loaded.scene.root) {
         // One line: the first problem, and how many more there are.
-        error = engine::FirstSceneError(loaded.errors);
-        if (error.empty()) error = (screenDir / "GameScreen.json").string() + ": no root";
-        return nullptr;
+        out.error = engine::FirstSceneError(loaded.errors);
+        if (out.error.empty()) out.error = (screenDir / "GameScreen.json").string() + ": no root";
+        return out;
     }
     game->scene = std::move(loaded.scene);
+    out.game = std::move(game);
+    return out;
+}
+
+std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& platform,
+                                 engine::Node& canvas, const GamePaths& paths, std::string& error) {
+    if (!prepared.game) {
+        error = prepared.error;
+        return nullptr;
+    }
+    std::unique_ptr<Game> game = std::move(prepared.game);
+    game->sequences = platform.sequences;
     engine::Node* screen = canvas.AddChild(std::move(game->scene.root));
 
     game->controller = std::make_unique<GameController>(platform);
@@ -118,8 +135,8 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
         };
     }
     gc.menus.assetsDir = paths.assetsDir;
-    gc.menus.mapTemplateScene = std::move(edition.mapTemplate);
-    gc.menus.mapThumbnailScene = std::move(edition.mapThumbnail);
+    gc.menus.mapTemplateScene = std::move(prepared.mapTemplate);
+    gc.menus.mapThumbnailScene = std::move(prepared.mapThumbnail);
     gc.Start(screen, *game->content);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;

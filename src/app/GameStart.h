@@ -44,4 +44,18 @@ struct Game {
 std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& canvas,
                                 const GamePaths& paths, std::string& error);
 
+// The same in two steps, so that the window can open while the content builds.
+// PrepareGame reads the edition, the symbol sheets and the screen design; it touches no
+// platform service and no live tree, so it may run on a worker thread. FinishGame puts
+// the screen under the canvas and starts the controller, on the interface thread.
+struct PreparedGame {
+    std::unique_ptr<Game> game; // null when `error` says why
+    std::string error;
+    // The edition's map template and menu-9 thumbnail, built once by the content check.
+    std::unique_ptr<engine::Scene> mapTemplate, mapThumbnail;
+};
+PreparedGame PrepareGame(const GamePaths& paths);
+std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& platform,
+                                 engine::Node& canvas, const GamePaths& paths, std::string& error);
+
 } // namespace app

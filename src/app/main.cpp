@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include <filesystem>
+#include <future>
 
 #if GEOQUIZ_HAVE_WINDOW
 #include "app/DesktopWindow.h"
@@ -151,18 +152,39 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
         if (!clip) std::cerr << "geoquiz: " << why << "\n";
         return clip;
     };
+    // The content and the screen design build on a worker while the window and its GL
+    // context open; the game starts on this thread once both are ready.
+    std::future<app::PreparedGame> prepared =
+        std::async(std::launch::async, [paths] { return app::PrepareGame(paths); });
+    std::unique_ptr<app::Game> game;
     std::string error;
-    std::unique_ptr<app::Game> game = app::StartGame(services, desktop.Root(), paths, error);
-    if (!game) {
-        std::cerr << "geoquiz: " << error << "\n";
-        return 2;
+    sdlplat::WindowOptions w;
+    w.title = config.productName;
+    w.onOpen = [&](sdlplat::WindowOptions& opened) {
+        game = app::FinishGame(prepared.get(), services, desktop.Root(), paths, error);
+        if (!game) return false;
+        sdlplat::WindowOptions forGame =
+            app::DesktopWindowOptions(*game, desktop.Runtime().GetInput(), config.prefsFile);
+        opened.onKey = forGame.onKey;
+        opened.clearColor = forGame.clearColor;
+        return true;
+    };
+    {
+        // The window's own settings do not depend on the game.
+        sdlplat::WindowOptions base = app::DesktopWindowBase(config.prefsFile);
+        w.fontDir = base.fontDir;
+        w.iconFile = base.iconFile;
+        w.geometryFile = base.geometryFile;
     }
-    sdlplat::WindowOptions w =
-        app::DesktopWindowOptions(*game, desktop.Runtime().GetInput(), config.prefsFile);
     // bench/window reads when the first frame is up and how many frames were drawn.
     if (const char* report = std::getenv("GEOQUIZ_REPORT_FRAMES"); report && *report == '1')
         w.reportFrames = true;
     int status = desktop.Run(w);
+    if (prepared.valid()) prepared.wait(); // the window failed before the game was needed
+    if (status == 2) {
+        std::cerr << "geoquiz: " << error << "\n";
+        return 2;
+    }
     if (status != 0) std::cerr << "geoquiz: the window could not be opened\n";
     return status;
 #else

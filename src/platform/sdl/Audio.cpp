@@ -111,11 +111,28 @@ private:
 SdlAudioDevice::SdlAudioDevice(AudioOutput output) : mixer_(std::make_shared<Mixer>()) {
     if (output == AudioOutput::Manual) {
         mixer_->open = true;
+        state_ = AudioState::Open;
         return;
     }
+    if (output == AudioOutput::Default) OpenDefault();
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    Close();
+}
+
+void SdlAudioDevice::OpenInBackground() {
+    AudioState expected = AudioState::Closed;
+    if (!state_.compare_exchange_strong(expected, AudioState::Opening)) return;
+    opener_ = std::thread([this] { OpenDefault(); });
+}
+
+void SdlAudioDevice::OpenDefault() {
+    state_ = AudioState::Opening;
     SilenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log(std::string("no sound output (") + SDL_GetError() + "); playing silently");
+        state_ = AudioState::Unavailable;
         return;
     }
     SDL_AudioSpec want{};
@@ -126,29 +143,43 @@ SdlAudioDevice::SdlAudioDevice(AudioOutput output) : mixer_(std::make_shared<Mix
     want.callback = Callback;
     want.userdata = mixer_.get();
     SDL_AudioSpec have{};
-    deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (deviceId_ == 0) {
+    std::uint32_t id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
         engine::Log(std::string("no sound output (") + SDL_GetError() + "); playing silently");
+        // Slow on many machines without a sound card (about 100 ms); this is why the
+        // window opens the output on a thread of its own.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state_ = AudioState::Unavailable;
         return;
     }
-    mixer_->open = true;
-    SDL_PauseAudioDevice(deviceId_, 0);
+    {
+        std::lock_guard<std::mutex> g(mixer_->lock);
+        deviceId_ = id;
+        mixer_->open = true;
+    }
+    SDL_PauseAudioDevice(id, 0);
+    state_ = AudioState::Open;
 }
 
-SdlAudioDevice::~SdlAudioDevice() {
+void SdlAudioDevice::Close() {
+    if (opener_.joinable()) opener_.join();
+    std::uint32_t id = 0;
     {
         std::lock_guard<std::mutex> g(mixer_->lock);
         mixer_->open = false;
         mixer_->voices.clear();
+        id = deviceId_;
+        deviceId_ = 0;
     }
-    if (deviceId_) {
-        SDL_CloseAudioDevice(deviceId_);
+    if (id) {
+        SDL_CloseAudioDevice(id);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (state_ == AudioState::Open) state_ = AudioState::Closed;
 }
 
 bool SdlAudioDevice::IsOpen() const {
+    std::lock_guard<std::mutex> g(mixer_->lock);
     return mixer_->open;
 }
 

@@ -8,7 +8,7 @@ namespace sdlplat {
 SdlPlatform::SdlPlatform(SdlPlatformOptions options)
     : options_(std::move(options)), prefs_(MakePrefs(options_.prefsFile)),
       events_(MakeEvents(options_.usageEventsFile)),
-      random_(std::make_unique<engine::SharedRandom>(options_.seed)),
+      random_(std::make_unique<engine::SharedRandom>(options_.seed)), audio_(AudioOutput::Later),
       runtime_(std::make_unique<engine::Runtime>(options_.canvasSize, prefs_.get())) {}
 
 SdlPlatform::~SdlPlatform() {
@@ -44,6 +44,15 @@ engine::Platform SdlPlatform::Services() {
 int SdlPlatform::Run(WindowOptions window) {
     window.input = &runtime_->GetInput();
     window.loop = &runtime_->Loop();
+    // Sound is not needed to see the first frame; it comes up beside the running game.
+    window.afterFirstFrame = [this, then = std::move(window.afterFirstFrame)] {
+        audio_.OpenInBackground();
+        if (then) then();
+    };
+    window.onClose = [this, then = std::move(window.onClose)] {
+        if (then) then();
+        audio_.Close(); // before the window's SDL_Quit
+    };
     return RunWindow(window, nullptr, nullptr);
 }
 

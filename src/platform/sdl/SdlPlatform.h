@@ -14,11 +14,13 @@
 #include "platform/sdl/WindowGeometry.h"
 #include "render/Renderer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sdlplat {
@@ -56,13 +58,20 @@ struct WindowOptions {
     // Called once, right after the first drawn frame is presented: what may wait until
     // the player sees the window (opening the audio output) starts here.
     std::function<void()> afterFirstFrame;
+    // Called once the window, its GL context and the renderer are up, before the first
+    // frame: the place to start the game that was built while the window opened, and to
+    // fill in the options that depend on it (keys, clear colour). False closes the
+    // window at once and RunWindow answers 2.
+    std::function<bool(WindowOptions& options)> onOpen;
+    // Called as the window closes, before the GL context and SDL go.
+    std::function<void()> onClose;
 };
 
 // Opens the window (see WindowOptions for its size and place) and runs until it is
 // closed: each frame polls input, calls `frame(dt)` (dt in seconds, at most 0.1),
-// draws `root` fitted to the window and presents it. Returns 0, or 1 with a line on stderr when the
-// window or the GL context cannot be made. Do not also give the frame loop a drawer for this
-// window.
+// draws `root` fitted to the window and presents it. Returns 0, 1 with a line on stderr
+// when the window or the GL context cannot be made, or 2 when onOpen refused. Do not also give the
+// frame loop a drawer for this window.
 int RunWindow(const WindowOptions& options, const std::function<void(float dt)>& frame,
               engine::Node* root);
 
@@ -103,9 +112,12 @@ private:
 // output can be opened (no sound card, a CI machine) players stay silent and one line
 // is logged. Players may outlive the device; they fall silent with it.
 enum class AudioOutput {
-    Default, // SDL's default output device, fed from its audio thread
+    Default, // SDL's default output device, fed from its audio thread, opened at once
+    Later,   // the same, opened by OpenInBackground; silent until then
     Manual,  // no device: the owner calls Mix (tests, offline capture)
 };
+
+enum class AudioState { Closed, Opening, Open, Unavailable };
 
 class SdlAudioDevice : public engine::AudioDevice {
 public:
@@ -114,6 +126,13 @@ public:
     std::unique_ptr<engine::AudioPlayer>
     MakePlayer(std::shared_ptr<const engine::AudioClip> clip) override;
     bool IsOpen() const;
+    AudioState State() const { return state_; }
+    // Opens the default output on a thread of its own (AudioOutput::Later, once): the
+    // window's first frame never waits for the sound system, and a machine with no
+    // sound card pays its slow shutdown of the audio subsystem off the interface thread.
+    void OpenInBackground();
+    // Waits for an opening under way, then closes the output; players fall silent.
+    void Close();
     // Mixes the next `frames` mono samples of what is playing into `out` (overwriting
     // it). The output device's thread calls it; with AudioOutput::Manual the owner does.
     void Mix(float* out, int frames);
@@ -121,8 +140,11 @@ public:
     struct Mixer;
 
 private:
+    void OpenDefault();
     std::shared_ptr<Mixer> mixer_;
     std::uint32_t deviceId_ = 0;
+    std::atomic<AudioState> state_{AudioState::Closed};
+    std::thread opener_;
 };
 
 // Reads a WAV file into a clip (mono, 44100 Hz, float), converting as needed; null with
@@ -155,8 +177,10 @@ public:
     engine::Runtime& Runtime() { return *runtime_; }
 
     // Opens the window and runs until it closes (RunWindow with this platform's input
-    // and frame loop); 0, or 1 when the window cannot be made.
+    // and frame loop); 0, or 1 when the window cannot be made, or 2 when its onOpen
+    // refused. The audio output opens after the first frame is presented.
     int Run(WindowOptions window);
+    const SdlAudioDevice& Audio() const { return audio_; }
 
 private:
     static std::unique_ptr<engine::PreferenceStore> MakePrefs(const std::string& file);

@@ -179,8 +179,9 @@ private:
 
 } // namespace
 
-int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& frame,
+int RunWindow(const WindowOptions& options, const std::function<void(float dt)>& frame,
               engine::Node* root) {
+    WindowOptions opt = options; // onOpen may fill in what depends on the game
     // Touches arrive as finger events only; SDL would otherwise also report each as a
     // mouse click and the game would see two presses.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -260,6 +261,16 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
+    }
+
+    // The window is up: the game that was building meanwhile is started now.
+    if (opt.onOpen && !opt.onOpen(opt)) {
+        if (opt.onClose) opt.onClose();
+        renderer.ReleaseGpuObjects();
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 2;
     }
 
     int pw = 0, ph = 0;
@@ -470,6 +481,7 @@ int RunWindow(const WindowOptions& opt, const std::function<void(float dt)>& fra
     }
     if (opt.reportFrames) std::fprintf(stderr, "geoquiz: %ld frames drawn\n", drawn);
     if (opt.loop) opt.loop->drawer = nullptr;
+    if (opt.onClose) opt.onClose();
     renderer.ReleaseGpuObjects();
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(window);

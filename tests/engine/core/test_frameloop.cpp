@@ -224,10 +224,16 @@ TEST(IdleFrames, EachChangeAfterIdleFramesIsDrawnOnce) {
     const std::vector<std::pair<const char*, Change>> changes = {
         {"position", [](IdleScene& s) { s.box->localPosition.x += 1; }},
         {"depth", [](IdleScene& s) { s.box->localPosition.z = 2; }},
-        {"scale", [](IdleScene& s) { s.box->localScale = {1.1f, 1.1f}; }},
+        {"scale",
+         [](IdleScene& s) {
+             s.box->localScale = {1.1f, 1.1f};
+         }},
         {"rotation", [](IdleScene& s) { s.box->localRotation = 3; }},
         {"size", [](IdleScene& s) { s.box->size.y = 7; }},
-        {"pivot", [](IdleScene& s) { s.box->pivot = {0, 0}; }},
+        {"pivot",
+         [](IdleScene& s) {
+             s.box->pivot = {0, 0};
+         }},
         {"hide", [](IdleScene& s) { s.label->SetActive(false); }},
         {"show", [](IdleScene& s) { s.hidden->SetActive(true); }},
         {"new child", [](IdleScene& s) { s.box->NewChild("new"); }},

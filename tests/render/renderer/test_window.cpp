@@ -152,3 +152,45 @@ TEST(SdlWindow, UnchangedAndHiddenFramesAreNotDrawn) {
     EXPECT_EQ(drawnAt, (std::vector<int>{0, 10, 20, 31}));
     EXPECT_EQ(firstFrameAt, 1) << "called once, after the first frame";
 }
+
+// The desktop platform opens its audio output only after the first frame is presented,
+// beside the running game; with no sound device it plays silently and the frames go on.
+TEST(SdlWindow, AudioOpensAfterTheFirstFrameAndNoDeviceDoesNotStopTheWindow) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1); // no sound output on any machine
+    sdlplat::SdlPlatform desktop({});
+    desktop.Root().NewChild("box")->Add<engine::Image>();
+    std::vector<sdlplat::AudioState> perFrame;
+    desktop.Runtime().Loop().AddPerFrame(
+        [&](float) { perFrame.push_back(desktop.Audio().State()); });
+    sdlplat::AudioState atFirstFrame = sdlplat::AudioState::Open;
+    bool opened = false;
+    sdlplat::WindowOptions opt = SmallWindow(nullptr, 20);
+    opt.onOpen = [&](sdlplat::WindowOptions&) {
+        opened = true;
+        return true;
+    };
+    opt.afterFirstFrame = [&] { atFirstFrame = desktop.Audio().State(); };
+    ASSERT_EQ(desktop.Run(opt), 0);
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(perFrame.size(), 20u) << "every frame ran";
+    EXPECT_EQ(perFrame[0], sdlplat::AudioState::Closed) << "nothing opened before the first frame";
+    EXPECT_NE(atFirstFrame, sdlplat::AudioState::Closed) << "opening starts after the first frame";
+    EXPECT_EQ(desktop.Audio().State(), sdlplat::AudioState::Unavailable);
+    EXPECT_FALSE(desktop.Audio().IsOpen());
+}
+
+// A game that cannot start closes the window it was waiting for.
+TEST(SdlWindow, ARefusedOpenClosesTheWindow) {
+    engine::Node root("canvas");
+    sdlplat::WindowOptions opt = SmallWindow(nullptr, 5);
+    int frames = 0;
+    bool closed = false;
+    opt.onOpen = [](sdlplat::WindowOptions&) { return false; };
+    opt.onClose = [&] { closed = true; };
+    EXPECT_EQ(sdlplat::RunWindow(
+                  opt, [&](float) { ++frames; }, &root),
+              2);
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(closed);
+}
