@@ -143,6 +143,7 @@ int main() {
     options.fontDir = config.fontDir;
     options.input = &run->session->GetInput();
     options.onHidden = [] { geoquiz_flush(); };
+    options.frames = &run->session->Headless().Loop();
     GameController& gc = *run->game->controller;
     options.onKey = [&gc](engine::Key key) { return gc.menus.PressKey(key); };
     // The bars beside the design on a wide screen are the design's own sky.

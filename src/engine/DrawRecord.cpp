@@ -6,7 +6,6 @@
 #include "engine/Components.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace engine {
@@ -17,7 +16,11 @@ class Writer {
 public:
     explicit Writer(std::vector<std::uint32_t>& out) : out_(out) {}
     void U(std::uint32_t v) { out_.push_back(v); }
-    void F(float v) { out_.push_back(std::bit_cast<std::uint32_t>(v)); }
+    void F(float v) {
+        std::uint32_t bits; // the web's libc++ has no std::bit_cast
+        std::memcpy(&bits, &v, sizeof bits);
+        out_.push_back(bits);
+    }
     void V2(Vec2 v) {
         F(v.x);
         F(v.y);
@@ -46,6 +49,7 @@ public:
         U(static_cast<std::uint32_t>(p->height));
         P(p->rgba.data());
         U(static_cast<std::uint32_t>(p->rgba.size()));
+        U(p->Pending());
         P(p->shape.get());
     }
 

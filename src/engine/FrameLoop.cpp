@@ -120,7 +120,7 @@ void FrameLoop::Tick(float dt) {
     time_ += dt;
     drewLast_ = root && DrawDue();
     if (drewLast_) {
-        if (drawer) drawer->Draw(*root);
+        if (drawer) drawer->DrawFrame(*root, DrawHint{ambientOnly_, &ambientNow_});
         ++framesDrawn_;
     }
     ++frames_;
@@ -143,7 +143,9 @@ bool FrameLoop::DrawDue() {
         ambientNow_.push_back(r.Get());
     record_.Capture(*root, ambientNow_);
     bool due = redraw_ || record_.Main() != drawn_.Main();
+    ambientOnly_ = false;
     if (!due && record_.Ambient() != drawn_.Ambient()) {
+        ambientOnly_ = true;
         // A little slack so that 60 frames a second give exactly every other one at 30.
         double interval = ambientRate > 0 ? 1.0 / ambientRate : 0;
         due = time_ - lastDrawTime_ >= interval - 1e-4;

@@ -28,11 +28,21 @@ class Input;
 class PreferenceStore;
 class SequenceRunner;
 
+// What the frame loop knows of a frame it asks to be drawn.
+struct DrawHint {
+    // Only the ambient subtrees changed since the last drawn frame: a drawer that kept a
+    // picture of what is drawn above them may draw that instead of the nodes.
+    bool ambientOnly = false;
+    const std::vector<const Node*>* ambient = nullptr; // the ambient subtrees, when any
+};
+
 // Draws the tree once per frame; the renderer implements it.
 class Drawer {
 public:
     virtual ~Drawer() = default;
     virtual void Draw(Node& root) = 0;
+    // Told what changed; a drawer that keeps nothing just draws.
+    virtual void DrawFrame(Node& root, const DrawHint& /*hint*/) { Draw(root); }
 };
 
 class FrameLoop {
@@ -69,6 +79,8 @@ public:
     // Frames that were due and drawn (or would have been, with no drawer); the last one.
     std::uint64_t FramesDrawn() const { return framesDrawn_; }
     bool DrewLastFrame() const { return drewLast_; }
+    // What the last drawn frame's drawer was told (for a backend that draws by itself).
+    DrawHint LastDrawHint() const { return {ambientOnly_, &ambientNow_}; }
     double Time() const { return time_; } // sum of the dts so far
     float DeltaTime() const { return dt_; }
 
@@ -94,6 +106,7 @@ private:
     bool drewLast_ = false;
     bool visible_ = true;
     bool redraw_ = true; // the first frame is always drawn
+    bool ambientOnly_ = false;
     std::vector<NodeRef> ambientNodes_;
     std::vector<const Node*> ambientNow_;
     DrawRecord record_, drawn_; // this frame's, the last drawn frame's

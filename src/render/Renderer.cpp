@@ -358,6 +358,25 @@ struct Renderer::Impl {
     std::vector<AtlasPage> pages;
     std::unordered_map<const engine::Text*, LayoutEntry> layouts;
 
+    // The kept picture of what is drawn above the ambient subtrees (see Render with a
+    // hint). While it is drawn, or while the frame draws from it, `part` says which
+    // share of the tree the walk draws: everything up to the end of `lastAmbient`'s
+    // subtree, or everything after it; `above` turns true where that subtree ends.
+    struct KeptLayer {
+        GLuint fbo = 0, tex = 0, stencil = 0;
+        int width = 0, height = 0;
+        bool valid = false;
+        View view;      // the target's view it was drawn for
+        int unused = 0; // frames drawn without it since it was last used
+    } kept;
+    enum class Part { All, Below, Above } part = Part::All;
+    bool above = false;
+    const engine::Node* lastAmbient = nullptr;
+    bool DrawWithKeptLayer(const engine::Node& root, const View& v,
+                           const std::vector<const engine::Node*>& ambient);
+    bool MakeKeptLayer(int width, int height);
+    void ReleaseKeptLayer();
+
     bool Init(const std::string& fontDir, std::string* error);
     void ReleaseAll();
     static constexpr unsigned kTextureIdleFrames = 120;
@@ -583,6 +602,7 @@ void Renderer::Impl::ReleaseAll() {
     if (unitQuad) glDeleteBuffers(1, &unitQuad);
     if (stream) glDeleteBuffers(1, &stream);
     unitQuad = stream = 0;
+    ReleaseKeptLayer();
     ready = false;
 }
 
@@ -1241,11 +1261,14 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
 // decides whether a frame is drawn at all.
 void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& parentWorld) {
     if (!n.ActiveSelf()) return;
+    if (part == Part::Below && above) return; // the rest comes from the kept picture
+    // Whether this node's own drawing belongs to the share of the tree drawn now.
+    const bool mine = part == Part::All || (part == Part::Above) == above;
     engine::Affine world = parentWorld * n.LocalToParent();
     ++stats.nodesDrawn;
     const auto* mask = n.Get<engine::Mask>();
-    bool masking = mask && mask->enabled;
-    const auto* img = n.Get<engine::Image>();
+    bool masking = mine && mask && mask->enabled;
+    const auto* img = mine ? n.Get<engine::Image>() : nullptr;
     if (img && img->enabled && (!masking || mask->showMaskGraphic)) {
         engine::Color c = img->color;
         // A button tints its own node's image (pressed, disabled).
@@ -1255,11 +1278,123 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
         }
         if (c.a > 0) DrawImage(n, *img, c, world);
     }
-    if (const auto* t = n.Get<engine::Text>(); t && t->enabled) DrawText(n, *t, world);
+    if (const auto* t = mine ? n.Get<engine::Text>() : nullptr; t && t->enabled)
+        DrawText(n, *t, world);
     bool pushed = masking && PushMask(n, world);
     for (int i = 0; i < n.ChildCount(); ++i)
         DrawNode(*n.Child(i), world);
     if (pushed) PopMask(n, world);
+    if (&n == lastAmbient) above = true;
+}
+
+// ---- The kept layer ---------------------------------------------------------
+
+namespace {
+
+// The shown ambient node whose subtree ends last in drawing order.
+void FindLastAmbient(const engine::Node& n, const std::vector<const engine::Node*>& ambient,
+                     const engine::Node*& last) {
+    if (!n.ActiveSelf()) return;
+    for (int i = 0; i < n.ChildCount(); ++i)
+        FindLastAmbient(*n.Child(i), ambient, last);
+    if (std::find(ambient.begin(), ambient.end(), &n) != ambient.end()) last = &n;
+}
+
+bool SameView(const View& a, const View& b) {
+    return a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight &&
+           a.pixelsPerUnit == b.pixelsPerUnit && a.center.x == b.center.x &&
+           a.center.y == b.center.y;
+}
+
+} // namespace
+
+bool Renderer::Impl::MakeKeptLayer(int width, int height) {
+    if (kept.fbo && kept.width == width && kept.height == height) return true;
+    ReleaseKeptLayer();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGenTextures(1, &kept.tex);
+    glBindTexture(GL_TEXTURE_2D, kept.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &kept.stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, kept.stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glGenFramebuffers(1, &kept.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.tex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, kept.stencil);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (!complete) {
+        ReleaseKeptLayer();
+        return false;
+    }
+    kept.width = width;
+    kept.height = height;
+    return true;
+}
+
+void Renderer::Impl::ReleaseKeptLayer() {
+    if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
+    if (kept.tex) glDeleteTextures(1, &kept.tex);
+    if (kept.stencil) glDeleteRenderbuffers(1, &kept.stencil);
+    kept = KeptLayer{};
+}
+
+bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
+                                       const std::vector<const engine::Node*>& ambient) {
+    const engine::Node* last = nullptr;
+    FindLastAmbient(root, ambient, last);
+    if (!last) return false;
+    // A mask around the ambient subtree would reach into what lies above it.
+    for (const engine::Node* a = last->Parent(); a; a = a->Parent())
+        if (const auto* m = a->Get<engine::Mask>(); m && m->enabled) return false;
+    if (!kept.valid || !SameView(kept.view, v)) {
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        int k = std::max(v.pixelWidth, v.pixelHeight) * 2 <= maxSize ? 2 : 1;
+        if (!MakeKeptLayer(v.pixelWidth * k, v.pixelHeight * k)) return false;
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
+        View big = v;
+        big.pixelWidth *= k;
+        big.pixelHeight *= k;
+        big.pixelsPerUnit *= static_cast<float>(k);
+        big.clear = true;
+        big.clearColor = {0, 0, 0, 0};
+        part = Part::Above;
+        above = false;
+        lastAmbient = last;
+        Begin(big);
+        DrawNode(root, engine::Affine{});
+        End();
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        kept.valid = true;
+        kept.view = v;
+    }
+    part = Part::Below;
+    above = false;
+    lastAmbient = last;
+    Begin(v);
+    DrawNode(root, engine::Affine{});
+    part = Part::All;
+    lastAmbient = nullptr;
+    // The kept picture over the whole target: premultiplied, so it lays over what is
+    // drawn as its nodes would; its rows run bottom up, unlike a picture's.
+    QuadParams q;
+    q.tex = kept.tex;
+    q.uvRect = {0, 1, 1, -1};
+    const engine::Rect w = v.VisibleWorld();
+    DrawUnitQuad(Translate(w.x, w.y) * ScaleOffset(w.w, w.h, 0, 0), q);
+    End();
+    stats.fromKeptLayer = true;
+    kept.unused = 0;
+    return true;
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -1269,8 +1404,20 @@ bool Renderer::Init(const std::string& fontDir, std::string* error) {
     return impl_->Init(fontDir, error);
 }
 
+void Renderer::Render(const engine::Node& root, const View& view, const engine::DrawHint& hint) {
+    if (!impl_->ready) return;
+    if (hint.ambientOnly && hint.ambient && !hint.ambient->empty() &&
+        impl_->DrawWithKeptLayer(root, view, *hint.ambient))
+        return;
+    Render(root, view);
+}
+
 void Renderer::Render(const engine::Node& root, const View& view) {
     if (!impl_->ready) return;
+    // Something above the ambient subtrees may have changed: the kept picture is old,
+    // and after a while without ambient-only frames its memory goes back.
+    impl_->kept.valid = false;
+    if (impl_->kept.fbo && ++impl_->kept.unused > 600) impl_->ReleaseKeptLayer();
     impl_->Begin(view);
     impl_->DrawNode(root, engine::Affine{});
     impl_->End();

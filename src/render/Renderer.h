@@ -42,6 +42,7 @@ struct RenderStats {
     int textures = 0;             // picture textures kept after this frame
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
+    bool fromKeptLayer = false;   // what lies above the ambient subtrees came from the kept picture
 };
 
 class Renderer {
@@ -57,6 +58,11 @@ public:
 
     // Draws `root` and everything below it in tree order into the bound framebuffer.
     void Render(const engine::Node& root, const View& view);
+    // The same, told by the frame loop what changed. When only the ambient subtrees did,
+    // what is drawn after them comes from a picture of it kept since it last changed
+    // (drawn at twice the target's size and averaged down, so its edges stay smooth):
+    // a drifting background under still menus costs a few quads a frame.
+    void Render(const engine::Node& root, const View& view, const engine::DrawHint& hint);
 
     FontLibrary& Fonts();
     const RenderStats& Stats() const;
@@ -77,6 +83,9 @@ public:
     View view;
     void Draw(engine::Node& root) override {
         if (renderer) renderer->Render(root, view);
+    }
+    void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
+        if (renderer) renderer->Render(root, view, hint);
     }
 };
 

@@ -86,6 +86,12 @@ std::vector<std::uint8_t> OffscreenContext::Render(const engine::Node& root) {
 
 std::vector<std::uint8_t> OffscreenContext::Render(const engine::Node& root,
                                                    const render::View& view) {
+    return Render(root, view, engine::DrawHint{});
+}
+
+std::vector<std::uint8_t> OffscreenContext::Render(const engine::Node& root,
+                                                   const render::View& view,
+                                                   const engine::DrawHint& hint) {
     if (!impl_->ctx) return {};
     SDL_GL_MakeCurrent(impl_->window, impl_->ctx);
     impl_->target->Bind();
@@ -94,7 +100,7 @@ std::vector<std::uint8_t> OffscreenContext::Render(const engine::Node& root,
     v.pixelWidth = impl_->width * k;
     v.pixelHeight = impl_->height * k;
     v.pixelsPerUnit *= static_cast<float>(k);
-    impl_->renderer.Render(root, v);
+    impl_->renderer.Render(root, v, hint);
     std::vector<std::uint8_t> big = impl_->target->ReadPixels();
     if (k == 1) return big;
     // Box filter: every output pixel is the mean of its k x k samples.

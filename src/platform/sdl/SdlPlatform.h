@@ -99,6 +99,9 @@ public:
     // the RGBA pixels, top row first.
     std::vector<std::uint8_t> Render(const engine::Node& root);
     std::vector<std::uint8_t> Render(const engine::Node& root, const render::View& view);
+    // The same, told what changed since the last frame (Renderer::Render with a hint).
+    std::vector<std::uint8_t> Render(const engine::Node& root, const render::View& view,
+                                     const engine::DrawHint& hint);
     bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgba) const;
     int Width() const;
     int Height() const;

@@ -170,6 +170,9 @@ public:
     void Draw(engine::Node& root) override {
         if (!skip) renderer_.Render(root, view_);
     }
+    void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
+        if (!skip) renderer_.Render(root, view_, hint);
+    }
     bool skip = false; // a minimised window draws nothing
 
 private:
@@ -298,7 +301,8 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
     bool mouseDown = false;
     bool running = true;
     int frames = 0;
-    long drawn = 0; // frames drawn and presented (none while hidden or unchanged)
+    long drawn = 0;    // frames drawn and presented (none while hidden or unchanged)
+    long fromKept = 0; // of those, the ones drawn over the renderer's kept picture
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     engine::Input* in = opt.input;
@@ -450,6 +454,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         }
         // A frame that drew nothing is not presented: the screen keeps the last one.
         if (drewFrame) {
+            if (renderer.Stats().fromKeptLayer) ++fromKept;
             SDL_GL_SwapWindow(window);
             if (++drawn == 1) {
                 if (opt.reportFrames) {
@@ -479,7 +484,10 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         if (!WriteSavedWindow(opt.geometryFile, windowed, &why))
             engine::Log("sdl: cannot keep the window's place in " + opt.geometryFile + ": " + why);
     }
-    if (opt.reportFrames) std::fprintf(stderr, "geoquiz: %ld frames drawn\n", drawn);
+    if (opt.reportFrames) {
+        std::fprintf(stderr, "geoquiz: %ld frames drawn over the kept picture\n", fromKept);
+        std::fprintf(stderr, "geoquiz: %ld frames drawn\n", drawn);
+    }
     if (opt.loop) opt.loop->drawer = nullptr;
     if (opt.onClose) opt.onClose();
     renderer.ReleaseGpuObjects();

@@ -120,11 +120,12 @@ struct Loop {
 
     // The canvas is laid out by the page's style to fill the viewport; its drawing
     // buffer follows at the device's pixel ratio, fitted as the desktop window is.
-    void FitCanvas() {
+    // True when the canvas changed size (which clears it).
+    bool FitCanvas() {
         double w = 0, h = 0;
         emscripten_get_element_css_size(options.canvas.c_str(), &w, &h);
         double r = emscripten_get_device_pixel_ratio();
-        if (w == cssWidth && h == cssHeight && r == ratio) return;
+        if (w == cssWidth && h == cssHeight && r == ratio) return false;
         cssWidth = w;
         cssHeight = h;
         ratio = r;
@@ -133,6 +134,7 @@ struct Loop {
         emscripten_set_canvas_element_size(options.canvas.c_str(), pw, ph);
         view = render::FitDesign(pw, ph);
         view.clearColor = options.clearColor;
+        return true;
     }
 };
 
@@ -194,6 +196,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
     auto* loop = static_cast<Loop*>(data);
     if (e->hidden && loop->options.onHidden) loop->options.onHidden();
+    if (loop->options.frames) loop->options.frames->SetVisible(!e->hidden);
     return EM_FALSE;
 }
 
@@ -240,9 +243,13 @@ void Frame(void* data) {
     loop->lastTime = now;
     // A background tab gets no frames; coming back must not throw animations far ahead.
     dt = std::clamp(dt, 0.0f, 0.1f);
-    loop->FitCanvas();
+    engine::FrameLoop* frames = loop->options.frames;
+    if (loop->FitCanvas() && frames) frames->RequestRedraw();
     if (loop->frame) loop->frame(dt);
-    if (loop->root) loop->renderer.Render(*loop->root, loop->view);
+    if (loop->root && !frames)
+        loop->renderer.Render(*loop->root, loop->view);
+    else if (loop->root && frames->DrewLastFrame())
+        loop->renderer.Render(*loop->root, loop->view, frames->LastDrawHint());
     if (!loop->presented) {
         loop->presented = true;
         PageFirstFrame();

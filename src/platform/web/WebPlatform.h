@@ -5,6 +5,7 @@
 // the store and fetches the content before the program starts.
 #pragma once
 
+#include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Keys.h"
 #include "engine/Node.h"
@@ -28,6 +29,10 @@ struct BrowserOptions {
     // Called when a key the game knows goes down; true when it used the key (the
     // browser then does nothing more with it, such as scrolling).
     std::function<bool(engine::Key key)> onKey;
+    // The frame loop that `frame` ticks: when given, an animation frame draws only when
+    // that tick drew (something shown changed; the canvas keeps showing the last frame
+    // otherwise), and the page's visibility reaches it.
+    engine::FrameLoop* frames = nullptr;
 };
 
 // Makes the WebGL context (WebGL 2 where present, else WebGL 1), starts the renderer

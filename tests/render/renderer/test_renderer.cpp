@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -537,3 +538,54 @@ TEST_F(RenderTest, FitDesignExtendsTallAndWideScreens) {
 }
 
 } // namespace
+
+// With only the ambient background changed, what lies above it is drawn from the kept
+// picture: the same pixels as drawing node by node, the background moving under it.
+TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
+    Node* bg = root.NewChild("background");
+    bg->size = {200, 200};
+    bg->Add<engine::Image>()->color = {0.1f, 0.6f, 0.2f, 1};
+    Node* drift = bg->NewChild("drift");
+    drift->size = {40, 40};
+    drift->localPosition = {-60, 0, 0};
+    drift->Add<engine::Image>()->color = {1, 1, 1, 1};
+    Node* panel = root.NewChild("panel"); // half see-through, over where the drift goes
+    panel->size = {100, 60};
+    panel->localPosition = {40, 30, 0};
+    auto* panelImage = panel->Add<engine::Image>();
+    panelImage->color = {0.9f, 0.2f, 0.1f, 0.5f};
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    const std::vector<const Node*> ambient{bg};
+    const engine::DrawHint hint{true, &ambient};
+    auto same = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int worst = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        return a.size() == b.size() && worst <= 2;
+    };
+    for (float x : {-60.0f, 40.0f}) { // beside the panel, then under it
+        drift->localPosition.x = x;
+        auto direct = ctx->Render(root, v);
+        EXPECT_FALSE(ctx->Renderer().Stats().fromKeptLayer);
+        for (int frame = 0; frame < 2; ++frame) { // drawing the kept picture, then reusing it
+            auto kept = ctx->Render(root, v, hint);
+            EXPECT_TRUE(ctx->Renderer().Stats().fromKeptLayer) << x;
+            EXPECT_TRUE(same(kept, direct)) << "drift at " << x << ", frame " << frame;
+        }
+    }
+    // Under the panel the drift shows through it: white and red, not green and red.
+    pixels = ctx->Render(root, v, hint);
+    EXPECT_GT(At(40, 10).g, At(80, 10).g + 20);
+    // A change above the background is drawn node by node; the next ambient-only frame
+    // draws a new kept picture with it.
+    panelImage->color = {0.1f, 0.2f, 0.9f, 1};
+    ctx->Render(root, v);
+    pixels = ctx->Render(root, v, hint);
+    EXPECT_TRUE(Near(At(40, 30), {0.1f, 0.2f, 0.9f, 1}));
+    // A mask around the background would reach into the rest: no kept picture then.
+    root.Add<engine::Mask>()->showMaskGraphic = false;
+    ctx->Render(root, v, hint);
+    EXPECT_FALSE(ctx->Renderer().Stats().fromKeptLayer);
+}
