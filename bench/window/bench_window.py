@@ -4,10 +4,13 @@
 Runs the empty window (bench/window/empty_window, the floor) and the game in turn, one
 launch each per repetition, on the display in $DISPLAY (run.sh starts Xvfb). For each
 launch: the wall time from just before the fork to the child's "first frame drawn"
-line; the child's CPU time (all its threads, from /proc) over IDLE seconds after that,
-with nothing pressed; then the window is closed (SIGTERM, which SDL turns into a quit)
-and the child's peak resident memory and frame count are read (wait4, its last line).
-Prints medians over the repetitions and the game's ratios to the floor.
+line; then, SETTLE seconds later (the opening animation of the menu is over), the
+child's CPU time (all its threads, from /proc) and the frames it drew (from its
+"N frames drawn so far" lines, four a second) over IDLE seconds with nothing pressed;
+then the window is closed (SIGTERM, which SDL turns into a quit) and the child's peak
+resident memory is read (wait4). Prints medians over the repetitions and the game's
+ratios to the floor, then the frames the game draws while idle on menus 9, 11 and 5,
+counted by the headless driver (print frames) over IDLE seconds of simulated time.
 """
 import argparse
 import os
@@ -29,23 +32,31 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
-def launch(argv, env, idle):
+def launch(argv, env, idle, settle):
     start = time.monotonic()
     child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                              text=True)
     first = threading.Event()
-    seen = {"first": None, "frames": None, "log": []}
+    lock = threading.Lock()
+    seen = {"first": None, "frames": None, "so_far": [], "log": []}
 
     def read():
         for line in child.stderr:
             line = line.strip()
-            if line == "geoquiz: first frame drawn" and seen["first"] is None:
-                seen["first"] = time.monotonic() - start
-                first.set()
-            elif line.startswith("geoquiz: ") and line.endswith(" frames drawn"):
-                seen["frames"] = int(line.split()[1])
-            else:
-                seen["log"].append(line)
+            with lock:
+                if line == "geoquiz: first frame drawn" and seen["first"] is None:
+                    seen["first"] = time.monotonic() - start
+                    first.set()
+                elif line.startswith("geoquiz: ") and line.endswith(" frames drawn so far"):
+                    seen["so_far"].append((time.monotonic(), int(line.split()[1])))
+                elif line.startswith("geoquiz: ") and line.endswith(" frames drawn"):
+                    seen["frames"] = int(line.split()[1])
+                else:
+                    seen["log"].append(line)
+
+    def drawn_so_far():
+        with lock:
+            return seen["so_far"][-1] if seen["so_far"] else (time.monotonic(), 0)
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
@@ -53,11 +64,14 @@ def launch(argv, env, idle):
         child.kill()
         child.wait()
         sys.exit(f"{argv[0]} drew no frame within 60 s:\n" + "\n".join(seen["log"][-20:]))
+    time.sleep(settle)
     cpu0 = cpu_seconds(child.pid)
     t0 = time.monotonic()
+    f0 = drawn_so_far()
     time.sleep(idle)
     cpu1 = cpu_seconds(child.pid)
     idle_wall = time.monotonic() - t0
+    f1 = drawn_so_far()
     child.send_signal(signal.SIGTERM)
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
@@ -69,9 +83,30 @@ def launch(argv, env, idle):
         "first_ms": seen["first"] * 1000,
         "peak_mib": usage.ru_maxrss / 1024,
         "idle_cores": (cpu1 - cpu0) / idle_wall,
-        # Frames over the whole launch, nearly all of them in the idle time.
-        "fps": seen["frames"] / idle_wall,
+        # Between the two reports nearest the ends of the idle time.
+        "fps": (f1[1] - f0[1]) / max(f1[0] - f0[0], 1e-3),
     }
+
+
+def headless_menus(game, idle, env):
+    """Frames drawn per second while idle on menus 9, 11 and 5, by the headless driver."""
+    stretch = f"wait 3\nprint menu\nprint frames\nwait {idle:g}\nprint frames\n"
+    script = (stretch + "tap SettingsButton\n" + stretch + "tap m11_Button_ChangeLanguage\n" +
+              stretch + "quit\n")
+    out = subprocess.run([game, "--headless", "--seed", "1", "--script", "-"], input=script,
+                         capture_output=True, text=True, env=env, timeout=600)
+    if out.returncode != 0:
+        sys.exit(f"{game} --headless failed (exit {out.returncode}):\n{out.stderr}")
+    rows, menu, prints = [], None, 0
+    for line in out.stdout.splitlines():
+        words = line.split()
+        if words[:1] == ["menu"]:
+            menu, prints = words[1], 0
+        elif words[:2] == ["frames", "drawn"]:
+            prints += 1
+            if prints == 2:  # the first one closes the settling time
+                rows.append((menu, int(words[2]), int(words[4])))
+    return rows
 
 
 def main():
@@ -79,6 +114,8 @@ def main():
     ap.add_argument("--build", default="build/release", help="the build tree (default %(default)s)")
     ap.add_argument("--runs", type=int, default=5, help="launches of each side (default %(default)s)")
     ap.add_argument("--idle", type=float, default=10, help="idle seconds per launch (default %(default)s)")
+    ap.add_argument("--settle", type=float, default=3,
+                    help="seconds after the first frame before the idle time (default %(default)s)")
     args = ap.parse_args()
     game = os.path.join(args.build, "src/app/geoquiz")
     floor = os.path.join(args.build, "bench/window/empty_window")
@@ -96,7 +133,7 @@ def main():
             env["GEOQUIZ_REPORT_FRAMES"] = "1"
             # A first start every time: no preferences, records or window place kept.
             env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
-            results[name].append(launch(argv, env, args.idle))
+            results[name].append(launch(argv, env, args.idle, args.settle))
             print(f"run {run + 1}/{args.runs} {name}: " +
                   ", ".join(f"{k} {v:.2f}" for k, v in results[name][-1].items()), flush=True)
 
@@ -106,8 +143,9 @@ def main():
     floor_name, game_name = list(sides)
     rows = [("process start to first drawn frame (ms)", "first_ms"),
             ("peak resident memory (MiB)", "peak_mib"),
-            (f"CPU while idle, {args.idle:g} s (cores)", "idle_cores"),
-            ("frames drawn per second while idle", "fps")]
+            (f"CPU while idle on menu 9, {args.idle:g} s after {args.settle:g} s (cores)",
+             "idle_cores"),
+            ("frames drawn per second while idle on menu 9", "fps")]
     print(f"\nmedians of {args.runs} launches each, in turn "
           f"(video driver {os.environ.get('SDL_VIDEODRIVER') or 'x11'}, DISPLAY {os.environ.get('DISPLAY', '-')})")
     print(f"| | {game_name} | {floor_name} | ratio |")
@@ -117,6 +155,15 @@ def main():
         ratio = f"{g / f:.2f} x" if f > 0 else "-"
         print(f"| {label} | {g:.2f} | {f:.2f} | {ratio} |")
     print(f"| peak memory above the floor (MiB) | {med(game_name, 'peak_mib') - med(floor_name, 'peak_mib'):.1f} | | |")
+
+    env = dict(os.environ)
+    env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix="headless-", dir=scratch)
+    print(f"\nframes drawn while idle, headless driver, {args.idle:g} s of simulated time at 60 "
+          "frames a second after 3 s")
+    print("| menu | frames drawn | frames run | drawn per second |")
+    print("|---|---|---|---|")
+    for menu, drawn, run in headless_menus(game, args.idle, env):
+        print(f"| {menu} | {drawn} | {run} | {drawn / args.idle:.1f} |")
 
 
 if __name__ == "__main__":

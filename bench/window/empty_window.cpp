@@ -1,7 +1,8 @@
 // The floor of the window benchmark: an empty SDL2 window with the same OpenGL ES 2
 // context settings, window flags, swap interval and frame pacing as the game's window,
 // clearing and presenting every frame until it is closed. It reports the same lines on
-// stderr as the game does under GEOQUIZ_REPORT_FRAMES=1.
+// stderr as the game does under GEOQUIZ_REPORT_FRAMES=1 (first frame, frames so far
+// four times a second, frames at the end).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     bool vsync = SDL_GL_SetSwapInterval(1) == 0;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     long frames = 0;
+    Uint64 lastReport = SDL_GetPerformanceCounter();
     for (bool running = true; running;) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
@@ -60,6 +62,11 @@ int main(int argc, char** argv) {
         if (++frames == 1) {
             glFinish();
             std::fputs("geoquiz: first frame drawn\n", stderr);
+            std::fflush(stderr);
+        }
+        if (start - lastReport >= freq / 4) {
+            lastReport = start;
+            std::fprintf(stderr, "geoquiz: %ld frames drawn so far\n", frames);
             std::fflush(stderr);
         }
         if (!vsync) {

@@ -53,7 +53,8 @@ struct WindowOptions {
     // Where the last frame is saved as PNG when the window closes (empty: nowhere).
     std::string screenshotOnExit;
     // For the start-up and idle benchmark: a line on stderr after the first frame is
-    // presented ("geoquiz: first frame drawn") and the count of drawn frames at the end.
+    // presented ("geoquiz: first frame drawn"), the count of frames drawn so far four
+    // times a second ("geoquiz: N frames drawn so far") and at the end.
     bool reportFrames = false;
     // Called once, right after the first drawn frame is presented: what may wait until
     // the player sees the window (opening the audio output) starts here.

@@ -305,6 +305,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
     long fromKept = 0; // of those, the ones drawn over the renderer's kept picture
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 lastReport = last;
     engine::Input* in = opt.input;
     while (running) {
         SDL_Event ev;
@@ -465,6 +466,12 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
                 }
                 if (opt.afterFirstFrame) opt.afterFirstFrame();
             }
+        }
+        if (opt.reportFrames && now - lastReport >= freq / 4) {
+            // Four times a second, so the benchmark can count the frames of a stretch.
+            lastReport = now;
+            std::fprintf(stderr, "geoquiz: %ld frames drawn so far\n", drawn);
+            std::fflush(stderr);
         }
         if (lastFrame) running = false;
         if (running && (!vsync || !drewFrame)) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -71,6 +72,24 @@ TEST(IdleFrames, MenusOnWhichNothingMovesDrawNoFrames) {
     s.Run("wait 2");
     ASSERT_EQ(s.Run("print menu"), "menu 5\n");
     EXPECT_EQ(s.DrawnOver(5), "frames drawn 0 of 300\n") << "menu 5";
+}
+
+// While anything besides the drift moves, it is drawn at the full rate: the switch to
+// the next menu, after which the menu rests.
+TEST(IdleFrames, AnAnimationIsDrawnAtTheFullRate) {
+    IdleScene s(4096);
+    s.Run("wait 3");
+    s.Run("key Return"); // menu 9's continue: the buttons fade out, menu 7 fades in
+    s.Run("print frames");
+    s.Run("frames 20");
+    // Every frame in which a button or a menu moves; the drift alone would give 10.
+    int drawn = 0, run = 0;
+    ASSERT_EQ(std::sscanf(s.Run("print frames").c_str(), "frames drawn %d of %d", &drawn, &run), 2);
+    EXPECT_EQ(run, 20);
+    EXPECT_GE(drawn, 18);
+    s.Run("wait 3");
+    ASSERT_EQ(s.Run("print menu"), "menu 7\n");
+    EXPECT_EQ(s.DrawnOver(5), "frames drawn 150 of 300\n") << "the drift alone again";
 }
 
 TEST(IdleFrames, TheDriftAloneIsDrawnThirtyTimesASecond) {
