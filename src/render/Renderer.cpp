@@ -88,6 +88,27 @@ void main() {
 }
 )";
 
+// A texture copied over the whole viewport as it is (the kept picture laid over the
+// target, a supersampled strip averaged into it): nothing else to shade, so a software
+// renderer spends little on it.
+const char* kBlitVs = R"(
+attribute vec2 a_pos;
+uniform vec2 u_uvScale;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_pos * u_uvScale;
+    gl_Position = vec4(a_pos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kBlitFs = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv);
+}
+)";
+
 // Polylines: segment quads widened along their normal in local space, plus a disc
 // at every point so joins and ends are round.
 const char* kStrokeVs = R"(
@@ -343,7 +364,7 @@ std::vector<float> StrokeVertices(const engine::VectorShape& s) {
 
 struct Renderer::Impl {
     FontLibrary fonts;
-    Program quad, stroke, text;
+    Program quad, stroke, text, blit;
     GLuint unitQuad = 0, stream = 0;
     bool ready = false;
     View view;
@@ -362,19 +383,28 @@ struct Renderer::Impl {
     // hint). While it is drawn, or while the frame draws from it, `part` says which
     // share of the tree the walk draws: everything up to the end of `lastAmbient`'s
     // subtree, or everything after it; `above` turns true where that subtree ends.
-    struct KeptLayer {
+    // A colour texture to draw into, with a stencil buffer when masks are drawn there.
+    struct Target {
         GLuint fbo = 0, tex = 0, stencil = 0;
         int width = 0, height = 0;
+        bool Make(int w, int h, bool withStencil);
+        void Release();
+    };
+    struct KeptLayer {
+        Target picture; // the target's size: what lies above, averaged from twice that
         bool valid = false;
-        View view;      // the target's view it was drawn for
-        int unused = 0; // frames drawn without it since it was last used
+        View view;            // the target's view it was drawn for
+        unsigned builtAt = 0; // the renderer's frame number when it was drawn
+        int ambientRun = 0;   // ambient-only frames in a row
+        int unused = 0;       // frames drawn without it since it was last used
     } kept;
     enum class Part { All, Below, Above } part = Part::All;
     bool above = false;
     const engine::Node* lastAmbient = nullptr;
     bool DrawWithKeptLayer(const engine::Node& root, const View& v,
                            const std::vector<const engine::Node*>& ambient);
-    bool MakeKeptLayer(int width, int height);
+    void DrawKeptPicture(const engine::Node& root, const View& v);
+    void Blit(GLuint tex, float uvScaleX, float uvScaleY);
     void ReleaseKeptLayer();
 
     bool Init(const std::string& fontDir, std::string* error);
@@ -566,6 +596,7 @@ bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
         return false;
     if (!text.id && !Link(text, kTextVs, kTextFs, {"a_pos", "a_uv", "a_color", "a_smooth"}, error))
         return false;
+    if (!blit.id && !Link(blit, kBlitVs, kBlitFs, {"a_pos"}, error)) return false;
     const float unit[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenBuffers(1, &unitQuad);
     glBindBuffer(GL_ARRAY_BUFFER, unitQuad);
@@ -594,7 +625,7 @@ void Renderer::Impl::ReleaseAll() {
     strokes.clear();
     pages.clear();
     glyphs.clear();
-    for (Program* p : {&quad, &stroke, &text})
+    for (Program* p : {&quad, &stroke, &text, &blit})
         if (p->id) {
             glDeleteProgram(p->id);
             *p = Program{};
@@ -1095,7 +1126,22 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
             DrawUnitQuad(world * off * unit, q);
     }
     base.color = color;
-    DrawUnitQuad(world * unit, base);
+    const engine::Affine m = world * unit;
+    if (!base.tex && stats.drawCalls == 0 && depth == 0 && color.a >= 1 && radial >= 1 &&
+        m.b == 0 && m.c == 0) {
+        // A plain opaque rectangle that is the first thing drawn and covers the whole
+        // target (the design's sky) is a clear: the same pixels, none of them shaded.
+        const engine::Rect v = view.VisibleWorld();
+        const float x0 = std::min(m.tx, m.tx + m.a), x1 = std::max(m.tx, m.tx + m.a);
+        const float y0 = std::min(m.ty, m.ty + m.d), y1 = std::max(m.ty, m.ty + m.d);
+        if (x0 <= v.x && y0 <= v.y && x1 >= v.x + v.w && y1 >= v.y + v.h) {
+            glClearColor(color.r, color.g, color.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ++stats.clears;
+            return;
+        }
+    }
+    DrawUnitQuad(m, base);
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -1308,41 +1354,107 @@ bool SameView(const View& a, const View& b) {
 
 } // namespace
 
-bool Renderer::Impl::MakeKeptLayer(int width, int height) {
-    if (kept.fbo && kept.width == width && kept.height == height) return true;
-    ReleaseKeptLayer();
+bool Renderer::Impl::Target::Make(int w, int h, bool withStencil) {
+    if (fbo && width == w && height == h && (stencil != 0) == withStencil) return true;
+    Release();
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glGenTextures(1, &kept.tex);
-    glBindTexture(GL_TEXTURE_2D, kept.tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &kept.stencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, kept.stencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-    glGenFramebuffers(1, &kept.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.tex, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, kept.stencil);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (withStencil) {
+        glGenRenderbuffers(1, &stencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    }
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (!complete) {
-        ReleaseKeptLayer();
+        Release();
         return false;
     }
-    kept.width = width;
-    kept.height = height;
+    width = w;
+    height = h;
     return true;
 }
 
+void Renderer::Impl::Target::Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (tex) glDeleteTextures(1, &tex);
+    if (stencil) glDeleteRenderbuffers(1, &stencil);
+    *this = Target{};
+}
+
 void Renderer::Impl::ReleaseKeptLayer() {
-    if (kept.fbo) glDeleteFramebuffers(1, &kept.fbo);
-    if (kept.tex) glDeleteTextures(1, &kept.tex);
-    if (kept.stencil) glDeleteRenderbuffers(1, &kept.stencil);
+    kept.picture.Release();
     kept = KeptLayer{};
+}
+
+void Renderer::Impl::Blit(GLuint tex, float uvScaleX, float uvScaleY) {
+    glDisable(GL_STENCIL_TEST);
+    glUseProgram(blit.id);
+    glUniform1i(blit.U("u_tex"), 0);
+    glUniform2f(blit.U("u_uvScale"), uvScaleX, uvScaleY);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindBuffer(GL_ARRAY_BUFFER, unitQuad);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
+}
+
+// What lies above the last ambient subtree, drawn at twice the target's size a strip
+// at a time and averaged into the kept picture: smooth edges (the target's own
+// multisampling does not reach a texture), while only a strip's worth of the large
+// drawing is ever held.
+void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
+    constexpr int kStripRows = 128; // rows of the target per strip
+    const int w = v.pixelWidth, h = v.pixelHeight;
+    Target strip;
+    if (!strip.Make(2 * w, 2 * std::min(kStripRows, h), true)) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    part = Part::Above;
+    kept.builtAt = frame + 1;
+    for (int y0 = 0; y0 < h; y0 += kStripRows) {
+        const int rows = std::min(kStripRows, h - y0);
+        // The strip's own view: the same world at twice the scale, its rows y0.. from
+        // the bottom of the target.
+        View sv = v;
+        sv.pixelWidth = 2 * w;
+        sv.pixelHeight = 2 * rows;
+        sv.pixelsPerUnit = 2 * v.pixelsPerUnit;
+        sv.center.y = v.center.y + (static_cast<float>(y0) + static_cast<float>(rows) / 2 -
+                                    static_cast<float>(h) / 2) /
+                                       v.pixelsPerUnit;
+        sv.clear = true;
+        sv.clearColor = {0, 0, 0, 0};
+        glBindFramebuffer(GL_FRAMEBUFFER, strip.fbo);
+        above = false;
+        Begin(sv);
+        DrawNode(root, engine::Affine{});
+        End();
+        // Each pixel of the kept picture lies exactly between four of the strip's, so
+        // linear filtering gives their mean.
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.picture.fbo);
+        glViewport(0, y0, w, rows);
+        glDisable(GL_BLEND);
+        Blit(strip.tex, 1, static_cast<float>(2 * rows) / static_cast<float>(strip.height));
+        glEnable(GL_BLEND);
+    }
+    strip.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    kept.valid = true;
+    kept.view = v;
 }
 
 bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
@@ -1356,26 +1468,11 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     if (!kept.valid || !SameView(kept.view, v)) {
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        int k = std::max(v.pixelWidth, v.pixelHeight) * 2 <= maxSize ? 2 : 1;
-        if (!MakeKeptLayer(v.pixelWidth * k, v.pixelHeight * k)) return false;
-        GLint bound = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
-        View big = v;
-        big.pixelWidth *= k;
-        big.pixelHeight *= k;
-        big.pixelsPerUnit *= static_cast<float>(k);
-        big.clear = true;
-        big.clearColor = {0, 0, 0, 0};
-        part = Part::Above;
-        above = false;
+        if (2 * v.pixelWidth > maxSize || !kept.picture.Make(v.pixelWidth, v.pixelHeight, false))
+            return false;
         lastAmbient = last;
-        Begin(big);
-        DrawNode(root, engine::Affine{});
-        End();
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-        kept.valid = true;
-        kept.view = v;
+        DrawKeptPicture(root, v);
+        if (!kept.valid) return false;
     }
     part = Part::Below;
     above = false;
@@ -1384,13 +1481,16 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     DrawNode(root, engine::Affine{});
     part = Part::All;
     lastAmbient = nullptr;
-    // The kept picture over the whole target: premultiplied, so it lays over what is
-    // drawn as its nodes would; its rows run bottom up, unlike a picture's.
-    QuadParams q;
-    q.tex = kept.tex;
-    q.uvRect = {0, 1, 1, -1};
-    const engine::Rect w = v.VisibleWorld();
-    DrawUnitQuad(Translate(w.x, w.y) * ScaleOffset(w.w, w.h, 0, 0), q);
+    // What the kept picture was drawn with is still on screen: its textures and text
+    // layouts stay, so the next frame drawn node by node finds them.
+    for (auto& [picture, list] : textures)
+        for (auto& e : list)
+            if (e.lastUsed >= kept.builtAt) e.lastUsed = frame;
+    for (auto& [t, layout] : layouts)
+        if (layout.lastUsed >= kept.builtAt) layout.lastUsed = frame;
+    // The kept picture over the whole target, pixel for pixel: premultiplied, so it
+    // lays over what is drawn as its nodes would. No mask is open here.
+    Blit(kept.picture.tex, 1, 1);
     End();
     stats.fromKeptLayer = true;
     kept.unused = 0;
@@ -1406,21 +1506,28 @@ bool Renderer::Init(const std::string& fontDir, std::string* error) {
 
 void Renderer::Render(const engine::Node& root, const View& view, const engine::DrawHint& hint) {
     if (!impl_->ready) return;
-    if (hint.ambientOnly && hint.ambient && !hint.ambient->empty() &&
-        impl_->DrawWithKeptLayer(root, view, *hint.ambient))
-        return;
-    Render(root, view);
-}
-
-void Renderer::Render(const engine::Node& root, const View& view) {
-    if (!impl_->ready) return;
+    Impl::KeptLayer& kept = impl_->kept;
+    if (hint.ambientOnly && hint.ambient && !hint.ambient->empty()) {
+        // A short pause between two animations is not worth a new kept picture: it is
+        // drawn once the ambient-only frames have gone on for a little while.
+        constexpr int kSettleFrames = 8;
+        if ((kept.valid || ++kept.ambientRun >= kSettleFrames) &&
+            impl_->DrawWithKeptLayer(root, view, *hint.ambient))
+            return;
+    } else {
+        kept.ambientRun = 0;
+    }
     // Something above the ambient subtrees may have changed: the kept picture is old,
     // and after a while without ambient-only frames its memory goes back.
-    impl_->kept.valid = false;
-    if (impl_->kept.fbo && ++impl_->kept.unused > 600) impl_->ReleaseKeptLayer();
+    kept.valid = false;
+    if (kept.picture.fbo && ++kept.unused > 600) impl_->ReleaseKeptLayer();
     impl_->Begin(view);
     impl_->DrawNode(root, engine::Affine{});
     impl_->End();
+}
+
+void Renderer::Render(const engine::Node& root, const View& view) {
+    Render(root, view, engine::DrawHint{});
 }
 
 FontLibrary& Renderer::Fonts() {

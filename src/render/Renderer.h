@@ -43,6 +43,7 @@ struct RenderStats {
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
     bool fromKeptLayer = false;   // what lies above the ambient subtrees came from the kept picture
+    int clears = 0; // plain opaque rectangles covering the whole target, drawn as a clear
 };
 
 class Renderer {
@@ -58,10 +59,10 @@ public:
 
     // Draws `root` and everything below it in tree order into the bound framebuffer.
     void Render(const engine::Node& root, const View& view);
-    // The same, told by the frame loop what changed. When only the ambient subtrees did,
-    // what is drawn after them comes from a picture of it kept since it last changed
-    // (drawn at twice the target's size and averaged down, so its edges stay smooth):
-    // a drifting background under still menus costs a few quads a frame.
+    // The same, told by the frame loop what changed. When only the ambient subtrees have
+    // changed for a few frames, what is drawn after them comes from a picture of it kept
+    // since it last changed (drawn at twice the target's size and averaged down, so its
+    // edges stay smooth): a drifting background under still menus costs a few quads.
     void Render(const engine::Node& root, const View& view, const engine::DrawHint& hint);
 
     FontLibrary& Fonts();

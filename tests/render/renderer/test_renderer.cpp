@@ -569,23 +569,69 @@ TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
         drift->localPosition.x = x;
         auto direct = ctx->Render(root, v);
         EXPECT_FALSE(ctx->Renderer().Stats().fromKeptLayer);
-        for (int frame = 0; frame < 2; ++frame) { // drawing the kept picture, then reusing it
+        // A few ambient-only frames are drawn node by node (a pause between animations),
+        // then the kept picture is drawn and reused.
+        for (int frame = 0; frame < 10; ++frame) {
             auto kept = ctx->Render(root, v, hint);
-            EXPECT_TRUE(ctx->Renderer().Stats().fromKeptLayer) << x;
+            EXPECT_EQ(ctx->Renderer().Stats().fromKeptLayer, frame >= 7) << x << ", " << frame;
             EXPECT_TRUE(same(kept, direct)) << "drift at " << x << ", frame " << frame;
         }
     }
     // Under the panel the drift shows through it: white and red, not green and red.
     pixels = ctx->Render(root, v, hint);
+    ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
     EXPECT_GT(At(40, 10).g, At(80, 10).g + 20);
     // A change above the background is drawn node by node; the next ambient-only frame
     // draws a new kept picture with it.
     panelImage->color = {0.1f, 0.2f, 0.9f, 1};
     ctx->Render(root, v);
-    pixels = ctx->Render(root, v, hint);
+    for (int frame = 0; frame < 8; ++frame)
+        pixels = ctx->Render(root, v, hint);
+    ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
     EXPECT_TRUE(Near(At(40, 30), {0.1f, 0.2f, 0.9f, 1}));
+    // What the kept picture was drawn with stays on the GPU however long it is reused:
+    // the next frame drawn node by node uploads nothing again.
+    auto pic = std::make_shared<engine::Picture>();
+    pic->width = pic->height = 2;
+    pic->rgba.assign(16, 200);
+    panelImage->picture = pic;
+    ctx->Render(root, v);
+    for (int frame = 0; frame < 200; ++frame)
+        ctx->Render(root, v, hint);
+    EXPECT_GE(ctx->Renderer().Stats().textures, 1);
+    ctx->Render(root, v);
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 0);
     // A mask around the background would reach into the rest: no kept picture then.
     root.Add<engine::Mask>()->showMaskGraphic = false;
-    ctx->Render(root, v, hint);
-    EXPECT_FALSE(ctx->Renderer().Stats().fromKeptLayer);
+    for (int frame = 0; frame < 10; ++frame) {
+        ctx->Render(root, v, hint);
+        EXPECT_FALSE(ctx->Renderer().Stats().fromKeptLayer) << frame;
+    }
+}
+
+// A plain opaque rectangle that covers the whole target and is drawn first is a clear;
+// anything else is drawn as a quad. The pixels are the same either way.
+TEST_F(RenderTest, ACoveringOpaqueFirstRectangleIsAClear) {
+    struct Case {
+        const char* what;
+        float size, alpha;
+        bool first;
+        int clears;
+    };
+    for (Case c : {Case{"covers", 240, 1, true, 1}, Case{"smaller", 150, 1, true, 0},
+                   Case{"see-through", 240, 0.5f, true, 0}, Case{"not first", 240, 1, false, 0}}) {
+        Node scene("scene");
+        if (!c.first) scene.NewChild("before")->Add<engine::Image>()->color = {1, 0, 0, 1};
+        Node* sky = scene.NewChild("sky");
+        sky->size = {c.size, c.size};
+        sky->Add<engine::Image>()->color = {0.3f, 0.6f, 0.9f, c.alpha};
+        render::View v;
+        v.pixelWidth = v.pixelHeight = kSize;
+        v.clearColor = kBackground;
+        pixels = ctx->Render(scene, v);
+        EXPECT_EQ(ctx->Renderer().Stats().clears, c.clears) << c.what;
+        Color want = c.alpha < 1 ? Color{0.25f, 0.45f, 0.65f, 1} : Color{0.3f, 0.6f, 0.9f, 1};
+        EXPECT_TRUE(Near(At(0, 0), want)) << c.what;
+        if (c.size < kSize) EXPECT_TRUE(IsBackground(95, 95)) << c.what;
+    }
 }
