@@ -52,6 +52,19 @@ driver::QuizScore GameControllerHooks::Score() const {
     return {gc_.correctVal, gc_.incorrectVal, static_cast<double>(gc_.timerVal)};
 }
 
+driver::QuizProgress GameControllerHooks::Quiz() const {
+    driver::QuizProgress q;
+    q.question = gc_.currentQuestionNum;
+    q.questions = gc_.numOfQuestions;
+    q.open = gc_.isQuizRunning && gc_.currentMenu == 0 && gc_.canClickOption;
+    // The highlight counts once the player tapped a region in this question (the
+    // submit button shows); the last question's choice is kept but no longer shown.
+    if (gc_.isQuizRunning && gc_.gameType == "Locations" && gc_.maps.showingSubmitButton &&
+        gc_.maps.currentRegionNodeOnMap)
+        q.selected = gc_.maps.currentRegionCodeOnMap;
+    return q;
+}
+
 namespace {
 // The desktop's key names (SDL's) to the keys the game answers to.
 engine::Key KeyFromName(const std::string& name) {

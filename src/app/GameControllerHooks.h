@@ -20,6 +20,7 @@ public:
     std::string CurrentQuestion() const override;
     std::vector<std::string> ShownOptions() const override;
     driver::QuizScore Score() const override;
+    driver::QuizProgress Quiz() const override;
     engine::Node* RegionOverlay(const std::string& code) const override;
     bool PressKey(const std::string& key) override;
 

@@ -96,6 +96,15 @@ std::optional<std::vector<std::string>> Session::Urls() const {
     return platform_.Urls().opened;
 }
 
+std::optional<int> Session::LiveTextures() const {
+#if GEOQUIZ_HAVE_OFFSCREEN
+    if (!offscreen_->open) return 0;
+    return offscreen_->context.Renderer().LiveTextures();
+#else
+    return std::nullopt;
+#endif
+}
+
 driver::ScreenshotResult Session::Screenshot(const std::string& file, std::string& error) {
 #if GEOQUIZ_HAVE_OFFSCREEN
     Offscreen& o = *offscreen_;

@@ -1536,6 +1536,9 @@ FontLibrary& Renderer::Fonts() {
 const RenderStats& Renderer::Stats() const {
     return impl_->stats;
 }
+int Renderer::LiveTextures() const {
+    return static_cast<int>(impl_->textures.size());
+}
 void Renderer::ReleaseGpuObjects() {
     impl_->ReleaseAll();
 }

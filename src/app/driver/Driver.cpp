@@ -422,7 +422,14 @@ Outcome Driver::Print(const Command& c) {
     case PrintWhat::Question:
     case PrintWhat::Options:
     case PrintWhat::Score:
+    case PrintWhat::Quiz:
         return PrintGame(c);
+    case PrintWhat::Textures: {
+        std::optional<int> textures = host_.LiveTextures();
+        if (!textures) return Outcome::Error(kNotAvailable);
+        out_ << "textures " << *textures << "\n";
+        return {};
+    }
     case PrintWhat::Text: {
         engine::Node* node = FindForPrint(c.name);
         if (!node) return Outcome::Error(NoNode(c.name));
@@ -537,6 +544,14 @@ Outcome Driver::PrintGame(const Command& c) {
         QuizScore s = hooks_->Score();
         out_ << "score " << s.correct << " " << s.incorrect << " " << FormatNumber(s.seconds)
              << "\n";
+        return {};
+    }
+    case PrintWhat::Quiz: {
+        if (!Supports(GameQuery::Quiz)) return Outcome::Error(kNotAvailable);
+        QuizProgress q = hooks_->Quiz();
+        out_ << "quiz question=" << q.question << " of=" << q.questions
+             << " answers=" << (q.open ? "open" : "closed")
+             << " selected=" << (q.selected.empty() ? "none" : OneLine(q.selected)) << "\n";
         return {};
     }
     default:

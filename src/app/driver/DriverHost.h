@@ -60,6 +60,8 @@ public:
         std::uint64_t drawn = 0, run = 0;
     };
     virtual std::optional<FrameCounts> Frames() const { return std::nullopt; }
+    // GPU textures the renderer holds now; nullopt when the backend draws nothing.
+    virtual std::optional<int> LiveTextures() const { return std::nullopt; }
 
     // Writes the current frame as a PNG.
     virtual ScreenshotResult Screenshot(const std::string& /*file*/, std::string& /*error*/) {

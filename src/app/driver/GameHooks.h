@@ -13,12 +13,20 @@ class Node;
 
 namespace driver {
 
-enum class GameQuery { Menu, Question, Options, Score, RegionOverlay, Key };
+enum class GameQuery { Menu, Question, Options, Score, Quiz, RegionOverlay, Key };
 
 struct QuizScore {
     int correct = 0;
     int incorrect = 0;
     double seconds = 0; // the quiz clock
+};
+
+// Where the running (or last) quiz stands.
+struct QuizProgress {
+    int question = 0;     // questions shown so far: the number of the one on screen
+    int questions = 0;    // length of the quiz
+    bool open = false;    // the quiz screen takes an answer now
+    std::string selected; // find on the map: the region highlighted for submitting
 };
 
 class GameHooks {
@@ -32,6 +40,7 @@ public:
     // The region codes of the shown option slots in order, "-" for the decoy slot.
     virtual std::vector<std::string> ShownOptions() const { return {}; }
     virtual QuizScore Score() const { return {}; }
+    virtual QuizProgress Quiz() const { return {}; }
     // The overlay of region `code` on the find-on-the-map map; null when there is none.
     virtual engine::Node* RegionOverlay(const std::string& /*code*/) const { return nullptr; }
     // Presses keyboard key `key` (its desktop name: "1", "Escape", "Return" ...) as the

@@ -80,13 +80,14 @@ struct PrintForm {
 
 const std::map<std::string, PrintForm, std::less<>>& PrintForms() {
     static const std::map<std::string, PrintForm, std::less<>> forms = {
-        {"menu", {PrintWhat::Menu, false}},       {"text", {PrintWhat::Text, true}},
-        {"visible", {PrintWhat::Visible, true}},  {"node", {PrintWhat::Node, true}},
-        {"pref", {PrintWhat::Pref, true}},        {"question", {PrintWhat::Question, false}},
-        {"options", {PrintWhat::Options, false}}, {"score", {PrintWhat::Score, false}},
-        {"events", {PrintWhat::Events, false}},   {"sounds", {PrintWhat::Sounds, false}},
-        {"urls", {PrintWhat::Urls, false}},       {"region", {PrintWhat::Region, true}},
-        {"frames", {PrintWhat::Frames, false}},
+        {"menu", {PrintWhat::Menu, false}},         {"text", {PrintWhat::Text, true}},
+        {"visible", {PrintWhat::Visible, true}},    {"node", {PrintWhat::Node, true}},
+        {"pref", {PrintWhat::Pref, true}},          {"question", {PrintWhat::Question, false}},
+        {"options", {PrintWhat::Options, false}},   {"score", {PrintWhat::Score, false}},
+        {"events", {PrintWhat::Events, false}},     {"sounds", {PrintWhat::Sounds, false}},
+        {"urls", {PrintWhat::Urls, false}},         {"region", {PrintWhat::Region, true}},
+        {"frames", {PrintWhat::Frames, false}},     {"quiz", {PrintWhat::Quiz, false}},
+        {"textures", {PrintWhat::Textures, false}},
     };
     return forms;
 }

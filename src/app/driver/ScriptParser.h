@@ -50,7 +50,9 @@ enum class PrintWhat {
     Sounds,
     Frames,
     Urls,
-    Region
+    Region,
+    Quiz,
+    Textures
 };
 
 struct Command {

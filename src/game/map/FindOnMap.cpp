@@ -246,6 +246,10 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
     engine::Node* tappedNode = ms.currentRegionNodeOnMap;
     engine::Node* correctNode = RegionOverlay(gc, MapSlot::l, *question);
     gc.menus.quiz.UpdateScore(right);
+    // The score line above the map counts this answer too, as in multiple choice.
+    if (engine::Node* score = FindNode(gc, "q_Score_Text"))
+        if (auto* text = score->Get<engine::Text>())
+            text->text = QuizState::ScoreText(gc.menus.quiz.correctVal, gc.menus.quiz.incorrectVal);
     gc.menus.records.UpdatePreviousAnswersScores(right);
 
     engine::Node* mark = FindNode(gc, "q_Locations_Question_Correct");

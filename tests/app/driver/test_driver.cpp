@@ -21,10 +21,12 @@ struct Hooks : driver::GameHooks {
     std::string CurrentQuestion() const override { return question; }
     std::vector<std::string> ShownOptions() const override { return {"FR", "-", "DE", "CH"}; }
     driver::QuizScore Score() const override { return {3, 1, 12.5}; }
+    driver::QuizProgress Quiz() const override { return quiz; }
     engine::Node* RegionOverlay(const std::string& code) const override {
         return code == "FR" ? overlay : nullptr;
     }
     std::string question = "FR";
+    driver::QuizProgress quiz{4, 10, true, "FR"};
 };
 
 struct Run {
@@ -285,11 +287,18 @@ TEST(Driver, GameQueriesGoThroughTheHooks) {
     Hooks hooks;
     hooks.overlay = host.root->Find("SettingsButton");
     auto r = RunScript(host,
-                       "print menu\nprint question\nprint options\nprint score\n"
+                       "print menu\nprint question\nprint options\nprint score\nprint quiz\n"
                        "tap-region FR\n",
                        &hooks);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "menu 9\nquestion FR\noptions FR - DE CH\nscore 3 1 12.5\n");
+    EXPECT_EQ(r.out, "menu 9\nquestion FR\noptions FR - DE CH\nscore 3 1 12.5\n"
+                     "quiz question=4 of=10 answers=open selected=FR\n");
+    hooks.quiz = {0, 0, false, "A\tB"}; // no quiz yet; a code is written in the text forms
+    r = RunScript(host, "print quiz\n", &hooks);
+    EXPECT_EQ(r.out, "quiz question=0 of=0 answers=closed selected=A\\tB\n");
+    hooks.quiz.selected.clear();
+    r = RunScript(host, "print quiz\n", &hooks);
+    EXPECT_EQ(r.out, "quiz question=0 of=0 answers=closed selected=none\n");
     EXPECT_EQ(host.clicks["SettingsButton"], 1);
 
     // The region's box is its shape's (the overlay's last image) in world units.
@@ -317,8 +326,9 @@ TEST(Driver, WhatDoesNotExistYetIsAnErrorLine) {
     FakeHost host;
     Hooks unsupported;
     unsupported.supported = false;
-    for (const char* line : {"print menu", "print question", "print options", "print score",
-                             "tap-region FR", "print region FR", "screenshot a.png"}) {
+    for (const char* line :
+         {"print menu", "print question", "print options", "print score", "print quiz",
+          "tap-region FR", "print region FR", "screenshot a.png", "print textures"}) {
         for (driver::GameHooks* hooks : {static_cast<driver::GameHooks*>(nullptr),
                                          static_cast<driver::GameHooks*>(&unsupported)}) {
             auto r = RunScript(host, std::string("frames 1\n") + line + "\n", hooks);

@@ -38,8 +38,10 @@ TEST(GameControllerHooks, AnswersFromTheControllerFields) {
     Fixture f;
     app::GameControllerHooks hooks(f.gc);
     f.gc.currentMenu = 7;
-    EXPECT_EQ(Print(hooks, "print menu\nprint question\nprint options\nprint score\n"),
-              "menu 7\nquestion none\noptions\nscore 0 0 0\n");
+    EXPECT_EQ(Print(hooks, "print menu\nprint question\nprint options\nprint score\n"
+                           "print quiz\n"),
+              "menu 7\nquestion none\noptions\nscore 0 0 0\n"
+              "quiz question=0 of=0 answers=closed selected=none\n");
 
     f.gc.isQuizRunning = true;
     f.gc.gameType = "MC";
@@ -70,6 +72,34 @@ TEST(GameControllerHooks, AnswersFromTheControllerFields) {
 
     f.gc.gameType = "Locations";
     EXPECT_EQ(Print(hooks, "print question\nprint options\n"), "question IT(2A)\noptions\n");
+}
+
+TEST(GameControllerHooks, QuizProgressOpenOnlyOnTheQuizScreenSelectionOnlyWhileShown) {
+    Fixture f;
+    app::GameControllerHooks hooks(f.gc);
+    f.gc.isQuizRunning = true;
+    f.gc.currentMenu = 0;
+    f.gc.gameType = "Locations";
+    f.gc.currentQuestionNum = 3;
+    f.gc.numOfQuestions = 8;
+    f.gc.canClickOption = true;
+    engine::Node overlay("eu_DE");
+    f.gc.maps.currentRegionNodeOnMap = &overlay;
+    f.gc.maps.currentRegionCodeOnMap = "DE";
+    f.gc.maps.showingSubmitButton = true;
+    EXPECT_EQ(Print(hooks, "print quiz\n"), "quiz question=3 of=8 answers=open selected=DE\n");
+    // Submitted: the choice stays recorded but no longer shows, and answering is closed.
+    f.gc.maps.showingSubmitButton = false;
+    f.gc.canClickOption = false;
+    EXPECT_EQ(Print(hooks, "print quiz\n"), "quiz question=3 of=8 answers=closed selected=none\n");
+    // Answering is open only while the quiz screen is shown (settings over it close it).
+    f.gc.canClickOption = true;
+    f.gc.currentMenu = 11;
+    EXPECT_EQ(Print(hooks, "print quiz\n"), "quiz question=3 of=8 answers=closed selected=none\n");
+    f.gc.currentMenu = 0;
+    f.gc.gameType = "MC";
+    f.gc.maps.showingSubmitButton = true;
+    EXPECT_EQ(Print(hooks, "print quiz\n"), "quiz question=3 of=8 answers=open selected=none\n");
 }
 
 TEST(GameControllerHooks, RegionOverlaysOnceTheMapExists) {

@@ -195,6 +195,9 @@ TEST(FindOnMap, RightQuizReachesEndScreenStoresRankOneAndUnlocksLevelTwo) {
     EXPECT_EQ(s.Run("print menu"), "menu 4\n");
     EXPECT_EQ(s.gc().correctVal, questions);
     EXPECT_EQ(s.gc().incorrectVal, 0);
+    // The score line above the map counted every answer (it stayed at 0 and 0 once).
+    EXPECT_EQ(s.Run("print text q_Score_Text"),
+              "text q_Score_Text <sprite=0>" + std::to_string(questions) + "   <sprite=1>0\n");
     const std::string record = s.Run("print pref Standard:L:nameLvl1:1:HighScore");
     EXPECT_EQ(
         record.rfind(
@@ -228,6 +231,7 @@ TEST(FindOnMap, WrongAnswerZoomsOntoTheCorrectRegionWhichFlashesGreen) {
     EXPECT_NEAR(map->localPosition.y, question->zoomMapPos.y, 0.5f);
     EXPECT_EQ(ShapeColour(correct), FixedColours::brightGreen);
     EXPECT_EQ(s.gc().incorrectVal, 1);
+    EXPECT_EQ(s.Run("print text q_Score_Text"), "text q_Score_Text <sprite=0>0   <sprite=1>1\n");
     // Then back out to the whole map and on to the next question.
     s.WaitForAnswers();
     EXPECT_NEAR(map->localScale.x, 1, 0.01f);
