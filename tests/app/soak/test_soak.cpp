@@ -1,20 +1,26 @@
-// The soak: one round of play repeated through the driver on the real game (main menu,
-// level menu, a quiz started and left, back to the main menu, a language change every
-// tenth round). After round 10 and after the last, the live nodes, running sequences
-// and resident memory are taken; nodes and sequences must be the same, memory flat
-// within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers keep freed
-// memory in quarantine). Whole quizzes join the round once answering exists.
+// The soak: whole quizzes played one after another through the driver on the real game.
+// Each round starts from the main menu, plays a Standard level-1 quiz to its end screen
+// (find on the map and multiple choice in turn, every third answer wrong), checks the
+// end score, and goes back to the main menu; every tenth round changes the language
+// and back. After round 10 and after the last, the live nodes, the running sequences,
+// the renderer's textures (after drawing the end screen and the main menu) and the
+// resident memory are taken: nodes, sequences and textures must be the same, memory
+// flat within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers keep
+// freed memory in quarantine).
 //   GEOQUIZ_SOAK_ROUNDS=N (50)
 #include "app/GameStart.h"
 #include "app/Session.h"
 #include "app/driver/Driver.h"
 #include "engine/Node.h"
+#include "game/GameController.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -39,70 +45,222 @@ double ResidentMiB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;)
+        w.push_back(x);
+    return w;
+}
+
+std::map<std::string, std::string> Fields(const std::string& line) {
+    std::map<std::string, std::string> f;
+    for (const std::string& w : Words(line))
+        if (auto eq = w.find('='); eq != std::string::npos) f[w.substr(0, eq)] = w.substr(eq + 1);
+    return f;
+}
+
 struct Sample {
     long nodes = 0;
     size_t sequences = 0;
+    int textures = -1; // -1: the build has no offscreen renderer
     double mib = 0;
+};
+
+class Soak {
+public:
+    Soak() {
+        app::SessionConfig config;
+        config.seed = 7;
+        config.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
+        config.fontDir = GEOQUIZ_ROOT "/assets/fonts";
+        session_ = std::make_unique<app::Session>(config);
+        std::string error;
+        game_ = app::StartGame(session_->Headless().Services(), *session_->Root(),
+                               {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
+                                GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"},
+                               error);
+        if (!game_) throw std::runtime_error(error);
+        driver_ = std::make_unique<driver::Driver>(*session_, game_->hooks.get(), out_);
+        for (const Region* r : game_->controller->regions)
+            if (r && r->locationsQuiz_Map) codes_.push_back(r->Code());
+        std::filesystem::create_directories(kShots);
+    }
+
+    // Runs one command; its answer, or a failure for the test.
+    std::string Run(const std::string& line) {
+        out_.str({});
+        driver::Outcome o = driver_->RunLine(line);
+        if (o.kind == driver::Outcome::Kind::Error) ADD_FAILURE() << line << ": " << o.reason;
+        return out_.str();
+    }
+    int Menu() { return std::atoi(Run("print menu").c_str() + 5); }
+    std::map<std::string, std::string> Quiz() { return Fields(Run("print quiz")); }
+
+    // From the main menu into the quiz, answers open on the first question.
+    bool Start(bool multipleChoice) {
+        Run(std::string("page m9_Scroller_GameType ") + (multipleChoice ? "1" : "0"));
+        Run("tap m9_Continue_Button");
+        Run("wait 1.5");
+        if (multipleChoice) {
+            if (Menu() != 10) return false;
+            Run("tap m10_Continue_Button");
+            Run("wait 1.5");
+        }
+        if (Menu() != 7) return false;
+        Run("tap m7_StartQuiz_Button");
+        return WaitForAnswers(1) && Menu() == 0;
+    }
+
+    // Runs frames until question `k` takes answers; false when the end screen comes
+    // first or nothing opens within 10 s.
+    bool WaitForAnswers(int k) {
+        for (int i = 0; i < 120; ++i) {
+            auto q = Quiz();
+            if (q["answers"] == "open" && std::atoi(q["question"].c_str()) >= k) return true;
+            if (Menu() == 4) return false;
+            Run("frames 5");
+        }
+        return false;
+    }
+
+    // Answers the question on screen right or wrong through taps, as a player would;
+    // returns whether the quiz will count it right.
+    bool Answer(bool right) {
+        const std::string asked = Words(Run("print question")).at(1);
+        if (game_->controller->gameType == "MC") {
+            // The i-th listed option is on the i-th shown tile.
+            const auto options = Words(Run("print options"));
+            std::vector<std::string> tiles;
+            for (int k = 1; k <= 6; ++k)
+                if (driver::FindNamed(session_->Root(), "q_MC_Option_" + std::to_string(k), true))
+                    tiles.push_back("q_MC_Option_" + std::to_string(k));
+            EXPECT_EQ(options.size(), tiles.size() + 1) << asked;
+            for (size_t i = 1; i < options.size() && i <= tiles.size(); ++i)
+                if ((options[i] == asked) == right) {
+                    EXPECT_EQ(Run("tap " + tiles[i - 1]), "");
+                    return right;
+                }
+            ADD_FAILURE() << "no " << (right ? "right" : "wrong") << " option for " << asked;
+            return false;
+        }
+        // Find on the map: tap the region (another live one for a wrong answer), then
+        // submit what the map highlighted.
+        std::string selected;
+        if (right) {
+            Run("tap-region \"" + asked + "\"");
+            selected = Quiz()["selected"];
+        }
+        for (size_t i = 0; i < codes_.size() && (selected == "none" || selected.empty()); ++i) {
+            const std::string& code = codes_[(next_++) % codes_.size()];
+            if (code == asked) continue;
+            if (Run("tap-region \"" + code + "\"").empty()) selected = Quiz()["selected"];
+        }
+        EXPECT_NE(selected, "none") << asked;
+        Run("wait 0.3"); // the submit button grows in
+        EXPECT_EQ(Run("tap q_Locations_Submit"), "");
+        return selected == asked;
+    }
+
+    // One round: a whole quiz, its end screen, back to the main menu. With `shots` the
+    // end screen and the main menu are drawn (screens that look the same in every round
+    // of a kind, so the textures they leave must be the same too).
+    void Round(int r, bool shots) {
+        const bool mc = r % 2 == 0;
+        ASSERT_EQ(Menu(), 9) << "round " << r;
+        ASSERT_TRUE(Start(mc)) << "round " << r << ": the quiz did not start";
+        const int questions = std::atoi(Quiz()["of"].c_str());
+        ASSERT_GT(questions, 2) << "round " << r;
+        int right = 0, wrong = 0;
+        for (int k = 1; k <= questions; ++k) {
+            ASSERT_TRUE(WaitForAnswers(k)) << "round " << r << ", question " << k;
+            ++(Answer((r + k) % 3 != 0) ? right : wrong);
+        }
+        for (int i = 0; i < 40 && Menu() != 4; ++i)
+            Run("wait 0.25");
+        ASSERT_EQ(Menu(), 4) << "round " << r << ": no end screen after the last answer";
+        Run("wait 2"); // the end score's entrance
+        const auto score = Words(Run("print score"));
+        ASSERT_EQ(score.size(), 4u);
+        EXPECT_EQ(score[1] + " " + score[2], std::to_string(right) + " " + std::to_string(wrong))
+            << "round " << r;
+        EXPECT_GT(right, 0);
+        EXPECT_GT(wrong, 0);
+        EXPECT_EQ(Run("print text m4_EndScore_Text")
+                      .rfind("text m4_EndScore_Text <sprite=1>" + std::to_string(right) +
+                                 " <sprite=0>" + std::to_string(wrong),
+                             0),
+                  0u)
+            << "round " << r;
+        answers_ += right + wrong;
+        if (shots) Run("screenshot " + std::string(kShots) + "/end.png");
+        // Back through the level menu (and the topic menu) to the main menu.
+        for (int i = 0; i < 4 && Menu() != 9; ++i) {
+            Run("tap BackButton");
+            Run("wait 1.5");
+        }
+        ASSERT_EQ(Menu(), 9) << "round " << r;
+        if (r % 10 == 5) {
+            for (const char* line :
+                 {"tap SettingsButton", "wait 1.5", "tap m11_Button_ChangeLanguage", "wait 1.5",
+                  "tap m5_German_LanguageButton", "wait 0.5", "tap m5_English_LanguageButton",
+                  "wait 0.5", "tap BackButton", "wait 1.5", "tap BackButton", "wait 1.5"})
+                Run(line);
+            ASSERT_EQ(Menu(), 9) << "round " << r << ": after the language change";
+        }
+        if (shots) Run("screenshot " + std::string(kShots) + "/menu.png");
+    }
+
+    Sample Take() {
+        Sample s{CountNodes(session_->Root()), session_->Headless().Sequences().RunningCount(), -1,
+                 ResidentMiB()};
+        out_.str({});
+        if (driver_->RunLine("print textures").kind == driver::Outcome::Kind::Ok)
+            s.textures = std::atoi(out_.str().c_str() + 9);
+        return s;
+    }
+
+    long Frames() const { return driver_->FrameCount(); }
+    long Answers() const { return answers_; }
+
+private:
+    static constexpr const char* kShots = GEOQUIZ_SOAK_DIR;
+    std::ostringstream out_;
+    std::unique_ptr<app::Session> session_;
+    std::unique_ptr<app::Game> game_;
+    std::unique_ptr<driver::Driver> driver_;
+    std::vector<std::string> codes_;
+    size_t next_ = 0;
+    long answers_ = 0;
 };
 
 } // namespace
 
-TEST(Soak, RoundAfterRoundLeavesNothingBehind) {
+TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
     const int rounds = EnvInt("GEOQUIZ_SOAK_ROUNDS", 50);
-    app::SessionConfig config;
-    config.seed = 7;
-    config.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
-    app::Session session(config);
-    std::string error;
-    auto game = app::StartGame(session.Headless().Services(), *session.Root(),
-                               {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
-                                GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"},
-                               error);
-    ASSERT_TRUE(game) << error;
-    std::ostringstream out;
-    driver::Driver d(session, game->hooks.get(), out);
-    auto run = [&](const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream err;
-        int status = d.RunScript(in, err);
-        EXPECT_EQ(status, 0) << err.str();
-        return status == 0;
-    };
-    ASSERT_TRUE(run("wait 3\n"));
-    const std::string round = "tap m9_Continue_Button\nwait 1.5\n"
-                              "tap m7_StartQuiz_Button\nwait 3\nprint menu\nprint score\n"
-                              "tap BackButton\nwait 1.5\nprint menu\n"
-                              "tap BackButton\nwait 1.5\nprint menu\n";
-    const std::string language = "tap SettingsButton\nwait 1.5\ntap m11_Button_ChangeLanguage\n"
-                                 "wait 1.5\ntap m5_German_LanguageButton\nwait 0.5\n"
-                                 "tap m5_English_LanguageButton\nwait 0.5\ntap BackButton\n"
-                                 "wait 1.5\ntap BackButton\nwait 1.5\nprint menu\n";
-    auto sample = [&] {
-        return Sample{CountNodes(session.Root()), session.Headless().Sequences().RunningCount(),
-                      ResidentMiB()};
-    };
+    ASSERT_GE(rounds, 10);
+    Soak soak;
+    soak.Run("wait 3");
     Sample at10, last;
     for (int r = 1; r <= rounds; ++r) {
-        out.str({});
-        ASSERT_TRUE(run(round)) << "round " << r;
-        const std::string answers = out.str();
-        ASSERT_NE(answers.find("menu 0\n"), std::string::npos) << "round " << r << ": " << answers;
-        ASSERT_EQ(answers.substr(answers.size() - 7), "menu 9\n")
-            << "round " << r << ": " << answers;
-        if (r % 10 == 5) {
-            out.str({});
-            ASSERT_TRUE(run(language)) << "round " << r;
-            ASSERT_EQ(out.str(), "menu 9\n") << "round " << r;
-        }
-        if (r == 10) at10 = sample();
+        const bool sampled = r == 10 || r == rounds;
+        soak.Round(r, sampled);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (r == 10) at10 = soak.Take();
     }
-    last = sample();
-    std::printf("soak: %d rounds, %ld frames; after round 10: %ld nodes, %zu sequences, %.1f MiB; "
-                "after round %d: %ld nodes, %zu sequences, %.1f MiB\n",
-                rounds, d.FrameCount(), at10.nodes, at10.sequences, at10.mib, rounds, last.nodes,
-                last.sequences, last.mib);
+    last = soak.Take();
+    std::printf("soak: %d quizzes, %ld answers, %ld frames; after quiz 10: %ld nodes, %zu "
+                "sequences, %d textures, %.1f MiB; after quiz %d: %ld nodes, %zu sequences, %d "
+                "textures, %.1f MiB (%+.2f %%)\n",
+                rounds, soak.Answers(), soak.Frames(), at10.nodes, at10.sequences, at10.textures,
+                at10.mib, rounds, last.nodes, last.sequences, last.textures, last.mib,
+                100 * (last.mib - at10.mib) / at10.mib);
     EXPECT_EQ(last.nodes, at10.nodes);
     EXPECT_EQ(last.sequences, at10.sequences);
+    EXPECT_EQ(last.textures, at10.textures);
+    if (at10.textures >= 0) {
+        EXPECT_GT(at10.textures, 0);
+    }
     if (EnvInt("GEOQUIZ_SOAK_MEMORY", 0)) {
         EXPECT_LE(last.mib, at10.mib * 1.05);
     }
