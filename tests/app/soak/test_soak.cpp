@@ -2,11 +2,13 @@
 // Each round starts from the main menu, plays a Standard level-1 quiz to its end screen
 // (find on the map and multiple choice in turn, every third answer wrong), checks the
 // end score, and goes back to the main menu; every tenth round changes the language
-// and back. After round 10 and after the last, the live nodes, the running sequences,
-// the renderer's textures (after drawing the end screen and the main menu) and the
-// resident memory are taken: nodes, sequences and textures must be the same, memory
-// flat within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers keep
-// freed memory in quarantine).
+// and back. After round 10 and after the last, on the main menu, the live nodes, the
+// running sequences and the resident memory are taken, then the main menu is drawn and
+// the renderer's textures counted: nodes, sequences and textures must be the same,
+// memory flat within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers
+// keep freed memory in quarantine). The renderer is opened by a first drawing at the
+// start, so both samples hold it; memory is taken before a sample's drawing, whose
+// frame buffers the allocator may keep.
 //   GEOQUIZ_SOAK_ROUNDS=N (50)
 #include "app/GameStart.h"
 #include "app/Session.h"
@@ -162,10 +164,8 @@ public:
         return selected == asked;
     }
 
-    // One round: a whole quiz, its end screen, back to the main menu. With `shots` the
-    // end screen and the main menu are drawn (screens that look the same in every round
-    // of a kind, so the textures they leave must be the same too).
-    void Round(int r, bool shots) {
+    // One round: a whole quiz, its end screen, back to the main menu.
+    void Round(int r) {
         const bool mc = r % 2 == 0;
         ASSERT_EQ(Menu(), 9) << "round " << r;
         ASSERT_TRUE(Start(mc)) << "round " << r << ": the quiz did not start";
@@ -193,7 +193,6 @@ public:
                   0u)
             << "round " << r;
         answers_ += right + wrong;
-        if (shots) Run("screenshot " + std::string(kShots) + "/end.png");
         // Back through the level menu (and the topic menu) to the main menu.
         for (int i = 0; i < 4 && Menu() != 9; ++i) {
             Run("tap BackButton");
@@ -208,14 +207,24 @@ public:
                 Run(line);
             ASSERT_EQ(Menu(), 9) << "round " << r << ": after the language change";
         }
-        if (shots) Run("screenshot " + std::string(kShots) + "/menu.png");
     }
 
+    // Draws the screen shown now (the first drawing opens the renderer); false in a build
+    // without the offscreen renderer.
+    bool Draw() {
+        out_.str({});
+        return driver_->RunLine("screenshot " + std::string(kShots) + "/menu.png").kind ==
+               driver::Outcome::Kind::Ok;
+    }
+
+    // Nodes, sequences and memory on the main menu, then its textures once drawn (the same
+    // screen every time, so a picture re-created while its old copy stays alive shows as
+    // one texture more).
     Sample Take() {
         Sample s{CountNodes(session_->Root()), session_->Headless().Sequences().RunningCount(), -1,
                  ResidentMiB()};
         out_.str({});
-        if (driver_->RunLine("print textures").kind == driver::Outcome::Kind::Ok)
+        if (Draw() && driver_->RunLine("print textures").kind == driver::Outcome::Kind::Ok)
             s.textures = std::atoi(out_.str().c_str() + 9);
         return s;
     }
@@ -241,10 +250,10 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
     ASSERT_GE(rounds, 10);
     Soak soak;
     soak.Run("wait 3");
+    soak.Draw();
     Sample at10, last;
     for (int r = 1; r <= rounds; ++r) {
-        const bool sampled = r == 10 || r == rounds;
-        soak.Round(r, sampled);
+        soak.Round(r);
         if (::testing::Test::HasFatalFailure()) return;
         if (r == 10) at10 = soak.Take();
     }
