@@ -1537,7 +1537,10 @@ const RenderStats& Renderer::Stats() const {
     return impl_->stats;
 }
 int Renderer::LiveTextures() const {
-    return static_cast<int>(impl_->textures.size());
+    size_t n = 0;
+    for (const auto& [picture, list] : impl_->textures)
+        n += list.size();
+    return static_cast<int>(n);
 }
 void Renderer::ReleaseGpuObjects() {
     impl_->ReleaseAll();

@@ -67,8 +67,8 @@ public:
 
     FontLibrary& Fonts();
     const RenderStats& Stats() const;
-    // Picture textures held now: one per picture drawn that the scene still owns (the
-    // glyph atlas not counted). A count that grows over play is a leak.
+    // Picture textures held now: one per picture and drawn size still in use (the glyph
+    // atlas not counted). A count that grows over play is a leak.
     int LiveTextures() const;
 
     // Drops every GL object (textures, buffers, atlas); they are rebuilt on demand.
