@@ -3,12 +3,13 @@
 // (find on the map and multiple choice in turn, every third answer wrong), checks the
 // end score, and goes back to the main menu; every tenth round changes the language
 // and back. After round 10 and after the last, on the main menu, the live nodes, the
-// running sequences and the resident memory are taken, then the main menu is drawn and
-// the renderer's textures counted: nodes, sequences and textures must be the same,
-// memory flat within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers
-// keep freed memory in quarantine). The renderer is opened by a first drawing at the
-// start, so both samples hold it; memory is taken before a sample's drawing, whose
-// frame buffers the allocator may keep.
+// running sequences and the resident memory are taken, then the region selection of a
+// custom quiz is drawn and the renderer's textures counted: nodes, sequences and
+// textures must be the same, memory flat within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the
+// release build; the sanitizers keep freed memory in quarantine). The same drawing,
+// twice at the start, opens the renderer and fills the caches, so both samples hold
+// them; memory is taken before a sample's drawing, whose frame buffers the allocator
+// may keep.
 //   GEOQUIZ_SOAK_ROUNDS=N (50)
 #include "app/GameStart.h"
 #include "app/Session.h"
@@ -60,6 +61,14 @@ std::map<std::string, std::string> Fields(const std::string& line) {
     for (const std::string& w : Words(line))
         if (auto eq = w.find('='); eq != std::string::npos) f[w.substr(0, eq)] = w.substr(eq + 1);
     return f;
+}
+
+// The peak resident memory of the process so far (VmHWM).
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
 }
 
 struct Sample {
@@ -209,23 +218,47 @@ public:
         }
     }
 
-    // Draws the screen shown now (the first drawing opens the renderer); false in a build
-    // without the offscreen renderer.
-    bool Draw() {
+    // Draws the region selection of a custom quiz (a page of region blocks, the group's
+    // picture, the selection icons) and comes back to the main menu; the first drawing
+    // opens the renderer. The background is left out of the drawing: its drifting
+    // shapes are pictures drawn in turn, so which ones a frame shows depends on the
+    // moment. Returns the renderer's textures after it, or -1 in a build without the
+    // offscreen renderer.
+    int DrawSelection() {
+        Run("page m9_Scroller_GameMode 1");
+        Run("tap m9_Continue_Button");
+        Run("wait 1.5");
+        if (Menu() == 2) {
+            Run("tap m2_Continue_Button");
+            Run("wait 2");
+        }
+        EXPECT_EQ(Menu(), 3);
+        engine::Node* background = game_->controller->background;
+        const bool shown = background && background->ActiveSelf();
+        if (shown) background->SetActive(false);
         out_.str({});
-        return driver_->RunLine("screenshot " + std::string(kShots) + "/menu.png").kind ==
-               driver::Outcome::Kind::Ok;
+        int textures = -1;
+        if (driver_->RunLine("screenshot " + std::string(kShots) + "/selection.png").kind ==
+                driver::Outcome::Kind::Ok &&
+            driver_->RunLine("print textures").kind == driver::Outcome::Kind::Ok)
+            textures = std::atoi(out_.str().c_str() + 9);
+        if (shown) background->SetActive(true);
+        for (int i = 0; i < 4 && Menu() != 9; ++i) {
+            Run("tap BackButton");
+            Run("wait 1.5");
+        }
+        Run("page m9_Scroller_GameMode 0");
+        EXPECT_EQ(Menu(), 9);
+        return textures;
     }
 
-    // Nodes, sequences and memory on the main menu, then its textures once drawn (the same
-    // screen every time, so a picture re-created while its old copy stays alive shows as
-    // one texture more).
+    // Nodes, sequences and memory on the main menu, then the textures of the region
+    // selection once drawn (the same screen every time, so a picture re-created while its
+    // old copy stays alive shows as one texture more).
     Sample Take() {
         Sample s{CountNodes(session_->Root()), session_->Headless().Sequences().RunningCount(), -1,
                  ResidentMiB()};
-        out_.str({});
-        if (Draw() && driver_->RunLine("print textures").kind == driver::Outcome::Kind::Ok)
-            s.textures = std::atoi(out_.str().c_str() + 9);
+        s.textures = DrawSelection();
         return s;
     }
 
@@ -250,7 +283,10 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
     ASSERT_GE(rounds, 10);
     Soak soak;
     soak.Run("wait 3");
-    soak.Draw();
+    // The first two drawings fill the renderer and the pictures' caches (about 20 MiB
+    // once, flat after): both samples come after them.
+    soak.DrawSelection();
+    soak.DrawSelection();
     Sample at10, last;
     for (int r = 1; r <= rounds; ++r) {
         soak.Round(r);
@@ -260,10 +296,10 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
     last = soak.Take();
     std::printf("soak: %d quizzes, %ld answers, %ld frames; after quiz 10: %ld nodes, %zu "
                 "sequences, %d textures, %.1f MiB; after quiz %d: %ld nodes, %zu sequences, %d "
-                "textures, %.1f MiB (%+.2f %%)\n",
+                "textures, %.1f MiB (%+.2f %%); peak %.1f MiB\n",
                 rounds, soak.Answers(), soak.Frames(), at10.nodes, at10.sequences, at10.textures,
                 at10.mib, rounds, last.nodes, last.sequences, last.textures, last.mib,
-                100 * (last.mib - at10.mib) / at10.mib);
+                100 * (last.mib - at10.mib) / at10.mib, PeakMiB());
     EXPECT_EQ(last.nodes, at10.nodes);
     EXPECT_EQ(last.sequences, at10.sequences);
     EXPECT_EQ(last.textures, at10.textures);
