@@ -19,7 +19,10 @@ unsigned long Node::TreeVersion() {
 
 Node::Node(std::string n) : name(std::move(n)) {}
 Node::~Node() {
-    if (alive_) *alive_ = nullptr;
+    if (alive_) {
+        *alive_ = nullptr;
+        ++refDeaths_;
+    }
 }
 
 NodeRef Node::Ref() {

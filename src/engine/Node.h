@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -182,6 +183,9 @@ public:
 
     // Incremented whenever the tree below any node changes shape; lets caches notice.
     static unsigned long TreeVersion();
+    // Incremented whenever a node that handed out a NodeRef is destroyed: a holder that
+    // saw its node alive at one value need not look again until the value changes.
+    static std::uint64_t RefDeaths() { return refDeaths_; }
 
 private:
     template <class T> void CollectInChildren(std::vector<T*>& out, Hidden hidden) const {
@@ -194,6 +198,7 @@ private:
 
     std::unique_ptr<Node> CloneInto(NodeRemap& remap) const;
 
+    static inline std::uint64_t refDeaths_ = 1; // a holder starts at 0: its first look happens
     bool activeSelf_ = true;
     std::shared_ptr<Node*> alive_;
     Node* parent_ = nullptr;

@@ -214,9 +214,14 @@ SequenceHandle SequenceRunner::StartChild(Entry& parent, Sequence child) {
     return Start(std::move(child), parent.name + "/child");
 }
 
-bool SequenceRunner::Orphaned(const Entry& e) const {
-    const auto& p = e.handle.promise();
-    return p.bound && !p.owner;
+// Looking at the owner costs a memory access per sequence and step; it is needed only
+// when some referenced node has been destroyed since the owner was last seen alive.
+bool SequenceRunner::Orphaned(Entry& e) const {
+    auto& p = e.handle.promise();
+    if (p.ownerSeen == Node::RefDeaths()) return false;
+    if (p.bound && !p.owner) return true;
+    p.ownerSeen = Node::RefDeaths();
+    return false;
 }
 
 void SequenceRunner::BeginFrame(float dt) {
@@ -355,7 +360,9 @@ void SequenceRunner::Step(float dt) {
             Stop(e); // before its wait condition can look at the dead node
             continue;
         }
-        if (Ready(e, dt)) Resume(e);
+        // A frame wait, the common case, is over at every step.
+        const Kind kind = e.handle.promise().wait.kind;
+        if (kind == Kind::Frame || kind == Kind::None || Ready(e, dt)) Resume(e);
     }
     stepping_ = false;
     if (ended_) Collect();

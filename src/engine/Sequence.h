@@ -115,6 +115,9 @@ public:
         detail::WaitState wait;
         NodeRef owner;      // the node whose lifetime bounds this sequence
         bool bound = false; // an owner was given (a null owner then means it is gone)
+        // Node::RefDeaths() when the owner was last seen alive: the owner is looked at
+        // again only after some referenced node has been destroyed.
+        std::uint64_t ownerSeen = 0;
         std::exception_ptr error;
 
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
@@ -197,7 +200,7 @@ private:
     const std::string& NameOf(std::uint64_t id) const;
     SequenceHandle StartChild(Entry& parent, Sequence child);
     void Resume(Entry& e);
-    bool Orphaned(const Entry& e) const;
+    bool Orphaned(Entry& e) const;
     bool Ready(Entry& e, float dt);
     void End(Entry& e, bool resumeWaiters);
     void Fail(Entry& e);

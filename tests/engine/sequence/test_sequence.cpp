@@ -556,6 +556,33 @@ TEST_F(SequenceTest, ASequenceBoundToANodeEndsWithTheNode) {
     EXPECT_EQ(trace, (Trace{"|", "|", "|", "|"}));
 }
 
+// Destroys a node after its first frame.
+Sequence DestroyAfterOneFrame(std::unique_ptr<engine::Node>* node) {
+    co_await NextFrame{};
+    node->reset();
+}
+
+TEST_F(SequenceTest, ANodeDestroyedDuringAStepEndsItsSequencesLaterInThatStep) {
+    // The owner has been seen alive in earlier steps; it dies inside a step, before its
+    // sequence's turn, and the sequence must not run again.
+    engine::Node root("root");
+    engine::Node* keep = root.NewChild("keep");
+    auto doomed = std::make_unique<engine::Node>("doomed");
+    int keptSteps = 0, doomedSteps = 0;
+    runner.Start(DestroyAfterOneFrame(&doomed), "Destroyer");
+    SequenceHandle gone = runner.Start(Scribble(doomed.get(), &doomedSteps), "Gone", *doomed);
+    SequenceHandle kept = runner.Start(Scribble(keep, &keptSteps), "Kept", *keep);
+    EXPECT_EQ(doomedSteps, 1);
+    Frames(1);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(doomedSteps, 1);
+    EXPECT_FALSE(gone.IsRunning());
+    Frames(2);
+    EXPECT_EQ(keptSteps, 4); // the other node's sequence goes on
+    EXPECT_TRUE(kept.IsRunning());
+    kept.Stop();
+}
+
 TEST_F(SequenceTest, AnUnboundSequenceIsNotTiedToAnyNode) {
     engine::Node root("root");
     int steps = 0;
