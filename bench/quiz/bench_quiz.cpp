@@ -13,20 +13,21 @@ namespace {
 void BM_RandomQuiz(benchmark::State& state) {
     engine::SetLogSink([](const std::string&) {}); // keep the diagnostics off the terminal
     TestEdition ed(LargestEditionShape(), 99);
-    GameController& gc = *ed.gc;
-    gc.gameMode = "Standard";
-    gc.gameType = "MC";
-    gc.currentStandardQuestionTopicString = "Random";
-    gc.currentDifficultyIndex = static_cast<int>(state.range(0)) - 1;
-    gc.currentDifficulty = QuizState::PageNumToDifficulty(gc.currentDifficultyIndex);
+    QuizParts& parts = *ed.parts;
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.gameType = "MC";
+    parts.quiz.currentStandardQuestionTopicString = "Random";
+    parts.quiz.currentDifficultyIndex = static_cast<int>(state.range(0)) - 1;
+    parts.quiz.currentDifficulty =
+        QuizState::PageNumToDifficulty(parts.quiz.currentDifficultyIndex);
     for (auto _ : state) {
-        if (!gc.quiz.GenerateQuestionList()) state.SkipWithError("quiz refused");
-        gc.quiz.InitializeQuestionParameters();
-        for (int k = 0; k < gc.numOfQuestions; ++k) {
-            gc.quiz.PrepareQuestionTopics(k);
-            gc.quiz.AdvanceToNextQuestion();
-            gc.quiz.AssignMultipleChoiceOptions();
-            benchmark::DoNotOptimize(gc.mcOption1);
+        if (!parts.quiz.GenerateQuestionList()) state.SkipWithError("quiz refused");
+        parts.quiz.InitializeQuestionParameters();
+        for (int k = 0; k < parts.quiz.numOfQuestions; ++k) {
+            parts.quiz.PrepareQuestionTopics(k);
+            parts.quiz.AdvanceToNextQuestion();
+            parts.quiz.AssignMultipleChoiceOptions();
+            benchmark::DoNotOptimize(parts.quiz.mcOption1);
         }
     }
     engine::SetLogSink({});

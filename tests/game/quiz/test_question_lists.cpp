@@ -47,11 +47,11 @@ std::map<int, int> TypeCounts(const std::vector<int>& types) {
     return counts;
 }
 
-void ConfigureRandom(GameController& gc, const std::string& level) {
-    gc.gameMode = "Standard";
-    gc.gameType = "MC";
-    gc.currentStandardQuestionTopicString = "Random";
-    gc.currentDifficulty = level;
+void ConfigureRandom(QuizParts& parts, const std::string& level) {
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.gameType = "MC";
+    parts.quiz.currentStandardQuestionTopicString = "Random";
+    parts.quiz.currentDifficulty = level;
 }
 } // namespace
 
@@ -60,7 +60,7 @@ TEST(Shuffle, ForwardShuffleOfACopyDrawingFromTheSharedGenerator) {
     ScriptedRandom scripted;
     scripted.draws = {2, 1, 3, 3};
     // The quiz needs no more than the content, the stores and the generator.
-    QuizState quiz(ed.gc->content, &ed.prefs, &scripted, nullptr);
+    QuizState quiz(ed.parts->content, &ed.prefs, &scripted, nullptr);
     const std::vector<int> input{10, 20, 30, 40};
     const std::vector<int> out = quiz.ShuffleNumbers(input);
     EXPECT_EQ(input, (std::vector<int>{10, 20, 30, 40}));
@@ -73,7 +73,7 @@ TEST(Shuffle, EveryOrderOfThreeIsReached) {
     TestEdition ed(EditionShape{});
     std::map<std::vector<int>, int> seen;
     for (int i = 0; i < 6000; ++i)
-        ++seen[ed.gc->quiz.ShuffleNumbers({1, 2, 3})];
+        ++seen[ed.parts->quiz.ShuffleNumbers({1, 2, 3})];
     ASSERT_EQ(seen.size(), 6u);
     for (const auto& [order, count] : seen)
         EXPECT_NEAR(count, 1000, 150);
@@ -84,30 +84,30 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
     shape.regionCount = 9;
     shape.groupSizes = {3, 3, 3};
     TestEdition ed(shape);
-    GameController& gc = *ed.gc;
-    gc.gameMode = "Custom";
-    for (Region* r : gc.regions)
+    QuizParts& parts = *ed.parts;
+    parts.quiz.gameMode = "Custom";
+    for (Region* r : parts.content.regions)
         r->isToBeTested = true;
     ed.R(5).isToBeTested = false;
-    gc.currentRegionGroup = 1; // regions 4, 5, 6
-    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
-    EXPECT_EQ(gc.questionList, (std::vector<int>{4, 6}));
-    EXPECT_EQ(gc.notQuestionList, (std::vector<int>{1, 2, 3, 5, 7, 8, 9}));
-    EXPECT_EQ(Sorted(gc.questionListShuffled), (std::vector<int>{4, 6}));
-    EXPECT_EQ(gc.numOfQuestions, 2);
-    EXPECT_TRUE(gc.notQuestionListSelectable.empty());
+    parts.quiz.currentRegionGroup = 1; // regions 4, 5, 6
+    ASSERT_TRUE(parts.quiz.GenerateQuestionList());
+    EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{4, 6}));
+    EXPECT_EQ(parts.quiz.notQuestionList, (std::vector<int>{1, 2, 3, 5, 7, 8, 9}));
+    EXPECT_EQ(Sorted(parts.quiz.questionListShuffled), (std::vector<int>{4, 6}));
+    EXPECT_EQ(parts.quiz.numOfQuestions, 2);
+    EXPECT_TRUE(parts.quiz.notQuestionListSelectable.empty());
 
     // The first page of several uses its own flag.
-    gc.currentRegionGroup = 0;
+    parts.quiz.currentRegionGroup = 0;
     ed.R(2).isToBeTestedPageOne = true;
-    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
-    EXPECT_EQ(gc.questionList, (std::vector<int>{2}));
+    ASSERT_TRUE(parts.quiz.GenerateQuestionList());
+    EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{2}));
 
-    for (Region* r : gc.regions)
+    for (Region* r : parts.content.regions)
         r->isToBeTestedPageOne = false;
-    EXPECT_FALSE(gc.quiz.GenerateQuestionList());
-    EXPECT_EQ(gc.numOfQuestions, 0);
-    EXPECT_TRUE(gc.questionListShuffled.empty());
+    EXPECT_FALSE(parts.quiz.GenerateQuestionList());
+    EXPECT_EQ(parts.quiz.numOfQuestions, 0);
+    EXPECT_TRUE(parts.quiz.questionListShuffled.empty());
 }
 
 TEST(CustomList, RegionOutsideEveryLevelCanBeSelected) {
@@ -115,10 +115,10 @@ TEST(CustomList, RegionOutsideEveryLevelCanBeSelected) {
     shape.regionCount = 4;
     shape.levelSizes = {2}; // regions 3 and 4 have difficulty -1
     TestEdition ed(shape);
-    ed.gc->gameMode = "Custom";
+    ed.parts->quiz.gameMode = "Custom";
     ed.R(4).isToBeTested = true;
-    ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList());
-    EXPECT_EQ(ed.gc->questionList, (std::vector<int>{4}));
+    ASSERT_TRUE(ed.parts->quiz.GenerateQuestionList());
+    EXPECT_EQ(ed.parts->quiz.questionList, (std::vector<int>{4}));
 }
 
 TEST(StandardList, AdditiveLevelsIncludeEveryEasierLevel) {
@@ -126,16 +126,16 @@ TEST(StandardList, AdditiveLevelsIncludeEveryEasierLevel) {
     shape.regionCount = 8;
     shape.levelSizes = {2, 2, 2}; // regions 7 and 8 are in no level
     TestEdition ed(shape);
-    GameController& gc = *ed.gc;
-    gc.gameMode = "Standard";
-    gc.gameType = "MC";
-    gc.currentStandardQuestionTopicString = "flagImg";
-    gc.currentDifficultyIndex = 1;
-    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
-    EXPECT_EQ(gc.questionList, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(gc.notQuestionList, (std::vector<int>{5, 6, 7, 8}));
-    EXPECT_EQ(gc.isReversedListShuffled.size(), 4u);
-    EXPECT_EQ(gc.numOfQuestions, 4);
+    QuizParts& parts = *ed.parts;
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.gameType = "MC";
+    parts.quiz.currentStandardQuestionTopicString = "flagImg";
+    parts.quiz.currentDifficultyIndex = 1;
+    ASSERT_TRUE(parts.quiz.GenerateQuestionList());
+    EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(parts.quiz.notQuestionList, (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(parts.quiz.isReversedListShuffled.size(), 4u);
+    EXPECT_EQ(parts.quiz.numOfQuestions, 4);
 }
 
 struct NonAdditiveCase {
@@ -160,24 +160,28 @@ TEST(StandardList, NonAdditiveLevelsAddFiveEasierRegions) {
         shape.levelSizes = c.levelSizes;
         shape.additive = 0;
         TestEdition ed(shape);
-        GameController& gc = *ed.gc;
-        gc.gameMode = "Standard";
-        gc.gameType = "Locations";
-        gc.currentDifficultyIndex = c.level;
-        ASSERT_TRUE(gc.quiz.GenerateQuestionList());
-        EXPECT_EQ(gc.questionList.size(), c.questions) << "level " << c.level;
-        EXPECT_EQ(gc.notQuestionListSelectable.size(), c.selectable);
+        QuizParts& parts = *ed.parts;
+        parts.quiz.gameMode = "Standard";
+        parts.quiz.gameType = "Locations";
+        parts.quiz.currentDifficultyIndex = c.level;
+        ASSERT_TRUE(parts.quiz.GenerateQuestionList());
+        EXPECT_EQ(parts.quiz.questionList.size(), c.questions) << "level " << c.level;
+        EXPECT_EQ(parts.quiz.notQuestionListSelectable.size(), c.selectable);
         // Every region of the level itself is a question.
         for (const Region* r : ed.rg.regionsByDifficulty[static_cast<std::size_t>(c.level)]) {
-            const int number = static_cast<int>(std::find(gc.regions.begin(), gc.regions.end(), r) -
-                                                gc.regions.begin() + 1);
-            EXPECT_NE(std::find(gc.questionList.begin(), gc.questionList.end(), number),
-                      gc.questionList.end());
+            const int number = static_cast<int>(
+                std::find(parts.content.regions.begin(), parts.content.regions.end(), r) -
+                parts.content.regions.begin() + 1);
+            EXPECT_NE(
+                std::find(parts.quiz.questionList.begin(), parts.quiz.questionList.end(), number),
+                parts.quiz.questionList.end());
         }
         // Selectable regions are outside the questions; every non-question is greyed.
-        for (int n : gc.notQuestionListSelectable)
-            EXPECT_EQ(std::count(gc.questionList.begin(), gc.questionList.end(), n), 0);
-        EXPECT_EQ(gc.questionList.size() + gc.notQuestionList.size(), gc.regions.size());
+        for (int n : parts.quiz.notQuestionListSelectable)
+            EXPECT_EQ(std::count(parts.quiz.questionList.begin(), parts.quiz.questionList.end(), n),
+                      0);
+        EXPECT_EQ(parts.quiz.questionList.size() + parts.quiz.notQuestionList.size(),
+                  parts.content.regions.size());
     }
 }
 
@@ -186,24 +190,24 @@ TEST(StandardList, CountryPartsAreNoFillersInMultipleChoice) {
     shape.regionCount = 6;
     shape.levelSizes = {3, 2};
     TestEdition ed(shape);
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     ed.R(6).hasAssociatedRegion = true; // in no level
-    gc.gameMode = "Standard";
-    gc.currentDifficultyIndex = 0;
-    gc.gameType = "MC";
-    gc.currentStandardQuestionTopicString = "mapImg";
-    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
-    EXPECT_EQ(gc.questionList, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(gc.notQuestionList, (std::vector<int>{4, 5}));
-    gc.gameType = "Locations";
-    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
-    EXPECT_EQ(gc.notQuestionList, (std::vector<int>{4, 5, 6}));
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.currentDifficultyIndex = 0;
+    parts.quiz.gameType = "MC";
+    parts.quiz.currentStandardQuestionTopicString = "mapImg";
+    ASSERT_TRUE(parts.quiz.GenerateQuestionList());
+    EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(parts.quiz.notQuestionList, (std::vector<int>{4, 5}));
+    parts.quiz.gameType = "Locations";
+    ASSERT_TRUE(parts.quiz.GenerateQuestionList());
+    EXPECT_EQ(parts.quiz.notQuestionList, (std::vector<int>{4, 5, 6}));
 }
 
 TEST(StandardList, ReversalFlagsAreHalfAndHalf) {
     TestEdition ed(EditionShape{});
     for (int n : {0, 1, 4, 5}) {
-        const std::vector<int> flags = ed.gc->quiz.GenerateIsReversedList(n);
+        const std::vector<int> flags = ed.parts->quiz.GenerateIsReversedList(n);
         EXPECT_EQ(flags.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), n / 2);
         EXPECT_EQ(std::count(flags.begin(), flags.end(), 0), n - n / 2);
@@ -212,25 +216,25 @@ TEST(StandardList, ReversalFlagsAreHalfAndHalf) {
 
 TEST(StandardList, ReversalFlipsThePairLeftByThePreviousQuestion) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    gc.gameMode = "Standard";
-    gc.currentStandardQuestionTopicString = "flagImg";
-    gc.currentQuestionTopic = Topics::flagImg;
-    gc.currentAnswerTopic = Topics::regionName;
-    gc.isReversedListShuffled = {0, 1, 1, 0};
+    QuizParts& parts = *ed.parts;
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.currentStandardQuestionTopicString = "flagImg";
+    parts.quiz.currentQuestionTopic = Topics::flagImg;
+    parts.quiz.currentAnswerTopic = Topics::regionName;
+    parts.quiz.isReversedListShuffled = {0, 1, 1, 0};
     const std::vector<TopicRef> questions{Topics::flagImg, Topics::regionName, Topics::flagImg,
                                           Topics::flagImg};
     for (int k = 0; k < 4; ++k) {
-        gc.quiz.PrepareQuestionTopics(k);
-        EXPECT_EQ(gc.currentQuestionTopic, questions[static_cast<std::size_t>(k)]) << k;
-        EXPECT_EQ(gc.numOfMCOptions, 6);
+        parts.quiz.PrepareQuestionTopics(k);
+        EXPECT_EQ(parts.quiz.currentQuestionTopic, questions[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(parts.quiz.numOfMCOptions, 6);
     }
     // Three questions with one flip leave the next quiz starting reversed.
-    gc.isReversedListShuffled = {0, 0, 1};
+    parts.quiz.isReversedListShuffled = {0, 0, 1};
     for (int k = 0; k < 3; ++k)
-        gc.quiz.PrepareQuestionTopics(k);
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::flagImg);
+        parts.quiz.PrepareQuestionTopics(k);
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::regionName);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::flagImg);
 }
 
 TEST(RandomList, QuizLengthFollowsTheNumberOfRegions) {
@@ -239,13 +243,13 @@ TEST(RandomList, QuizLengthFollowsTheNumberOfRegions) {
         shape.regionCount = count;
         shape.levelSizes = {count};
         TestEdition ed(shape);
-        ConfigureRandom(*ed.gc, "Lvl1");
-        ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList()) << count;
-        EXPECT_EQ(ed.gc->numOfQuestions, length);
-        EXPECT_EQ(ed.gc->questionListShuffled.size(), static_cast<std::size_t>(length));
-        EXPECT_EQ(ed.gc->isReversedListShuffled.size(), static_cast<std::size_t>(length));
-        EXPECT_EQ(std::count(ed.gc->isReversedListShuffled.begin(),
-                             ed.gc->isReversedListShuffled.end(), 1),
+        ConfigureRandom(*ed.parts, "Lvl1");
+        ASSERT_TRUE(ed.parts->quiz.GenerateQuestionList()) << count;
+        EXPECT_EQ(ed.parts->quiz.numOfQuestions, length);
+        EXPECT_EQ(ed.parts->quiz.questionListShuffled.size(), static_cast<std::size_t>(length));
+        EXPECT_EQ(ed.parts->quiz.isReversedListShuffled.size(), static_cast<std::size_t>(length));
+        EXPECT_EQ(std::count(ed.parts->quiz.isReversedListShuffled.begin(),
+                             ed.parts->quiz.isReversedListShuffled.end(), 1),
                   length / 2);
     }
 }
@@ -273,11 +277,11 @@ TEST(RandomList, SlotTablesWithShields) {
         shape.levelSizes = {shape.regionCount};
         shape.birds = shape.flowers = true;
         TestEdition ed(shape);
-        ConfigureRandom(*ed.gc, c.level);
-        ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList()) << c.level << " " << c.length;
-        EXPECT_EQ(TypeCounts(ed.gc->questionTypesListShuffled), c.counts)
+        ConfigureRandom(*ed.parts, c.level);
+        ASSERT_TRUE(ed.parts->quiz.GenerateQuestionList()) << c.level << " " << c.length;
+        EXPECT_EQ(TypeCounts(ed.parts->quiz.questionTypesListShuffled), c.counts)
             << c.level << " " << c.length;
-        EXPECT_EQ(ed.gc->currentPossibleStdQuestionsList.size(),
+        EXPECT_EQ(ed.parts->quiz.currentPossibleStdQuestionsList.size(),
                   static_cast<std::size_t>(c.length));
     }
 }
@@ -297,9 +301,9 @@ TEST(RandomList, WithoutShieldsTheShieldSlotsAreSpreadOverTheOtherTypes) {
         shape.shields = false;
         shape.birds = shape.flowers = true;
         TestEdition ed(shape);
-        ConfigureRandom(*ed.gc, c.level);
-        ASSERT_TRUE(ed.gc->quiz.GenerateQuestionList()) << c.level << " " << c.length;
-        EXPECT_EQ(TypeCounts(ed.gc->questionTypesListShuffled), c.counts)
+        ConfigureRandom(*ed.parts, c.level);
+        ASSERT_TRUE(ed.parts->quiz.GenerateQuestionList()) << c.level << " " << c.length;
+        EXPECT_EQ(TypeCounts(ed.parts->quiz.questionTypesListShuffled), c.counts)
             << c.level << " " << c.length;
     }
 }
@@ -309,36 +313,36 @@ TEST(RandomList, EntriesPairARegionWithAType) {
     shape.regionCount = 20;
     shape.levelSizes = {10, 8}; // regions 19 and 20 are in no level
     TestEdition ed(shape);
-    GameController& gc = *ed.gc;
-    ConfigureRandom(gc, "Lvl3");
-    ASSERT_TRUE(gc.quiz.GenerateQuestionList());
+    QuizParts& parts = *ed.parts;
+    ConfigureRandom(parts, "Lvl3");
+    ASSERT_TRUE(parts.quiz.GenerateQuestionList());
     std::vector<int> eligible(18);
     for (int i = 0; i < 18; ++i)
         eligible[static_cast<std::size_t>(i)] = i + 1;
-    EXPECT_EQ(gc.questionList, eligible) << "the filler pool is every region in a level";
-    EXPECT_TRUE(gc.notQuestionList.empty());
-    EXPECT_EQ(gc.questionTypesAndRegionListShuffled.size(), 18u * 6u);
-    for (std::size_t k = 0; k < gc.currentPossibleStdQuestionsList.size(); ++k)
-        EXPECT_EQ(gc.currentPossibleStdQuestionsList[k],
-                  std::to_string(gc.questionListShuffled[k]) + "~" +
-                      std::to_string(gc.questionTypesListShuffled[k]));
+    EXPECT_EQ(parts.quiz.questionList, eligible) << "the filler pool is every region in a level";
+    EXPECT_TRUE(parts.quiz.notQuestionList.empty());
+    EXPECT_EQ(parts.quiz.questionTypesAndRegionListShuffled.size(), 18u * 6u);
+    for (std::size_t k = 0; k < parts.quiz.currentPossibleStdQuestionsList.size(); ++k)
+        EXPECT_EQ(parts.quiz.currentPossibleStdQuestionsList[k],
+                  std::to_string(parts.quiz.questionListShuffled[k]) + "~" +
+                      std::to_string(parts.quiz.questionTypesListShuffled[k]));
 }
 
 TEST(RandomList, NoRegionIsAskedTwiceWithTheSameType) {
     LogCapture quiet; // hundreds of quizzes' diagnostics
     EditionShape shape = LargestEditionShape();
     TestEdition ed(shape, 2024);
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     for (const std::string level : {"Lvl1", "Lvl2", "Lvl3", "Lvl4"}) {
-        ConfigureRandom(gc, level);
+        ConfigureRandom(parts, level);
         std::map<std::pair<int, int>, int> askedPerType;
         for (int run = 0; run < 300; ++run) {
-            ASSERT_TRUE(gc.quiz.GenerateQuestionList());
+            ASSERT_TRUE(parts.quiz.GenerateQuestionList());
             std::set<std::pair<int, int>> seen;
-            for (int k = 0; k < gc.numOfQuestions; ++k) {
+            for (int k = 0; k < parts.quiz.numOfQuestions; ++k) {
                 const std::pair<int, int> entry{
-                    gc.questionListShuffled[static_cast<std::size_t>(k)],
-                    gc.questionTypesListShuffled[static_cast<std::size_t>(k)]};
+                    parts.quiz.questionListShuffled[static_cast<std::size_t>(k)],
+                    parts.quiz.questionTypesListShuffled[static_cast<std::size_t>(k)]};
                 EXPECT_TRUE(seen.insert(entry).second) << level << " run " << run;
                 EXPECT_NE(ed.R(entry.first).difficulty, -1);
                 ++askedPerType[entry];
@@ -356,25 +360,26 @@ TEST(RandomList, NoRegionIsAskedTwiceWithTheSameType) {
 
 TEST(RandomList, PerQuestionTopicsOfAnEntry) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    gc.questionTypesListShuffled = {2, 2, 7, 8};
-    gc.isReversedListShuffled = {1, 0, 1, 1};
-    gc.quiz.AssignCurrentQuestionAnswerTypes(0);
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::mapImg);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
-    gc.quiz.AssignCurrentQuestionAnswerTypes(1);
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::mapImg);
+    QuizParts& parts = *ed.parts;
+    parts.quiz.questionTypesListShuffled = {2, 2, 7, 8};
+    parts.quiz.isReversedListShuffled = {1, 0, 1, 1};
+    parts.quiz.AssignCurrentQuestionAnswerTypes(0);
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::mapImg);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::regionName);
+    parts.quiz.AssignCurrentQuestionAnswerTypes(1);
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::regionName);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::mapImg);
     for (int k : {2, 3}) {
-        gc.quiz.AssignCurrentQuestionAnswerTypes(k);
-        EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName) << "birds and flowers are answers";
-        EXPECT_EQ(gc.numOfMCOptions, 0);
+        parts.quiz.AssignCurrentQuestionAnswerTypes(k);
+        EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::regionName)
+            << "birds and flowers are answers";
+        EXPECT_EQ(parts.quiz.numOfMCOptions, 0);
     }
-    gc.gameMode = "Standard";
-    gc.currentStandardQuestionTopicString = "Random";
-    gc.quiz.PrepareQuestionTopics(2);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::birdImg);
-    EXPECT_EQ(gc.numOfMCOptions, 4);
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.currentStandardQuestionTopicString = "Random";
+    parts.quiz.PrepareQuestionTopics(2);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::birdImg);
+    EXPECT_EQ(parts.quiz.numOfMCOptions, 4);
 }
 
 struct RefusalCase {
@@ -400,15 +405,15 @@ TEST(RandomList, AQuizThatCannotFillItsSlotsIsRefused) {
     };
     for (const RefusalCase& c : cases) {
         TestEdition ed(c.shape);
-        GameController& gc = *ed.gc;
-        gc.questionListShuffled = {1, 2};
-        ConfigureRandom(gc, c.level);
+        QuizParts& parts = *ed.parts;
+        parts.quiz.questionListShuffled = {1, 2};
+        ConfigureRandom(parts, c.level);
         LogCapture log;
-        EXPECT_FALSE(gc.quiz.GenerateQuestionList()) << c.what;
-        EXPECT_EQ(gc.numOfQuestions, 0);
-        EXPECT_TRUE(gc.questionListShuffled.empty());
-        EXPECT_TRUE(gc.questionTypesListShuffled.empty());
-        EXPECT_TRUE(gc.questionList.empty());
+        EXPECT_FALSE(parts.quiz.GenerateQuestionList()) << c.what;
+        EXPECT_EQ(parts.quiz.numOfQuestions, 0);
+        EXPECT_TRUE(parts.quiz.questionListShuffled.empty());
+        EXPECT_TRUE(parts.quiz.questionTypesListShuffled.empty());
+        EXPECT_TRUE(parts.quiz.questionList.empty());
         ASSERT_EQ(log.lines.size(), 1u) << c.what;
         EXPECT_NE(log.lines[0].find(c.typeInLog), std::string::npos) << log.lines[0];
     }
@@ -417,9 +422,9 @@ TEST(RandomList, AQuizThatCannotFillItsSlotsIsRefused) {
     TestEdition ed(missingBirds);
     for (int i = 0; i < 30; ++i)
         if (i % 10 != 0) ed.R(i + 1).officialBird = std::make_shared<RegionAttribute>();
-    ConfigureRandom(*ed.gc, "Lvl4");
+    ConfigureRandom(*ed.parts, "Lvl4");
     LogCapture log;
-    EXPECT_FALSE(ed.gc->quiz.GenerateQuestionList());
+    EXPECT_FALSE(ed.parts->quiz.GenerateQuestionList());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("birdImg"), std::string::npos) << log.lines[0];
 }
@@ -428,9 +433,9 @@ TEST(RandomList, UnknownLevelIsRefused) {
     EditionShape shape;
     shape.levelSizes = {10};
     TestEdition ed(shape);
-    ConfigureRandom(*ed.gc, "Lvl5");
+    ConfigureRandom(*ed.parts, "Lvl5");
     LogCapture log;
-    EXPECT_FALSE(ed.gc->quiz.GenerateQuestionList());
-    EXPECT_EQ(ed.gc->numOfQuestions, 0);
+    EXPECT_FALSE(ed.parts->quiz.GenerateQuestionList());
+    EXPECT_EQ(ed.parts->quiz.numOfQuestions, 0);
     EXPECT_EQ(log.lines.size(), 1u);
 }

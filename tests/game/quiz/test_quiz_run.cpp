@@ -17,56 +17,58 @@ TEST(QuizRun, ClockText) {
 
 TEST(QuizRun, ScoreLineAndEndScore) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    gc.correctVal = 4;
-    gc.incorrectVal = 4;
-    gc.quiz.InitializeQuestionParameters();
-    EXPECT_EQ((std::pair{gc.correctVal, gc.incorrectVal}), (std::pair{0, 0}));
-    gc.quiz.UpdateScore(true);
-    gc.quiz.UpdateScore(true);
-    gc.quiz.UpdateScore(false);
-    EXPECT_EQ((std::pair{gc.correctVal, gc.incorrectVal}), (std::pair{2, 1}));
+    QuizParts& parts = *ed.parts;
+    parts.quiz.correctVal = 4;
+    parts.quiz.incorrectVal = 4;
+    parts.quiz.InitializeQuestionParameters();
+    EXPECT_EQ((std::pair{parts.quiz.correctVal, parts.quiz.incorrectVal}), (std::pair{0, 0}));
+    parts.quiz.UpdateScore(true);
+    parts.quiz.UpdateScore(true);
+    parts.quiz.UpdateScore(false);
+    EXPECT_EQ((std::pair{parts.quiz.correctVal, parts.quiz.incorrectVal}), (std::pair{2, 1}));
     EXPECT_EQ(QuizState::ScoreText(2, 1), "<sprite=0>2   <sprite=1>1");
-    EXPECT_EQ(gc.quiz.EndScoreText(false), "<sprite=1>2 <sprite=0>1");
-    EXPECT_EQ(gc.quiz.EndScoreText(true), "<sprite=1>2 <sprite=0>1<font=\"Barlow Bold TMP\"><color="
-                                          "\"black\"><size=40%><cspace=-0.1em>\nNew high score!");
+    EXPECT_EQ(parts.quiz.EndScoreText(false), "<sprite=1>2 <sprite=0>1");
+    EXPECT_EQ(parts.quiz.EndScoreText(true),
+              "<sprite=1>2 <sprite=0>1<font=\"Barlow Bold TMP\"><color="
+              "\"black\"><size=40%><cspace=-0.1em>\nNew high score!");
 }
 
 TEST(QuizRun, QuestionsAdvanceUntilTheLast) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    gc.questionListShuffled = {4, 2};
-    gc.numOfQuestions = 2;
-    gc.quiz.InitializeQuestionParameters();
-    ASSERT_TRUE(gc.quiz.AdvanceToNextQuestion());
-    EXPECT_EQ(gc.question, &ed.R(4));
+    QuizParts& parts = *ed.parts;
+    parts.quiz.questionListShuffled = {4, 2};
+    parts.quiz.numOfQuestions = 2;
+    parts.quiz.InitializeQuestionParameters();
+    ASSERT_TRUE(parts.quiz.AdvanceToNextQuestion());
+    EXPECT_EQ(parts.quiz.question, &ed.R(4));
     EXPECT_EQ(ed.R(4).mostRecentQuestionNum, 1);
-    ASSERT_TRUE(gc.quiz.AdvanceToNextQuestion());
-    EXPECT_EQ(gc.question, &ed.R(2));
+    ASSERT_TRUE(parts.quiz.AdvanceToNextQuestion());
+    EXPECT_EQ(parts.quiz.question, &ed.R(2));
     EXPECT_EQ(ed.R(2).mostRecentQuestionNum, 2);
-    EXPECT_FALSE(gc.quiz.AdvanceToNextQuestion());
-    EXPECT_EQ(gc.question, &ed.R(2));
+    EXPECT_FALSE(parts.quiz.AdvanceToNextQuestion());
+    EXPECT_EQ(parts.quiz.question, &ed.R(2));
 }
 
 TEST(QuizRun, ClockCountsWholeSecondsUntilStopped) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     engine::SequenceRunner& runner = ed.runner;
     std::vector<int> shown;
-    gc.quiz.startTimer();
-    EXPECT_EQ(gc.timerVal, 0) << "0:00 at once";
+    parts.quiz.startTimer();
+    EXPECT_EQ(parts.quiz.timerVal, 0) << "0:00 at once";
     for (int frame = 0; frame < 150; ++frame) {
         runner.Step(0.02f); // three seconds
-        if (shown.empty() || shown.back() != gc.timerVal) shown.push_back(gc.timerVal);
+        if (shown.empty() || shown.back() != parts.quiz.timerVal)
+            shown.push_back(parts.quiz.timerVal);
     }
-    EXPECT_EQ(gc.timerVal, 3);
+    EXPECT_EQ(parts.quiz.timerVal, 3);
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
-    gc.quiz.StopTimer();
+    parts.quiz.StopTimer();
     for (int frame = 0; frame < 100; ++frame)
         runner.Step(0.02f);
-    EXPECT_EQ(gc.timerVal, 3);
-    EXPECT_FALSE(gc.timerIE.IsRunning());
-    gc.quiz.startTimer(); // a new quiz starts from 0 again
-    EXPECT_EQ(gc.timerVal, 0);
-    gc.quiz.StopTimer();
+    EXPECT_EQ(parts.quiz.timerVal, 3);
+    EXPECT_FALSE(parts.quiz.timerIE.IsRunning());
+    parts.quiz.startTimer(); // a new quiz starts from 0 again
+    EXPECT_EQ(parts.quiz.timerVal, 0);
+    parts.quiz.StopTimer();
 }

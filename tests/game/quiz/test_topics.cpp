@@ -124,79 +124,80 @@ TEST(Configuration, MenuTwoPagesAndTheirReverse) {
         shape.shields = c.shields;
         TestEdition ed(shape);
         for (std::size_t p = 0; p < c.pages.size(); ++p) {
-            EXPECT_EQ(ed.gc->quiz.PageNumToParamaterType(static_cast<int>(p)), c.pages[p])
+            EXPECT_EQ(ed.parts->quiz.PageNumToParamaterType(static_cast<int>(p)), c.pages[p])
                 << "page " << p;
-            EXPECT_EQ(ed.gc->quiz.ParamaterTypeToPageNum(c.pages[p]), static_cast<int>(p));
+            EXPECT_EQ(ed.parts->quiz.ParamaterTypeToPageNum(c.pages[p]), static_cast<int>(p));
         }
-        EXPECT_EQ(ed.gc->quiz.PageNumToParamaterType(static_cast<int>(c.pages.size()))->topicName,
-                  "blank");
-        EXPECT_EQ(ed.gc->quiz.PageNumToParamaterType(-1)->topicName, "blank");
-        EXPECT_EQ(ed.gc->quiz.ParamaterTypeToPageNum(mapLocation), 0);
-        EXPECT_EQ(ed.gc->quiz.ParamaterTypeToPageNum(Blank()), 0);
+        EXPECT_EQ(
+            ed.parts->quiz.PageNumToParamaterType(static_cast<int>(c.pages.size()))->topicName,
+            "blank");
+        EXPECT_EQ(ed.parts->quiz.PageNumToParamaterType(-1)->topicName, "blank");
+        EXPECT_EQ(ed.parts->quiz.ParamaterTypeToPageNum(mapLocation), 0);
+        EXPECT_EQ(ed.parts->quiz.ParamaterTypeToPageNum(Blank()), 0);
     }
 }
 
 TEST(Configuration, SelectorPagesToSettings) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     EXPECT_EQ(QuizState::PageNumToGameType(0), "Locations");
     EXPECT_EQ(QuizState::PageNumToGameType(1), "MC");
     EXPECT_EQ(QuizState::PageNumToGameType(2), "");
     EXPECT_EQ(QuizState::PageNumToDifficulty(5), "Lvl6");
-    gc.quiz.SetGameMode(1);
-    EXPECT_EQ(gc.gameMode, "Custom");
-    gc.quiz.SetGameMode(2);
-    EXPECT_EQ(gc.gameMode, "Custom") << "other pages keep the mode";
-    gc.quiz.SetGameMode(0);
-    EXPECT_EQ(gc.gameMode, "Standard");
-    gc.quiz.SetDifficulty(2);
-    EXPECT_EQ(gc.currentDifficulty, "Lvl3");
-    EXPECT_EQ(gc.currentDifficultyIndex, 2);
+    parts.quiz.SetGameMode(1);
+    EXPECT_EQ(parts.quiz.gameMode, "Custom");
+    parts.quiz.SetGameMode(2);
+    EXPECT_EQ(parts.quiz.gameMode, "Custom") << "other pages keep the mode";
+    parts.quiz.SetGameMode(0);
+    EXPECT_EQ(parts.quiz.gameMode, "Standard");
+    parts.quiz.SetDifficulty(2);
+    EXPECT_EQ(parts.quiz.currentDifficulty, "Lvl3");
+    EXPECT_EQ(parts.quiz.currentDifficultyIndex, 2);
 
     const int n = static_cast<int>(ed.rg.questionTopics.size()); // 6 with shields
-    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(0), "mapImg");
-    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(n - 1), "twoLetterCode");
-    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(n), "Random");
-    EXPECT_EQ(gc.quiz.PageNumToStandardQuestionTypeMC(n + 1), "");
+    EXPECT_EQ(parts.quiz.PageNumToStandardQuestionTypeMC(0), "mapImg");
+    EXPECT_EQ(parts.quiz.PageNumToStandardQuestionTypeMC(n - 1), "twoLetterCode");
+    EXPECT_EQ(parts.quiz.PageNumToStandardQuestionTypeMC(n), "Random");
+    EXPECT_EQ(parts.quiz.PageNumToStandardQuestionTypeMC(n + 1), "");
 }
 
 TEST(Configuration, InitialValues) {
     TestEdition ed(EditionShape{});
-    const GameController& gc = *ed.gc;
-    EXPECT_EQ(gc.gameMode, "");
-    EXPECT_EQ(gc.currentDifficulty, "Lvl1");
-    EXPECT_EQ(gc.currentDifficultyIndex, 0);
-    EXPECT_EQ(gc.currentStandardQuestionTopicString, "");
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::mapImg);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
-    EXPECT_EQ(gc.currentRegionGroup, 0);
-    EXPECT_EQ(gc.numOfMCOptions, 0);
-    EXPECT_EQ(gc.additionalQuestionsStandardQuiz, 5);
+    const QuizParts& parts = *ed.parts;
+    EXPECT_EQ(parts.quiz.gameMode, "");
+    EXPECT_EQ(parts.quiz.currentDifficulty, "Lvl1");
+    EXPECT_EQ(parts.quiz.currentDifficultyIndex, 0);
+    EXPECT_EQ(parts.quiz.currentStandardQuestionTopicString, "");
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::mapImg);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::regionName);
+    EXPECT_EQ(parts.quiz.currentRegionGroup, 0);
+    EXPECT_EQ(parts.quiz.numOfMCOptions, 0);
+    EXPECT_EQ(parts.quiz.additionalQuestionsStandardQuiz, 5);
 }
 
 TEST(Configuration, RestoreReadsStoredChoicesWithDefaults) {
     TestEdition ed(EditionShape{});
-    ed.gc->currentQuestionTopic = Topics::flagImg;
-    ed.gc->quiz.RestoreConfiguration();
-    EXPECT_EQ(ed.gc->currentQuestionTopic, Topics::mapImg);
-    EXPECT_EQ(ed.gc->currentAnswerTopic, Topics::regionName);
-    EXPECT_EQ(ed.gc->currentDifficulty, "Lvl1");
+    ed.parts->quiz.currentQuestionTopic = Topics::flagImg;
+    ed.parts->quiz.RestoreConfiguration();
+    EXPECT_EQ(ed.parts->quiz.currentQuestionTopic, Topics::mapImg);
+    EXPECT_EQ(ed.parts->quiz.currentAnswerTopic, Topics::regionName);
+    EXPECT_EQ(ed.parts->quiz.currentDifficulty, "Lvl1");
     ed.prefs.SetString("currentQuestionType", "capitalName");
     ed.prefs.SetString("currentAnswerType", "flagImg");
     ed.prefs.SetString("currentDifficulty", "Lvl3");
-    ed.gc->quiz.RestoreConfiguration();
-    EXPECT_EQ(ed.gc->currentQuestionTopic, Topics::capitalName);
-    EXPECT_EQ(ed.gc->currentAnswerTopic, Topics::flagImg);
-    EXPECT_EQ(ed.gc->currentDifficulty, "Lvl3");
+    ed.parts->quiz.RestoreConfiguration();
+    EXPECT_EQ(ed.parts->quiz.currentQuestionTopic, Topics::capitalName);
+    EXPECT_EQ(ed.parts->quiz.currentAnswerTopic, Topics::flagImg);
+    EXPECT_EQ(ed.parts->quiz.currentDifficulty, "Lvl3");
 }
 
 TEST(Configuration, MenuTwoChoiceStoresThePairAndLoadsItsSelection) {
     TestEdition ed(EditionShape{});
     ed.prefs.SetInt("flagImg:capitalName:" + RegionCode(0) + ":SetActive", 0);
-    ed.gc->quiz.SetQuizParametersMenuTwo(2, 3);
-    ed.gc->records.GetSelectedAminoAcidsSettings(); // as the menus do after the choice
-    EXPECT_EQ(ed.gc->currentQuestionTopic, Topics::flagImg);
-    EXPECT_EQ(ed.gc->currentAnswerTopic, Topics::capitalName);
+    ed.parts->quiz.SetQuizParametersMenuTwo(2, 3);
+    ed.parts->records.GetSelectedAminoAcidsSettings(); // as the menus do after the choice
+    EXPECT_EQ(ed.parts->quiz.currentQuestionTopic, Topics::flagImg);
+    EXPECT_EQ(ed.parts->quiz.currentAnswerTopic, Topics::capitalName);
     EXPECT_EQ(ed.prefs.GetString("currentQuestionType"), "flagImg");
     EXPECT_EQ(ed.prefs.GetString("currentAnswerType"), "capitalName");
     EXPECT_FALSE(ed.R(1).isToBeTested);
@@ -205,27 +206,28 @@ TEST(Configuration, MenuTwoChoiceStoresThePairAndLoadsItsSelection) {
 
 TEST(Configuration, SetQuizParameters) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    gc.gameMode = "Standard";
-    gc.gameType = "MC";
-    gc.currentStandardQuestionTopicString = "capitalName";
-    gc.quiz.SetQuizParameters();
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::capitalName);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
+    QuizParts& parts = *ed.parts;
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.gameType = "MC";
+    parts.quiz.currentStandardQuestionTopicString = "capitalName";
+    parts.quiz.SetQuizParameters();
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::capitalName);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::regionName);
 
-    gc.currentStandardQuestionTopicString = "Random";
-    gc.quiz.SetQuizParameters();
-    EXPECT_EQ(gc.currentQuestionTopic->topicName, "blank");
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::regionName);
+    parts.quiz.currentStandardQuestionTopicString = "Random";
+    parts.quiz.SetQuizParameters();
+    EXPECT_EQ(parts.quiz.currentQuestionTopic->topicName, "blank");
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::regionName);
 
-    gc.gameMode = "Custom";
-    gc.currentQuestionTopic = Topics::flagImg;
-    gc.quiz.SetQuizParameters();
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::flagImg) << "Custom MC keeps the menu-2 pair";
+    parts.quiz.gameMode = "Custom";
+    parts.quiz.currentQuestionTopic = Topics::flagImg;
+    parts.quiz.SetQuizParameters();
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::flagImg)
+        << "Custom MC keeps the menu-2 pair";
 
-    gc.gameType = "Locations";
-    gc.quiz.SetQuizParameters();
-    EXPECT_EQ(gc.currentQuestionTopic, Topics::regionName);
-    EXPECT_EQ(gc.currentAnswerTopic, Topics::mapLocation);
-    EXPECT_EQ(gc.currentStandardQuestionTopicString, "name");
+    parts.quiz.gameType = "Locations";
+    parts.quiz.SetQuizParameters();
+    EXPECT_EQ(parts.quiz.currentQuestionTopic, Topics::regionName);
+    EXPECT_EQ(parts.quiz.currentAnswerTopic, Topics::mapLocation);
+    EXPECT_EQ(parts.quiz.currentStandardQuestionTopicString, "name");
 }

@@ -28,33 +28,33 @@ TEST(AnswerHistory, RecordingAnAnswer) {
     };
     for (const HistoryCase& c : cases) {
         TestEdition ed(EditionShape{});
-        GameController& gc = *ed.gc;
-        gc.currentQuestionTopic = Topics::mapImg;
-        gc.currentAnswerTopic = Topics::regionName;
-        gc.question = &ed.R(1);
+        QuizParts& parts = *ed.parts;
+        parts.quiz.currentQuestionTopic = Topics::mapImg;
+        parts.quiz.currentAnswerTopic = Topics::regionName;
+        parts.quiz.question = &ed.R(1);
         const std::string key = "mapImg:name:" + RegionCode(0) + ":Ans";
         if (!c.before.empty()) ed.prefs.SetString(key, c.before);
-        gc.records.UpdatePreviousAnswersScores(c.correct);
+        parts.records.UpdatePreviousAnswersScores(c.correct);
         EXPECT_EQ(ed.prefs.GetString(key), c.after) << c.before;
         EXPECT_FLOAT_EQ(ed.prefs.GetFloat(key + "~float", -9), c.fraction) << c.before;
         EXPECT_FLOAT_EQ(ed.prefs.GetFloat(key + "~float~5", -9), c.lastFive) << c.before;
-        gc.onlyLastFive = true;
-        EXPECT_FLOAT_EQ(gc.records.GetPreviousAnswersPercent(key, false), c.lastFive);
-        gc.onlyLastFive = false;
-        EXPECT_FLOAT_EQ(gc.records.GetPreviousAnswersPercent(key, false), c.fraction);
+        parts.records.onlyLastFive = true;
+        EXPECT_FLOAT_EQ(parts.records.GetPreviousAnswersPercent(key, false), c.lastFive);
+        parts.records.onlyLastFive = false;
+        EXPECT_FLOAT_EQ(parts.records.GetPreviousAnswersPercent(key, false), c.fraction);
     }
 }
 
 TEST(AnswerHistory, NeverAnsweredRegions) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    EXPECT_EQ(gc.records.GetPreviousAnswersPercent("mapImg:name:XY:Ans", false), -1.f);
-    EXPECT_EQ(gc.records.GetPreviousAnswersPercent("mapImg:name:XY:Ans", true), -2.f);
+    QuizParts& parts = *ed.parts;
+    EXPECT_EQ(parts.records.GetPreviousAnswersPercent("mapImg:name:XY:Ans", false), -1.f);
+    EXPECT_EQ(parts.records.GetPreviousAnswersPercent("mapImg:name:XY:Ans", true), -2.f);
     ed.R(2).regionType = ed.rg.countryPart;
-    gc.currentQuestionTopic = Topics::flagImg;
-    gc.currentAnswerTopic = Topics::regionName;
+    parts.quiz.currentQuestionTopic = Topics::flagImg;
+    parts.quiz.currentAnswerTopic = Topics::regionName;
     ed.prefs.SetFloat("flagImg:name:" + RegionCode(2) + ":Ans~float~5", 0.75f);
-    gc.records.UpdateFractionsCorrect();
+    parts.records.UpdateFractionsCorrect();
     EXPECT_EQ(ed.R(1).fractionCorrect, -1.f);
     EXPECT_EQ(ed.R(2).fractionCorrect, -2.f);
     EXPECT_EQ(ed.R(3).fractionCorrect, 0.75f);
@@ -91,13 +91,13 @@ EditionShape ThreePages() {
 
 TEST(Selection, DefaultsAndStoredFlags) {
     TestEdition ed(ThreePages());
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     ed.R(9).regionType = ed.rg.countryPart;
-    gc.currentQuestionTopic = Topics::mapImg;
-    gc.currentAnswerTopic = Topics::regionName;
+    parts.quiz.currentQuestionTopic = Topics::mapImg;
+    parts.quiz.currentAnswerTopic = Topics::regionName;
     ed.prefs.SetInt("mapImg:name:" + RegionCode(0) + ":SetActive:1", 0);
     ed.prefs.SetInt("mapImg:name:" + RegionCode(1) + ":SetActive", 0);
-    gc.records.GetSelectedAminoAcidsSettings();
+    parts.records.GetSelectedAminoAcidsSettings();
     EXPECT_FALSE(ed.R(1).isToBeTestedPageOne);
     EXPECT_TRUE(ed.R(1).isToBeTested);
     EXPECT_FALSE(ed.R(2).isToBeTested);
@@ -106,46 +106,46 @@ TEST(Selection, DefaultsAndStoredFlags) {
     EXPECT_FALSE(ed.R(9).isToBeTested) << "a country part starts unselected";
     EXPECT_FALSE(ed.R(9).isToBeTestedPageOne);
     // Another topic pair has its own flags.
-    gc.currentQuestionTopic = Topics::flagImg;
-    gc.records.GetSelectedAminoAcidsSettings();
+    parts.quiz.currentQuestionTopic = Topics::flagImg;
+    parts.records.GetSelectedAminoAcidsSettings();
     EXPECT_TRUE(ed.R(2).isToBeTested);
 }
 
 TEST(Selection, SelectAllAndDeselectAllStoreOnlyThatPage) {
     TestEdition ed(ThreePages());
-    GameController& gc = *ed.gc;
-    gc.currentQuestionTopic = Topics::mapImg;
-    gc.currentAnswerTopic = Topics::regionName;
-    gc.records.SetPageActivity(1, true); // regions 3, 4, 5
+    QuizParts& parts = *ed.parts;
+    parts.quiz.currentQuestionTopic = Topics::mapImg;
+    parts.quiz.currentAnswerTopic = Topics::regionName;
+    parts.records.SetPageActivity(1, true); // regions 3, 4, 5
     EXPECT_EQ(ed.prefs.values.size(), 3u);
     for (int n : {3, 4, 5})
         EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(n - 1) + ":SetActive", -1), 1);
-    gc.records.SetPageActivity(0, false); // the first page uses the ":1" keys
+    parts.records.SetPageActivity(0, false); // the first page uses the ":1" keys
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(0) + ":SetActive:1", -1), 0);
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(1) + ":SetActive:1", -1), 0);
     EXPECT_FALSE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive"));
-    EXPECT_EQ(gc.records.SelectedQuestionCount(0), 0);
-    EXPECT_EQ(gc.records.QuestionNumString(0), "0 questions");
-    EXPECT_EQ(gc.records.SelectedQuestionCount(1), 3);
+    EXPECT_EQ(parts.records.SelectedQuestionCount(0), 0);
+    EXPECT_EQ(parts.records.QuestionNumString(0), "0 questions");
+    EXPECT_EQ(parts.records.SelectedQuestionCount(1), 3);
 
-    gc.records.SetPageActivity(2, false); // four regions
-    EXPECT_EQ(gc.records.QuestionNumString(2), "0 questions");
-    gc.records.SetAminoAcidActivity(ed.R(7), false, true);
-    EXPECT_EQ(gc.records.QuestionNumString(2), "1 question");
-    gc.languageIndex = 1;
-    EXPECT_EQ(gc.records.QuestionNumString(2), "1 question (fr)");
-    EXPECT_EQ(gc.records.SelectedQuestionCount(7), 0) << "a page that does not exist";
+    parts.records.SetPageActivity(2, false); // four regions
+    EXPECT_EQ(parts.records.QuestionNumString(2), "0 questions");
+    parts.records.SetAminoAcidActivity(ed.R(7), false, true);
+    EXPECT_EQ(parts.records.QuestionNumString(2), "1 question");
+    parts.content.languageIndex = 1;
+    EXPECT_EQ(parts.records.QuestionNumString(2), "1 question (fr)");
+    EXPECT_EQ(parts.records.SelectedQuestionCount(7), 0) << "a page that does not exist";
 }
 
 TEST(Selection, ToggleFlipsAndStores) {
     TestEdition ed(ThreePages());
-    GameController& gc = *ed.gc;
-    gc.records.GetSelectedAminoAcidsSettings();
-    EXPECT_FALSE(gc.records.ToggleAminoAcidActivity(ed.R(4), false));
+    QuizParts& parts = *ed.parts;
+    parts.records.GetSelectedAminoAcidsSettings();
+    EXPECT_FALSE(parts.records.ToggleAminoAcidActivity(ed.R(4), false));
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(3) + ":SetActive", -1), 0);
-    EXPECT_TRUE(gc.records.ToggleAminoAcidActivity(ed.R(4), false));
+    EXPECT_TRUE(parts.records.ToggleAminoAcidActivity(ed.R(4), false));
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(3) + ":SetActive", -1), 1);
-    EXPECT_FALSE(gc.records.ToggleAminoAcidActivity(ed.R(1), true));
+    EXPECT_FALSE(parts.records.ToggleAminoAcidActivity(ed.R(1), true));
     EXPECT_FALSE(ed.R(1).isToBeTestedPageOne);
     EXPECT_TRUE(ed.R(1).isToBeTested);
 }
@@ -158,11 +158,11 @@ TEST(Selection, CodeFromNodeName) {
 
 TEST(AnswerHistory, BlocksOrderByFraction) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     const std::vector<float> fractions{0.5f, -1.f, 1.f, -2.f, 0.5f, 0.f, -1.f, 0.2f, 0.9f, 1.f};
     for (std::size_t i = 0; i < fractions.size(); ++i)
-        gc.regions[i]->fractionCorrect = fractions[i];
-    const auto sorted = gc.records.RegionsByFractionCorrect();
+        parts.content.regions[i]->fractionCorrect = fractions[i];
+    const auto sorted = parts.records.RegionsByFractionCorrect();
     ASSERT_EQ(sorted.size(), fractions.size());
     for (std::size_t i = 1; i < sorted.size(); ++i)
         EXPECT_LE(sorted[i - 1]->fractionCorrect, sorted[i]->fractionCorrect);
@@ -173,10 +173,10 @@ TEST(Selection, OnePageUsesThePlainFlag) {
     EditionShape shape;
     shape.regionCount = 4;
     TestEdition ed(shape);
-    GameController& gc = *ed.gc;
-    gc.records.SetPageActivity(0, false);
+    QuizParts& parts = *ed.parts;
+    parts.records.SetPageActivity(0, false);
     EXPECT_TRUE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive"));
     EXPECT_FALSE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive:1"));
     EXPECT_FALSE(ed.R(1).isToBeTested);
-    EXPECT_EQ(gc.records.SelectedQuestionCount(0), 0);
+    EXPECT_EQ(parts.records.SelectedQuestionCount(0), 0);
 }

@@ -9,12 +9,12 @@ namespace {
 const std::string kRank[4] = {"", "Standard:Lvl2:1:HighScore", "Standard:Lvl2:2:HighScore",
                               "Standard:Lvl2:3:HighScore"};
 
-void ConfigureStandardRandomLevel2(GameController& gc) {
-    gc.gameMode = "Standard";
-    gc.gameType = "MC";
-    gc.currentStandardQuestionTopicString = "Random";
-    gc.currentDifficulty = "Lvl2";
-    gc.currentDifficultyIndex = 1;
+void ConfigureStandardRandomLevel2(QuizParts& parts) {
+    parts.quiz.gameMode = "Standard";
+    parts.quiz.gameType = "MC";
+    parts.quiz.currentStandardQuestionTopicString = "Random";
+    parts.quiz.currentDifficulty = "Lvl2";
+    parts.quiz.currentDifficultyIndex = 1;
 }
 } // namespace
 
@@ -83,18 +83,18 @@ TEST(HighScores, StandardTopThree) {
     };
     for (const StandardCase& c : cases) {
         TestEdition ed(EditionShape{});
-        GameController& gc = *ed.gc;
-        ConfigureStandardRandomLevel2(gc);
+        QuizParts& parts = *ed.parts;
+        ConfigureStandardRandomLevel2(parts);
         for (int r = 0; r < 3; ++r)
             if (!c.before[r].empty()) ed.prefs.SetString(kRank[r + 1], c.before[r]);
-        gc.correctVal = c.run.correct;
-        gc.incorrectVal = c.run.incorrect;
-        gc.timerVal = c.run.time;
-        gc.records.CheckAndUpdateHighScore_Standard();
+        parts.quiz.correctVal = c.run.correct;
+        parts.quiz.incorrectVal = c.run.incorrect;
+        parts.quiz.timerVal = c.run.time;
+        parts.records.CheckAndUpdateHighScore_Standard();
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(ed.prefs.GetString(kRank[r + 1], ""), c.after[r])
                 << c.what << ", rank " << r + 1;
-        EXPECT_EQ(gc.isHighScore, c.isHighScore) << c.what;
+        EXPECT_EQ(parts.records.isHighScore, c.isHighScore) << c.what;
     }
 }
 
@@ -117,19 +117,19 @@ TEST(HighScores, CustomSingleRecord) {
     };
     for (const CustomCase& c : cases) {
         TestEdition ed(EditionShape{});
-        GameController& gc = *ed.gc;
-        gc.gameMode = "Custom";
-        gc.currentQuestionTopic = Topics::flagImg;
-        gc.currentAnswerTopic = Topics::capitalName;
-        gc.currentRegionGroup = 2;
+        QuizParts& parts = *ed.parts;
+        parts.quiz.gameMode = "Custom";
+        parts.quiz.currentQuestionTopic = Topics::flagImg;
+        parts.quiz.currentAnswerTopic = Topics::capitalName;
+        parts.quiz.currentRegionGroup = 2;
         const std::string key = "Custom:flagImg:capitalName:HighScore:2";
         if (!c.before.empty()) ed.prefs.SetString(key, c.before);
-        gc.correctVal = c.run.correct;
-        gc.incorrectVal = c.run.incorrect;
-        gc.timerVal = c.run.time;
-        gc.records.CheckAndUpdateHighScore_Custom();
+        parts.quiz.correctVal = c.run.correct;
+        parts.quiz.incorrectVal = c.run.incorrect;
+        parts.quiz.timerVal = c.run.time;
+        parts.records.CheckAndUpdateHighScore_Custom();
         EXPECT_EQ(ed.prefs.GetString(key, ""), c.after) << c.what;
-        EXPECT_EQ(gc.isHighScore, c.isHighScore) << c.what;
+        EXPECT_EQ(parts.records.isHighScore, c.isHighScore) << c.what;
         EXPECT_EQ(ed.prefs.values.size(), c.after.empty() ? 0u : 1u) << c.what;
     }
 }
@@ -154,19 +154,19 @@ TEST(HighScores, LevelUnlocking) {
         shape.levelSizes = {10, 10, 10};
         shape.additive = 0; // three levels plus the all-regions level
         TestEdition ed(shape);
-        GameController& gc = *ed.gc;
+        QuizParts& parts = *ed.parts;
         ASSERT_EQ(ed.rg.numOfLevelsStandard, c.levels);
-        gc.gameMode = "Standard";
-        gc.gameType = "Locations";
-        gc.currentStandardQuestionTopicString = "name";
+        parts.quiz.gameMode = "Standard";
+        parts.quiz.gameType = "Locations";
+        parts.quiz.currentStandardQuestionTopicString = "name";
         ed.prefs.SetInt("LevelLimit:Standard:Locations:name", c.limit);
-        gc.records.LoadCurrentLevelLimit();
-        gc.currentDifficultyIndex = c.levelIndex;
-        gc.incorrectVal = c.incorrect;
-        const bool raised = gc.records.CheckAndUpdateLevelLimit("Locations");
-        EXPECT_EQ(gc.currentLevelLimit, c.newLimit) << c.what;
+        parts.records.LoadCurrentLevelLimit();
+        parts.quiz.currentDifficultyIndex = c.levelIndex;
+        parts.quiz.incorrectVal = c.incorrect;
+        const bool raised = parts.records.CheckAndUpdateLevelLimit("Locations");
+        EXPECT_EQ(parts.records.currentLevelLimit, c.newLimit) << c.what;
         EXPECT_EQ(ed.prefs.GetInt("LevelLimit:Standard:Locations:name", 1), c.newLimit) << c.what;
-        EXPECT_EQ(gc.isLevelUp, c.levelUp) << c.what;
+        EXPECT_EQ(parts.records.isLevelUp, c.levelUp) << c.what;
         EXPECT_EQ(raised, c.stored) << c.what;
     }
 }
@@ -178,28 +178,28 @@ TEST(HighScores, MaxLevelDependsOnTheRandomTopic) {
     shape.additive = 0;
     shape.birds = true;
     TestEdition ed(shape);
-    ed.gc->currentStandardQuestionTopicString = "Random";
-    EXPECT_EQ(ed.gc->records.GetMaxLevel(), 4);
-    ed.gc->currentStandardQuestionTopicString = "flagImg";
-    EXPECT_EQ(ed.gc->records.GetMaxLevel(), 6);
+    ed.parts->quiz.currentStandardQuestionTopicString = "Random";
+    EXPECT_EQ(ed.parts->records.GetMaxLevel(), 4);
+    ed.parts->quiz.currentStandardQuestionTopicString = "flagImg";
+    EXPECT_EQ(ed.parts->records.GetMaxLevel(), 6);
 }
 
 TEST(HighScores, EndOfQuizChecksFollowTheMode) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    ConfigureStandardRandomLevel2(gc);
-    gc.currentLevelLimit = 2;
-    gc.correctVal = 15;
-    gc.incorrectVal = 0;
-    gc.timerVal = 40;
-    gc.records.CheckRecordsAtEndOfQuiz();
+    QuizParts& parts = *ed.parts;
+    ConfigureStandardRandomLevel2(parts);
+    parts.records.currentLevelLimit = 2;
+    parts.quiz.correctVal = 15;
+    parts.quiz.incorrectVal = 0;
+    parts.quiz.timerVal = 40;
+    parts.records.CheckRecordsAtEndOfQuiz();
     EXPECT_EQ(ed.prefs.GetString(kRank[1]), "15:0:40");
     EXPECT_EQ(ed.prefs.GetInt("LevelLimit:Standard:MC:Random"), 3);
 
-    gc.gameMode = "Custom";
-    gc.currentQuestionTopic = Topics::mapImg;
-    gc.currentAnswerTopic = Topics::regionName;
-    gc.records.CheckRecordsAtEndOfQuiz();
+    parts.quiz.gameMode = "Custom";
+    parts.quiz.currentQuestionTopic = Topics::mapImg;
+    parts.quiz.currentAnswerTopic = Topics::regionName;
+    parts.records.CheckRecordsAtEndOfQuiz();
     EXPECT_EQ(ed.prefs.GetString("Custom:mapImg:name:HighScore"), "15:0:40");
     EXPECT_EQ(ed.prefs.GetInt("LevelLimit:Standard:MC:Random"), 3);
 }

@@ -20,44 +20,46 @@ TEST(Keys, StandardHighScoreKeys) {
         {"MC", "flagImg", "", "Lvl5", 2, "Standard:flagImg:Lvl5:2:HighScore"},
     };
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     for (const StandardKeyCase& c : cases) {
-        gc.gameType = c.gameType;
-        gc.currentStandardQuestionTopicString = c.topic;
-        gc.currentDifficulty = c.currentLevel;
-        EXPECT_EQ(gc.records.GetPreviousHighScoreKey("Standard", c.rank, c.level), c.key);
+        parts.quiz.gameType = c.gameType;
+        parts.quiz.currentStandardQuestionTopicString = c.topic;
+        parts.quiz.currentDifficulty = c.currentLevel;
+        EXPECT_EQ(parts.records.GetPreviousHighScoreKey("Standard", c.rank, c.level), c.key);
     }
 }
 
 TEST(Keys, CustomHighScoreKeysAndOtherModes) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
-    gc.currentQuestionTopic = Topics::flagImg;
-    gc.currentAnswerTopic = Topics::capitalName;
-    gc.currentRegionGroup = 0;
-    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("Custom", 1, ""),
+    QuizParts& parts = *ed.parts;
+    parts.quiz.currentQuestionTopic = Topics::flagImg;
+    parts.quiz.currentAnswerTopic = Topics::capitalName;
+    parts.quiz.currentRegionGroup = 0;
+    EXPECT_EQ(parts.records.GetPreviousHighScoreKey("Custom", 1, ""),
               "Custom:flagImg:capitalName:HighScore");
-    gc.currentRegionGroup = 2;
-    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("Custom", 3, "Lvl1"),
+    parts.quiz.currentRegionGroup = 2;
+    EXPECT_EQ(parts.records.GetPreviousHighScoreKey("Custom", 3, "Lvl1"),
               "Custom:flagImg:capitalName:HighScore:2");
-    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("standard", 1, "Lvl1"), "");
-    EXPECT_EQ(gc.records.GetPreviousHighScoreKey("", 1, "Lvl1"), "");
+    EXPECT_EQ(parts.records.GetPreviousHighScoreKey("standard", 1, "Lvl1"), "");
+    EXPECT_EQ(parts.records.GetPreviousHighScoreKey("", 1, "Lvl1"), "");
 }
 
 TEST(Keys, PerRegionAndLevelLimitKeys) {
     TestEdition ed(EditionShape{});
-    GameController& gc = *ed.gc;
+    QuizParts& parts = *ed.parts;
     Region xy("XY");
-    EXPECT_EQ(gc.records.GetCurrentLevelLimitKey("MC", "Random"), "LevelLimit:Standard:MC:Random");
-    EXPECT_EQ(gc.records.GetCurrentLevelLimitKey("Locations", "name"),
+    EXPECT_EQ(parts.records.GetCurrentLevelLimitKey("MC", "Random"),
+              "LevelLimit:Standard:MC:Random");
+    EXPECT_EQ(parts.records.GetCurrentLevelLimitKey("Locations", "name"),
               "LevelLimit:Standard:Locations:name");
     EXPECT_EQ(RecordsState::GetPreviousAnsKey(xy, "mapImg", "name"), "mapImg:name:XY:Ans");
     EXPECT_EQ(RecordsState::GetPreviousAnsKey(xy, "name", "mapLocation"),
               "name:mapLocation:XY:Ans");
-    gc.currentQuestionTopic = Topics::mapImg;
-    gc.currentAnswerTopic = Topics::regionName;
-    EXPECT_EQ(gc.records.GetPreviousAminoAcidActivityKey(xy, false), "mapImg:name:XY:SetActive");
-    EXPECT_EQ(gc.records.GetPreviousAminoAcidActivityKey(xy, true), "mapImg:name:XY:SetActive:1");
+    parts.quiz.currentQuestionTopic = Topics::mapImg;
+    parts.quiz.currentAnswerTopic = Topics::regionName;
+    EXPECT_EQ(parts.records.GetPreviousAminoAcidActivityKey(xy, false), "mapImg:name:XY:SetActive");
+    EXPECT_EQ(parts.records.GetPreviousAminoAcidActivityKey(xy, true),
+              "mapImg:name:XY:SetActive:1");
     Region part("FR(GP)");
     EXPECT_EQ(RecordsState::GetPreviousAnsKey(part, "flagImg", "name"), "flagImg:name:FR(GP):Ans");
 }
@@ -79,14 +81,14 @@ TEST(Keys, HighScoreValues) {
         EXPECT_EQ(RecordsState::ParseHighScoreString(value), record) << value;
     EXPECT_EQ(RecordsState::HighScoreToString({18, 2, 143}), "18:2:143");
     TestEdition ed(EditionShape{});
-    EXPECT_EQ(ed.gc->records.GetHighScoreString("Standard:Lvl1:1:HighScore"), "-");
+    EXPECT_EQ(ed.parts->records.GetHighScoreString("Standard:Lvl1:1:HighScore"), "-");
     ed.prefs.SetString("Standard:Lvl1:1:HighScore", "3:0:12");
-    EXPECT_EQ(ed.gc->records.GetHighScoreString("Standard:Lvl1:1:HighScore"), "3:0:12");
+    EXPECT_EQ(ed.parts->records.GetHighScoreString("Standard:Lvl1:1:HighScore"), "3:0:12");
 }
 
 TEST(Keys, CountersCountUp) {
     TestEdition ed(EditionShape{});
-    ed.gc->records.IncrementCounter("NumOfGamesPlayed");
-    ed.gc->records.IncrementCounter("NumOfGamesPlayed");
+    ed.parts->records.IncrementCounter("NumOfGamesPlayed");
+    ed.parts->records.IncrementCounter("NumOfGamesPlayed");
     EXPECT_EQ(ed.prefs.GetInt("NumOfGamesPlayed"), 2);
 }

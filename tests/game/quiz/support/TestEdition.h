@@ -1,13 +1,18 @@
 // Test doubles and a synthetic edition for the quiz and records tests and benchmarks:
 // an in-memory preference store, a seeded shared generator, and a content store
 // filled in code (regions with names, cities, decoys, flags, shields, birds, flowers,
-// levels and groups) wired to a controller.
+// levels and groups) with the quiz and the records over it. Nothing above the records
+// is reachable here: these tests link only the content, the quiz, the records and the
+// engine, so an include of the menus or the controller does not even resolve.
 #pragma once
 
 #include "engine/Numbers.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
-#include "game/GameController.h"
+#include "game/content/GameContent.h"
+#include "game/content/RegionsGenerator.h"
+#include "game/quiz/QuizState.h"
+#include "game/records/RecordsState.h"
 
 #include <map>
 #include <memory>
@@ -96,23 +101,31 @@ inline engine::PictureRef MakePicture(const std::string& name) {
     return picture;
 }
 
-// A content store and a controller over it, with test doubles for the platform.
+// What the quiz and the records take: the content, the preference store, the random
+// source and the clock's runner; the records also read the quiz.
+struct QuizParts {
+    QuizParts(engine::PreferenceStore* prefs, engine::Random* random,
+              engine::SequenceRunner* runner)
+        : quiz(content, prefs, random, runner), records(content, prefs, quiz) {}
+    GameContent content;
+    QuizState quiz;
+    RecordsState records;
+};
+
+// A content store with the quiz and the records over it, and test doubles for the
+// platform.
 struct TestEdition {
     MemoryPreferenceStore prefs;
     SeededRandom random;
     engine::SequenceRunner runner; // the quiz clock's
     RegionsGenerator rg;
-    std::unique_ptr<GameController> gc;
+    std::unique_ptr<QuizParts> parts;
 
     explicit TestEdition(const EditionShape& shape, unsigned seed = 12345) : random(seed) {
-        engine::Platform platform;
-        platform.prefs = &prefs;
-        platform.random = &random;
-        platform.sequences = &runner;
-        gc = std::make_unique<GameController>(platform);
-        gc->regionsGenerator = &rg;
+        parts = std::make_unique<QuizParts>(&prefs, &random, &runner);
+        parts->content.regionsGenerator = &rg;
         for (int l = 0; l < shape.languageCount; ++l)
-            gc->languages.push_back(l == 0 ? "English" : "French");
+            parts->content.languages.push_back(l == 0 ? "English" : "French");
         auto perLanguage = [&](const std::string& base) {
             Texts texts;
             for (int l = 0; l < shape.languageCount; ++l)
@@ -152,22 +165,23 @@ struct TestEdition {
             region->regionType = rg.gameRegionType;
             region->difficulty = -1;
             rg.regionsDict[code] = region.get();
-            gc->regions.push_back(region.get());
+            parts->content.regions.push_back(region.get());
             rg.ownedRegions.push_back(std::move(region));
         }
         int next = 0;
         for (std::size_t d = 0; d < shape.levelSizes.size(); ++d) {
             rg.regionsByDifficulty.emplace_back();
             for (int k = 0; k < shape.levelSizes[d] && next < shape.regionCount; ++k, ++next) {
-                gc->regions[static_cast<std::size_t>(next)]->difficulty = static_cast<int>(d);
+                parts->content.regions[static_cast<std::size_t>(next)]->difficulty =
+                    static_cast<int>(d);
                 rg.regionsByDifficulty.back().push_back(
-                    gc->regions[static_cast<std::size_t>(next)]);
+                    parts->content.regions[static_cast<std::size_t>(next)]);
             }
         }
         rg.areLevelsAdditive = shape.additive == -1 ? shape.regionCount < 28 : shape.additive != 0;
         if (!rg.areLevelsAdditive && !shape.levelSizes.empty()) {
             rg.regionsByDifficulty.emplace_back();
-            for (Region* r : gc->regions)
+            for (Region* r : parts->content.regions)
                 if (r->difficulty != -1) rg.regionsByDifficulty.back().push_back(r);
         }
         rg.numOfLevelsStandard = static_cast<int>(rg.regionsByDifficulty.size());
@@ -183,7 +197,8 @@ struct TestEdition {
         for (int size : groups) {
             rg.regionGroups.emplace_back();
             for (int k = 0; k < size && next < shape.regionCount; ++k, ++next)
-                rg.regionGroups.back().push_back(gc->regions[static_cast<std::size_t>(next)]);
+                rg.regionGroups.back().push_back(
+                    parts->content.regions[static_cast<std::size_t>(next)]);
         }
         rg.numOfPagesMenuThree = static_cast<int>(rg.regionGroups.size());
         rg.gameStrings["question"] = perLanguage("question");
@@ -191,7 +206,7 @@ struct TestEdition {
         rg.gameStrings["newHighScore"] = perLanguage("New high score!  ");
     }
 
-    Region& R(int number) { return *gc->regions[static_cast<std::size_t>(number - 1)]; }
+    Region& R(int number) { return *parts->content.regions[static_cast<std::size_t>(number - 1)]; }
 };
 
 // The shape of the largest real edition: 50 regions with shields, birds and flowers,
