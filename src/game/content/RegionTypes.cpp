@@ -139,27 +139,24 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
     return std::nullopt;
 }
 
-int RegionsGenerator::LanguageIndex() const {
-    return gameContent ? gameContent->languageIndex : 0;
-}
-
-std::string RegionsGenerator::TextOf(const Texts& list) const {
-    int i = LanguageIndex();
+std::string RegionsGenerator::TextOf(const Texts& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)]
                                                           : std::string();
 }
 
 std::string RegionsGenerator::GetLocalizedQuestionType(const std::string& topicName,
-                                                       const RegionType& regionType) const {
+                                                       const RegionType& regionType,
+                                                       int languageIndex) const {
+    auto text = [languageIndex](const Texts& list) { return TextOf(list, languageIndex); };
     auto generic = [&](const char* key) {
         auto it = gameStrings.find(key);
-        return it == gameStrings.end() ? std::string() : TextOf(it->second);
+        return it == gameStrings.end() ? std::string() : text(it->second);
     };
-    if (topicName == "name") return TextOf(regionType.nameStrings);
-    if (topicName == "mapImg") return TextOf(regionType.mapStrings);
-    if (topicName == "flagImg") return TextOf(regionType.flagStrings);
-    if (topicName == "shieldImg") return TextOf(regionType.shieldStrings);
-    if (topicName == "twoLetterCode") return TextOf(regionType.abbreviationStrings);
+    if (topicName == "name") return text(regionType.nameStrings);
+    if (topicName == "mapImg") return text(regionType.mapStrings);
+    if (topicName == "flagImg") return text(regionType.flagStrings);
+    if (topicName == "shieldImg") return text(regionType.shieldStrings);
+    if (topicName == "twoLetterCode") return text(regionType.abbreviationStrings);
     if (topicName == "capitalName") return generic("capital");
     if (topicName == "largestCityName") return generic("largestCity");
     if (topicName == "birdImg") return generic("bird");
@@ -169,25 +166,58 @@ std::string RegionsGenerator::GetLocalizedQuestionType(const std::string& topicN
 
 std::string RegionsGenerator::GetProgressBarTitleString(const std::string& questionTopicName,
                                                         const std::string& answerTopicName,
-                                                        const RegionType& regionType) const {
-    return Trim(GetLocalizedQuestionType(questionTopicName, regionType)) + "  <sprite=0>  " +
-           GetLocalizedQuestionType(answerTopicName, regionType);
+                                                        const RegionType& regionType,
+                                                        int languageIndex) const {
+    return Trim(GetLocalizedQuestionType(questionTopicName, regionType, languageIndex)) +
+           "  <sprite=0>  " + GetLocalizedQuestionType(answerTopicName, regionType, languageIndex);
 }
 
 std::string RegionsGenerator::GetRegionalTopicString(const TopicRef& topic,
-                                                     const RegionType& regionType) const {
-    if (topic == Topics::shieldImg) return TextOf(regionType.shieldStrings);
-    if (topic == Topics::flagImg) return TextOf(regionType.flagStrings);
-    if (topic == Topics::birdImg) return TextOf(regionType.birdStrings);
-    if (topic == Topics::flowerImg) return TextOf(regionType.flowerStrings);
+                                                     const RegionType& regionType,
+                                                     int languageIndex) const {
+    if (topic == Topics::shieldImg) return TextOf(regionType.shieldStrings, languageIndex);
+    if (topic == Topics::flagImg) return TextOf(regionType.flagStrings, languageIndex);
+    if (topic == Topics::birdImg) return TextOf(regionType.birdStrings, languageIndex);
+    if (topic == Topics::flowerImg) return TextOf(regionType.flowerStrings, languageIndex);
     return std::string();
 }
 
-std::string RegionsGenerator::GetLocalizedRegionalString() const {
+std::string RegionsGenerator::GetLocalizedRegionalString(int i) const {
     if (!gameRegionType) return std::string();
-    const Texts& list = gameContent ? gameContent->languages : languages;
-    int i = LanguageIndex();
-    bool english =
-        i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] == "English";
-    return TextOf(english ? gameRegionType->regionSingular : gameRegionType->ofTheNamePlural);
+    bool english = i >= 0 && static_cast<size_t>(i) < languages.size() &&
+                   languages[static_cast<size_t>(i)] == "English";
+    return TextOf(english ? gameRegionType->regionSingular : gameRegionType->ofTheNamePlural, i);
+}
+
+// ---- GameContent: the lookups in the game's current language ----
+
+std::string GameContent::TextOf(const Texts& list) const {
+    return RegionsGenerator::TextOf(list, languageIndex);
+}
+
+std::string GameContent::GetLocalizedQuestionType(const std::string& topicName,
+                                                  const RegionType& regionType) const {
+    return regionsGenerator
+               ? regionsGenerator->GetLocalizedQuestionType(topicName, regionType, languageIndex)
+               : std::string();
+}
+
+std::string GameContent::GetProgressBarTitleString(const std::string& questionTopicName,
+                                                   const std::string& answerTopicName,
+                                                   const RegionType& regionType) const {
+    return regionsGenerator ? regionsGenerator->GetProgressBarTitleString(
+                                  questionTopicName, answerTopicName, regionType, languageIndex)
+                            : std::string();
+}
+
+std::string GameContent::GetRegionalTopicString(const TopicRef& topic,
+                                                const RegionType& regionType) const {
+    return regionsGenerator
+               ? regionsGenerator->GetRegionalTopicString(topic, regionType, languageIndex)
+               : std::string();
+}
+
+std::string GameContent::GetLocalizedRegionalString() const {
+    return regionsGenerator ? regionsGenerator->GetLocalizedRegionalString(languageIndex)
+                            : std::string();
 }

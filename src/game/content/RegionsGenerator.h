@@ -75,21 +75,20 @@ public:
     // start-up, refused by the edition check.
     std::vector<ContentError> doubtful;
 
-    // ---- Vocabulary lookups (current language of the game) ----
+    // ---- Vocabulary lookups, in the language at languageIndex (the game's current
+    // language is GameContent's; it offers these in that language) ----
     std::string GetLocalizedQuestionType(const std::string& topicName,
-                                         const RegionType& regionType) const;
+                                         const RegionType& regionType, int languageIndex) const;
     std::string GetProgressBarTitleString(const std::string& questionTopicName,
                                           const std::string& answerTopicName,
-                                          const RegionType& regionType) const;
-    std::string GetRegionalTopicString(const TopicRef& topic, const RegionType& regionType) const;
-    std::string GetLocalizedRegionalString() const;
+                                          const RegionType& regionType, int languageIndex) const;
+    std::string GetRegionalTopicString(const TopicRef& topic, const RegionType& regionType,
+                                       int languageIndex) const;
+    std::string GetLocalizedRegionalString(int languageIndex) const;
     // Entry languageIndex of a list, or the empty text when the list is absent.
-    std::string TextOf(const Texts& list) const;
-    int LanguageIndex() const;
+    static std::string TextOf(const Texts& list, int languageIndex);
 
     // ---- The content store ----
-    // The languages and the current language of the game, once started.
-    const GameContent* gameContent = nullptr;
 
     // Records owned here, in RegionNames row order; everything else points into them.
     std::vector<std::unique_ptr<Region>> ownedRegions;

@@ -86,11 +86,11 @@ void MenuState::MoreInfoButton(engine::Node* body) {
 
     // Texts, in the current language.
     const RegionType* type = region->regionType.get();
-    const std::string name = rg->TextOf(region->regionNames);
+    const std::string name = content.TextOf(region->regionNames);
     SetText(Find(*this, "m3_AminoAcidInfo_Name"), RemoveBracketedText(name));
     SetText(Find(*this, "m3_AminoAcidInfo_ProvinceTerritory"),
             type && type->isCountryPart ? ReturnBracketedText(name)
-                                        : (type ? rg->TextOf(type->regionSingular) : ""));
+                                        : (type ? content.TextOf(type->regionSingular) : ""));
     SetText(Find(*this, "m3_AminoAcidInfo_2LetterCode"),
             ChangeBracketedTextToGrey(region->Code(), false, false));
     SetPicture(Find(*this, "m3_AminoAcidInfo_Flag"), region->flag ? region->flag->image : nullptr);
@@ -102,18 +102,18 @@ void MenuState::MoreInfoButton(engine::Node* body) {
                region->officialBird ? region->officialBird->image : nullptr);
     if (rg->containsFlowers && region->officialFlower)
         SetText(Find(*this, "m3_AminoAcidInfo_Flower_Name"),
-                rg->TextOf(region->officialFlower->names));
+                content.TextOf(region->officialFlower->names));
     if (rg->containsBirds && region->officialBird)
-        SetText(Find(*this, "m3_AminoAcidInfo_Bird_Name"), rg->TextOf(region->officialBird->names));
+        SetText(Find(*this, "m3_AminoAcidInfo_Bird_Name"), content.TextOf(region->officialBird->names));
     if (type) {
-        SetText(Find(*this, "m3_AminoAcidInfo_Flag_Title"), rg->TextOf(type->flagStrings));
+        SetText(Find(*this, "m3_AminoAcidInfo_Flag_Title"), content.TextOf(type->flagStrings));
         SetText(Find(*this, "m3_AminoAcidInfo_TwoLetterCode_Title"),
-                rg->TextOf(type->abbreviationStrings));
+                content.TextOf(type->abbreviationStrings));
     }
     SetText(Find(*this, "m3_AminoAcidInfo_sideChainPolarity"),
-            region->capital ? rg->TextOf(region->capital->names) : "");
+            region->capital ? content.TextOf(region->capital->names) : "");
     SetText(Find(*this, "m3_AminoAcidInfo_isEssential"),
-            region->largestCity ? rg->TextOf(region->largestCity->names) : "");
+            region->largestCity ? content.TextOf(region->largestCity->names) : "");
 
     if (auto* runner = Runner(*this))
         runner->Start(MoreInfoTransition(body, region, panel), "MoreInfoTransition", *panel);
@@ -347,10 +347,10 @@ engine::Sequence MenuState::ClickEnlargeImageIE(engine::Node* picture, int imgTy
         }
         SetPicture(image, k.attribute ? k.attribute->image : nullptr);
         SetText(Find(*this, "m3_ImageEnlarge_Title_Text"),
-                rg->GetRegionalTopicString(k.topic, *region->regionType));
+                content.GetRegionalTopicString(k.topic, *region->regionType));
         SetPicture(Find(*this, "m3_ImageEnlarge_Title_Symbol"), SymbolPicture(*this, k.symbol));
         SetText(Find(*this, "m3_ImageEnlarge_Subtitle_Text"),
-                k.credited && k.attribute ? rg->TextOf(k.attribute->names) : "");
+                k.credited && k.attribute ? content.TextOf(k.attribute->names) : "");
         std::string credit;
         // Shields and flags are credited only on the credits page.
         if (k.credited && k.attribute && k.attribute->attribution) {
@@ -417,7 +417,7 @@ void MenuState::UpdateProgressBar(const Region& region) {
     AdjustAminoAcidInfoBoxSize(true);
     SetText(Find(*this, "m3_AminoAcidInfo_ProgressBar_Title_2"),
             quiz.gameType == "MC" && rg && region.regionType
-                ? rg->GetProgressBarTitleString(quiz.currentQuestionTopic->topicName,
+                ? content.GetProgressBarTitleString(quiz.currentQuestionTopic->topicName,
                                                 quiz.currentAnswerTopic->topicName,
                                                 *region.regionType)
                 : "");

@@ -694,8 +694,7 @@ void PlaceMapThumbnail(MenuState& gc) {
 
 void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     using namespace InterfaceBuild;
-    rg.gameContent = &gc.content; // step 1
-    gc.content.regionsGenerator = &rg;
+    gc.content.regionsGenerator = &rg; // step 1
     gc.content.languages = rg.languages; // step 4
     rg.startLanguage = RegionsGenerator::ChooseStartLanguage(
         gc.platform.prefs, gc.content.languages, gc.platform.device); // step 5

@@ -210,7 +210,7 @@ void MenuState::UpdateMenu7() {
     // The captions that the last showing may have replaced go back to their own words.
     for (int level = 1; level <= 5; ++level)
         label(level, T("level" + std::to_string(level)));
-    if (!rg->areLevelsAdditive && type) label(6, rg->TextOf(type->allRegionsStrings));
+    if (!rg->areLevelsAdditive && type) label(6, content.TextOf(type->allRegionsStrings));
     if (random) {
         if (content.regions.size() <= 12) questions.fill(15);
         levels = rg->numOfLevelsStandardRandom;
@@ -227,12 +227,12 @@ void MenuState::UpdateMenu7() {
                 running += s;
                 questions[static_cast<std::size_t>(k)] = running;
                 if (last && type && rg->gameRegionType == rg->country)
-                    label(k + 1, rg->TextOf(type->allRegionsStrings));
+                    label(k + 1, content.TextOf(type->allRegionsStrings));
             } else if (k == 0) {
                 questions[0] = s;
             } else if (last) {
                 questions[static_cast<std::size_t>(k)] = s;
-                if (type) label(k + 1, rg->TextOf(type->allRegionsStrings));
+                if (type) label(k + 1, content.TextOf(type->allRegionsStrings));
             } else {
                 questions[static_cast<std::size_t>(k)] = s + quiz.additionalQuestionsStandardQuiz;
             }

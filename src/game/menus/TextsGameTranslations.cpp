@@ -90,7 +90,7 @@ std::string GameTranslations::GetMenuTwoString(const std::string& label, bool is
     auto* rg = Content();
     const std::string regional = std::string("<font=\"Barlow Bold TMP\">") +
                                  "<color=\"black\"><size=70%><alpha=#80>" +
-                                 (rg ? rg->GetLocalizedRegionalString() : std::string());
+                                 (rg ? gc_.content.GetLocalizedRegionalString() : std::string());
     const std::string topic =
         std::string("<font=\"Barlow Bold TMP\" material=\"Barlow Bold TMP - Outline\">") +
         "<color=\"white\"><size=100%>" + label;
@@ -146,7 +146,7 @@ void GameTranslations::ChangeTexts() {
     Set("m3_AminoAcidInfo_ProvinceTerritory", "");
     Set("m3_AminoAcidInfo_Score_Panel_Title_1", T("pastResults"));
     Set("m3_AminoAcidInfo_ProgressBar_Title_3", TrimEnd(T("lastFive")) + ":");
-    if (type) Set("m3_SelectRegions", rg->TextOf(type->selectRegionsString));
+    if (type) Set("m3_SelectRegions", gc_.content.TextOf(type->selectRegionsString));
     Set("m3_Start_Button_Text", T("startQuiz"));
     Set("m3_SelectWeak_Text", T("selectWeak"));
     Set("m7_Button_StartQuiz_Text", T("startQuiz"));
@@ -162,7 +162,7 @@ void GameTranslations::ChangeTexts() {
     Set("m7_Hardest_Button_Text", T("level4"));
     Set("m7_Lvl5_Button_Text", T("level5"));
     if (!rg->areLevelsAdditive && type)
-        Set("m7_Lvl6_Button_Text", rg->TextOf(type->allRegionsStrings));
+        Set("m7_Lvl6_Button_Text", gc_.content.TextOf(type->allRegionsStrings));
     Set("m7_Easy_Includes_Text", T("includes"));
     Set("m7_Medium_AlsoIncludes_Text", T("alsoIncludes"));
     Set("m7_Hard_AlsoIncludes_Text", T("alsoIncludes"));
@@ -206,7 +206,7 @@ void GameTranslations::ChangeTexts() {
             std::string text = "+";
             text += std::to_string(count);
             text += ' ';
-            if (type) text += rg->TextOf(type->regionPlural);
+            if (type) text += gc_.content.TextOf(type->regionPlural);
             return text;
         };
         const char* notes[] = {"m7_Medium_AdditionalRegionsNum_Text_1",

@@ -272,21 +272,21 @@ TEST(ContentBuild, VocabularyLookups) {
     ASSERT_TRUE(c);
     GameContent game;
     game.languages = c->languages;
-    c->gameContent = &game;
+    game.regionsGenerator = c.get();
     const RegionType& country = *c->country;
-    EXPECT_EQ(c->GetLocalizedQuestionType("flagImg", country), "countryFlag (en)");
-    EXPECT_EQ(c->GetLocalizedQuestionType("capitalName", country), "capital (en)");
-    EXPECT_EQ(c->GetLocalizedQuestionType("birdImg", country), "bird (en)");
-    EXPECT_EQ(c->GetLocalizedQuestionType("Random", country), "");
-    EXPECT_EQ(c->GetLocalizedQuestionType("shieldImg", country), ""); // absent list
-    EXPECT_EQ(c->GetProgressBarTitleString("name", "twoLetterCode", country),
+    EXPECT_EQ(game.GetLocalizedQuestionType("flagImg", country), "countryFlag (en)");
+    EXPECT_EQ(game.GetLocalizedQuestionType("capitalName", country), "capital (en)");
+    EXPECT_EQ(game.GetLocalizedQuestionType("birdImg", country), "bird (en)");
+    EXPECT_EQ(game.GetLocalizedQuestionType("Random", country), "");
+    EXPECT_EQ(game.GetLocalizedQuestionType("shieldImg", country), ""); // absent list
+    EXPECT_EQ(game.GetProgressBarTitleString("name", "twoLetterCode", country),
               "countryName (en)  <sprite=0>  countryAbbreviation (en)");
-    EXPECT_EQ(c->GetRegionalTopicString(Topics::flagImg, country), "countryFlag (en)");
-    EXPECT_EQ(c->GetRegionalTopicString(Topics::capitalName, country), "");
-    EXPECT_EQ(c->GetLocalizedRegionalString(), "country (en)");
+    EXPECT_EQ(game.GetRegionalTopicString(Topics::flagImg, country), "countryFlag (en)");
+    EXPECT_EQ(game.GetRegionalTopicString(Topics::capitalName, country), "");
+    EXPECT_EQ(game.GetLocalizedRegionalString(), "country (en)");
     game.languageIndex = 1;
-    EXPECT_EQ(c->GetLocalizedQuestionType("mapImg", country), "countryMap (fr)");
-    EXPECT_EQ(c->GetLocalizedRegionalString(), "ofTheCountries (fr)");
+    EXPECT_EQ(game.GetLocalizedQuestionType("mapImg", country), "countryMap (fr)");
+    EXPECT_EQ(game.GetLocalizedRegionalString(), "ofTheCountries (fr)");
 }
 
 TEST(ContentStart, ChoosesTheStartLanguage) {

@@ -41,7 +41,6 @@ TEST(MenuFlow, OpensOnMenu9WithTheFreshConfiguration) {
 TEST(MenuFlow, TheStartHandsTheContentAndItsLanguagesToTheGame) {
     MenuWorld w;
     EXPECT_EQ(w.gc->regionsGenerator, w.content.get());
-    EXPECT_EQ(w.content->gameContent, &w.gc->content);
     EXPECT_EQ(w.gc->languages, w.content->languages);
     ASSERT_EQ(w.gc->regions.size(), w.content->ownedRegions.size());
     for (std::size_t i = 0; i < w.gc->regions.size(); ++i)

@@ -74,7 +74,7 @@ TEST(Texts, AdditionalRegionsNotesChain) {
     rg.numOfLevelsStandard = 4;
     w.Find("m7_Lvl5_AdditionalRegionsNum_Text_1")->Get<engine::Text>()->text = "untouched";
     w.gc->gameTranslations->ChangeTexts();
-    const std::string plural = rg.TextOf(type->regionPlural);
+    const std::string plural = w.gc->content.TextOf(type->regionPlural);
     EXPECT_EQ(w.TextOf("m7_Medium_AdditionalRegionsNum_Text_1"),
               "+" + std::to_string(rg.regionsByDifficulty[1].size()) + " " + plural);
     EXPECT_TRUE(Shown(w, "m7_Hard_AdditionalRegionsNum_Text_1"));
