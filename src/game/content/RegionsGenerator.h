@@ -1,8 +1,9 @@
 // The content builder and the content store it leaves behind: every region, the
 // levels and groups, the vocabulary objects, the tables and the edition flags.
 // LoadEdition builds the whole store from an edition folder before the game starts;
-// the menus' start sequence then hands the data to the game. Read-only after start-up
-// except the regions' bookkeeping fields.
+// the menus' start sequence then hands the data to the game. It holds no interface
+// node and no pointer into the game; read-only after start-up except the regions'
+// bookkeeping fields.
 #pragma once
 
 #include "engine/Components.h"
@@ -22,8 +23,6 @@
 #include <string>
 #include <vector>
 
-class UpdateOutlineThickness;
-class PinchZoom;
 struct EditionLoadResult;
 
 // The three licence logos of the credits list; program assets, handed in by the caller.
@@ -77,8 +76,8 @@ public:
 
     // ---- Vocabulary lookups, in the language at languageIndex (the game's current
     // language is GameContent's; it offers these in that language) ----
-    std::string GetLocalizedQuestionType(const std::string& topicName,
-                                         const RegionType& regionType, int languageIndex) const;
+    std::string GetLocalizedQuestionType(const std::string& topicName, const RegionType& regionType,
+                                         int languageIndex) const;
     std::string GetProgressBarTitleString(const std::string& questionTopicName,
                                           const std::string& answerTopicName,
                                           const RegionType& regionType, int languageIndex) const;
@@ -110,11 +109,8 @@ public:
     std::map<std::string, Texts> regionGroupNames;
     std::vector<engine::Vec2> regionGroupZoomOutPositions;
     std::vector<float> regionGroupZoomOutScales;
-    std::map<std::string, engine::Node*> regionGroupPages;
-    std::vector<engine::Node*> m3_RegionScoreObjects;
     int numOfPagesMenuThree = 0;
     bool isMenuThreeScrollable = false;
-    bool isMenuThreeRegionScrollable = true;
 
     std::shared_ptr<RegionType> gameRegionType;
     std::shared_ptr<RegionType> state, germanState, provinceTerritory, territory, province, canton,
@@ -164,21 +160,10 @@ public:
     engine::Vec3 menu3_MapPos, menu7_MapPos;
     std::optional<float> regionFadeAlpha;
     bool showOceanMapQue = true, showOceanMapAns = true;
-    bool displayRegionSubtitleBelowMC = false; // decided at start from the application id
-    std::string startLanguage;                 // decided at start
+    std::string startLanguage; // decided at start
 
     std::vector<TopicRef> questionTopics;
     Texts questionTypeStrings;
-    std::vector<engine::Node*> questionTypeOptions;
-
-    std::vector<UpdateOutlineThickness*> outlineThicknessControllers;
-    PinchZoom* locationsQuizPinchZoom = nullptr;
-
-    float mapScaleMenuThree = 0.85f;
-    float mapScaleMenuSeven = 0.875f;
-    float mapScaleLocationsQuiz = 1.65f;
-    float mapScaleMCQuizQuestions = 0.925f;
-    float mapScaleMCQuizAnswers = 0.675f;
 
     // ---- The data steps, in start order (public so tests can run them one by one) ----
     ContentStatus GenerateImageDictionaries(const AssetSet& assets);

@@ -196,7 +196,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
     if (!rg->showOceanMapQue)
         if (auto* image = ImageOf(SlotMap(gc, MapSlot::q))) image->enabled = !isQuiz;
 
-    float answerScale = rg->mapScaleMenuSeven, questionScale = rg->mapScaleMenuSeven;
+    float answerScale = gc.menus.mapScaleMenuSeven, questionScale = gc.menus.mapScaleMenuSeven;
     if (isQuiz) {
         static constexpr const char* masks[] = {"q_MC_Option_1_Mask", "q_MC_Option_2_Mask",
                                                 "q_MC_Option_3_Mask", "q_MC_Option_4_Mask"};
@@ -205,8 +205,8 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
                 if (auto* mask = FindNode(gc, masks[k])) root->SetParent(mask);
         if (auto* root = SlotRoot(gc, MapSlot::q))
             if (auto* mask = FindNode(gc, "q_MC_Question_Box_Mask")) root->SetParent(mask);
-        answerScale = rg->mapScaleMCQuizAnswers;
-        questionScale = rg->mapScaleMCQuizQuestions;
+        answerScale = gc.menus.mapScaleMCQuizAnswers;
+        questionScale = gc.menus.mapScaleMCQuizQuestions;
     } else {
         static constexpr const char* masks[] = {
             "m7_Easy_Details_Locations_Mask", "m7_Medium_Details_Locations_Mask",
@@ -280,7 +280,7 @@ void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) 
     const auto* rg = gc.menus.content.regionsGenerator;
     engine::Node* root = SlotRoot(gc, MapSlot::m);
     if (!rg || !root || rg->regionsByDifficulty.size() < 6) return;
-    float scale = rg->mapScaleMenuThree;
+    float scale = gc.menus.mapScaleMenuThree;
     if (isMenuThree) {
         if (auto* holder = FindNode(gc, "m3_AminoAcidInfo_Map")) root->SetParent(holder);
     } else {
@@ -297,7 +297,7 @@ void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) 
                 o->SetActive(false);
             }
         }
-        scale = rg->mapScaleMenuSeven;
+        scale = gc.menus.mapScaleMenuSeven;
     }
     root->localScale = {scale, scale};
 }

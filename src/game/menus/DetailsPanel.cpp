@@ -104,7 +104,8 @@ void MenuState::MoreInfoButton(engine::Node* body) {
         SetText(Find(*this, "m3_AminoAcidInfo_Flower_Name"),
                 content.TextOf(region->officialFlower->names));
     if (rg->containsBirds && region->officialBird)
-        SetText(Find(*this, "m3_AminoAcidInfo_Bird_Name"), content.TextOf(region->officialBird->names));
+        SetText(Find(*this, "m3_AminoAcidInfo_Bird_Name"),
+                content.TextOf(region->officialBird->names));
     if (type) {
         SetText(Find(*this, "m3_AminoAcidInfo_Flag_Title"), content.TextOf(type->flagStrings));
         SetText(Find(*this, "m3_AminoAcidInfo_TwoLetterCode_Title"),
@@ -418,8 +419,8 @@ void MenuState::UpdateProgressBar(const Region& region) {
     SetText(Find(*this, "m3_AminoAcidInfo_ProgressBar_Title_2"),
             quiz.gameType == "MC" && rg && region.regionType
                 ? content.GetProgressBarTitleString(quiz.currentQuestionTopic->topicName,
-                                                quiz.currentAnswerTopic->topicName,
-                                                *region.regionType)
+                                                    quiz.currentAnswerTopic->topicName,
+                                                    *region.regionType)
                 : "");
     const engine::Color empty = DesignColor("backgroundColor");
     const engine::PictureRef tick = SymbolPicture(*this, "tick"),

@@ -301,13 +301,13 @@ void GenerateMenu3(MenuState& gc) {
     auto* pager = pagerNode ? pagerNode->Get<engine::PagedScroller>() : nullptr;
     if (!gc.interfaceExamples) gc.interfaceExamples = std::make_unique<InterfaceExamples>();
     const std::size_t G = rg->regionGroups.size();
-    rg->m3_RegionScoreObjects.clear();
+    gc.m3_RegionScoreObjects.clear();
     for (std::size_t r = 0; r < G; ++r) {
         const std::string& key = rg->regionGroupKeys[r];
         engine::Node* page = engine::Node::Instantiate(*pageTemplate, panel);
         page->name = "m3_Scroller_Page_" + std::to_string(r + 1);
         page->localPosition = {pagerNode ? pagerNode->size.x * static_cast<float>(r) : 0, 0, 0};
-        rg->regionGroupPages[key] = page;
+        gc.regionGroupPages[key] = page;
         auto groupImage = rg->regionGroupImages.count(key) ? rg->regionGroupImages[key] : nullptr;
         if (r == 0)
             gc.interfaceExamples->exampleMap =
@@ -358,7 +358,7 @@ void GenerateMenu3(MenuState& gc) {
             if (outerView) outerView->enabled = false;
             if (pager) pager->snapEnabled = false;
         }
-        if (auto* frame = page->Child(0)) rg->m3_RegionScoreObjects.push_back(frame->Child(0));
+        if (auto* frame = page->Child(0)) gc.m3_RegionScoreObjects.push_back(frame->Child(0));
         const std::size_t n = rg->regionGroups[r].size();
         auto* nested = area->Get<engine::ScrollView>();
         // A page whose rows fit in its frame (three rows) does not scroll; more rows
@@ -366,7 +366,7 @@ void GenerateMenu3(MenuState& gc) {
         if (n < 10) {
             Hide(scrollbar);
             if (nested) nested->enabled = false;
-            rg->isMenuThreeRegionScrollable = false;
+            gc.isMenuThreeRegionScrollable = false;
             // Three rows sit higher than two so the third stays inside the frame.
             grid->localPosition = {0, n < 7 ? 9.f : 25.f, 0};
         } else {
@@ -538,7 +538,7 @@ void SetQuestionTypeOptions(MenuState& gc) {
     options.push_back({"random", "questionMark", nullptr, Kind::QuestionMark, nullptr, nullptr, 0});
 
     rg->questionTopics.clear();
-    rg->questionTypeOptions.clear();
+    gc.questionTypeOptions.clear();
     rg->questionTypeStrings.clear();
     if (gc.gameTranslations) gc.gameTranslations->questionTypeLabels.clear();
     auto* pagerNode = Find(gc, "m10_Scroller_QuestionType");
@@ -601,7 +601,7 @@ void SetQuestionTypeOptions(MenuState& gc) {
             if (child && !keep.count(child)) Remove(child);
         if (o.kind != Kind::Pair)
             if (auto* image = area->Get<engine::Image>()) image->enabled = true;
-        rg->questionTypeOptions.push_back(copy);
+        gc.questionTypeOptions.push_back(copy);
     }
 }
 
@@ -628,7 +628,7 @@ void SetMapSlots(MenuState& gc) {
             if (!checkedAspect) {
                 checkedAspect = true;
                 if (node->size.y > 0 && node->size.x / node->size.y > 1.5f)
-                    rg->mapScaleMenuSeven *= 1.2f;
+                    gc.mapScaleMenuSeven *= 1.2f;
             }
             for (int i = 0; i < node->ChildCount(); ++i) {
                 engine::Node* overlay = node->Child(i);
@@ -661,13 +661,13 @@ void SetMapSlots(MenuState& gc) {
         }
         return copy;
     };
-    place("m", "m3_AminoAcidInfo_Map", rg->mapScaleMenuThree);
-    place("q", "m7_Lvl5_Details_Locations_Mask", rg->mapScaleMenuSeven);
-    place("o1", "m7_Easy_Details_Locations_Mask", rg->mapScaleMenuSeven);
-    place("o2", "m7_Medium_Details_Locations_Mask", rg->mapScaleMenuSeven);
-    place("o3", "m7_Hard_Details_Locations_Mask", rg->mapScaleMenuSeven);
-    place("o4", "m7_Hardest_Details_Locations_Mask", rg->mapScaleMenuSeven);
-    if (place("l", "q_Locations_MapBox_Mask", rg->mapScaleLocationsQuiz)) {
+    place("m", "m3_AminoAcidInfo_Map", gc.mapScaleMenuThree);
+    place("q", "m7_Lvl5_Details_Locations_Mask", gc.mapScaleMenuSeven);
+    place("o1", "m7_Easy_Details_Locations_Mask", gc.mapScaleMenuSeven);
+    place("o2", "m7_Medium_Details_Locations_Mask", gc.mapScaleMenuSeven);
+    place("o3", "m7_Hard_Details_Locations_Mask", gc.mapScaleMenuSeven);
+    place("o4", "m7_Hardest_Details_Locations_Mask", gc.mapScaleMenuSeven);
+    if (place("l", "q_Locations_MapBox_Mask", gc.mapScaleLocationsQuiz)) {
         engine::Node* map = gc.mapSlotMaps["l"];
         if (auto* image = map ? map->Get<engine::Image>() : nullptr) image->enabled = true;
         if (auto* mask = Find(gc, "q_Locations_MapBox_Mask"))
@@ -694,7 +694,7 @@ void PlaceMapThumbnail(MenuState& gc) {
 
 void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     using namespace InterfaceBuild;
-    gc.content.regionsGenerator = &rg; // step 1
+    gc.content.regionsGenerator = &rg;   // step 1
     gc.content.languages = rg.languages; // step 4
     rg.startLanguage = RegionsGenerator::ChooseStartLanguage(
         gc.platform.prefs, gc.content.languages, gc.platform.device); // step 5
@@ -719,7 +719,7 @@ void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     gc.SwitchMapsBetweenMenuSevenAndQuiz(false); // step 31
     gc.UpdateProgressMenuTen();                  // step 32
     // The autonomous-communities edition also subtitles name answers (step 33).
-    rg.displayRegionSubtitleBelowMC =
+    gc.displayRegionSubtitleBelowMC =
         gc.platform.device.applicationIdentifier == "com.Corvane.Mervalis";
     if (gc.mapDisplay.resetLocationsOutlineScale) // step 34
         gc.mapDisplay.resetLocationsOutlineScale();

@@ -52,7 +52,7 @@ void MenuState::UpdateHighScoreString_Menu2() {
     SetText(Find(*this, "m2_Progress_Percent_Text"), Percent(p));
     // With per-group records on menu 3 the pair's record is shown there instead.
     auto* rg = content.regionsGenerator;
-    if (rg && !rg->m3_RegionScoreObjects.empty()) return;
+    if (rg && !m3_RegionScoreObjects.empty()) return;
     auto* best = Find(*this, "m2_highScore");
     if (!best) return;
     // The record key reads the configured pair; the pagers' pair is set for the lookup.
@@ -158,10 +158,10 @@ void MenuState::UpdateAllHighScoreStrings_Menu3() {
     if (!rg) return;
     const bool only = rg->regionGroups.size() == 1;
     const int saved = quiz.currentRegionGroup;
-    const int pages = only ? 1 : static_cast<int>(rg->m3_RegionScoreObjects.size());
+    const int pages = only ? 1 : static_cast<int>(m3_RegionScoreObjects.size());
     for (int i = 0; i < pages; ++i) {
-        engine::Node* page = i < static_cast<int>(rg->m3_RegionScoreObjects.size())
-                                 ? rg->m3_RegionScoreObjects[static_cast<std::size_t>(i)]
+        engine::Node* page = i < static_cast<int>(m3_RegionScoreObjects.size())
+                                 ? m3_RegionScoreObjects[static_cast<std::size_t>(i)]
                                  : nullptr;
         engine::Node* target = only ? Find(*this, "m3_HighScore") : page;
         if (only) SetActive(page, false);
@@ -317,8 +317,8 @@ void MenuState::UpdateProgressMenuTen() {
     auto* rg = content.regionsGenerator;
     if (!rg || !platform.prefs) return;
     const std::size_t topics = rg->questionTopics.size();
-    for (std::size_t i = 0; i < rg->questionTypeOptions.size() && i <= topics; ++i) {
-        engine::Node* option = rg->questionTypeOptions[i];
+    for (std::size_t i = 0; i < questionTypeOptions.size() && i <= topics; ++i) {
+        engine::Node* option = questionTypeOptions[i];
         engine::Node* row = option ? option->Child(option->ChildCount() - 1) : nullptr;
         if (!row || row->ChildCount() == 0) continue;
         const bool isRandom = i == topics;

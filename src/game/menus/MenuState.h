@@ -136,6 +136,21 @@ public:
     std::vector<float> multipleChoiceOptionRotations;       // resting rotation of each option
     std::vector<engine::Node*> backgroundImages;
     engine::Node* background = nullptr;
+    // The nodes the content start builds from the edition: the selection page of each
+    // group key, each page's record frame, the question-type options of menu 10.
+    std::map<std::string, engine::Node*> regionGroupPages;
+    std::vector<engine::Node*> m3_RegionScoreObjects;
+    std::vector<engine::Node*> questionTypeOptions;
+    bool isMenuThreeRegionScrollable = true; // false once a page fits in its frame
+    // Scales of the map slots where the menus place them (menu 7's grows by a fifth for
+    // a wide map); the map display reads them when it moves the slots.
+    float mapScaleMenuThree = 0.85f;
+    float mapScaleMenuSeven = 0.875f;
+    float mapScaleLocationsQuiz = 1.65f;
+    float mapScaleMCQuizQuestions = 0.925f;
+    float mapScaleMCQuizAnswers = 0.675f;
+    // Name options carry a subtitle below them (decided at start from the application id).
+    bool displayRegionSubtitleBelowMC = false;
     engine::Vec2 size_m3_AminoAcidInfo;
     // A clip by its name, from the platform's sound files; the players keep an empty clip
     // of that name when the platform loads none (the headless run).

@@ -253,9 +253,9 @@ void GameTranslations::ChangeTexts() {
 void GameTranslations::ChangeLanguageQuestionTypeOptions() {
     auto* rg = Content();
     if (!rg) return;
-    for (std::size_t i = 0; i < rg->questionTypeOptions.size() && i < questionTypeLabels.size();
+    for (std::size_t i = 0; i < gc_.questionTypeOptions.size() && i < questionTypeLabels.size();
          ++i) {
-        auto* option = rg->questionTypeOptions[i];
+        auto* option = gc_.questionTypeOptions[i];
         auto* title = option ? option->Child(1) : nullptr;
         if (auto* t = title ? title->Get<engine::Text>() : nullptr)
             t->text = Entry(questionTypeLabels[i], gc_.content.languageIndex);
@@ -297,9 +297,9 @@ void GameTranslations::ChangeRegionGroupTitles() {
     auto* rg = Content();
     if (!rg) return;
     for (const auto& key : rg->regionGroupKeys) {
-        auto page = rg->regionGroupPages.find(key);
+        auto page = gc_.regionGroupPages.find(key);
         auto names = rg->regionGroupNames.find(key);
-        if (page == rg->regionGroupPages.end() || !page->second ||
+        if (page == gc_.regionGroupPages.end() || !page->second ||
             names == rg->regionGroupNames.end())
             continue;
         if (auto* title = page->second->Child(2))

@@ -215,7 +215,7 @@ engine::Sequence MultipleChoiceAnswerTransition(GameController& gc, int index) {
                       "FadeTextLerpIE");
         }
     }
-    const bool below = gc.regionsGenerator && gc.regionsGenerator->displayRegionSubtitleBelowMC;
+    const bool below = gc.menus.displayRegionSubtitleBelowMC;
     if (a == Topics::shieldImg || mapAnswer || a == Topics::flagImg || a == Topics::twoLetterCode ||
         a == Topics::birdImg || a == Topics::flowerImg || (a == Topics::regionName && below))
         FadeAnswerSubtitleInOut(gc, false);

@@ -272,7 +272,7 @@ void HideMCOption(GameController& gc, int index) {
 void SetAnswerSubtitles(GameController& gc) {
     QuizScreen& s = gc.quizScreen;
     const TopicRef& a = gc.currentAnswerTopic;
-    const bool below = gc.regionsGenerator && gc.regionsGenerator->displayRegionSubtitleBelowMC;
+    const bool below = gc.menus.displayRegionSubtitleBelowMC;
     const std::string& language = gc.currentLanguage;
 
     for (auto& o : s.options) {
@@ -467,7 +467,7 @@ engine::Sequence InitializeMultipleChoiceOptions(GameController& gc) {
         co_await engine::WaitSeconds{0.05f};
     }
 
-    const bool below = gc.regionsGenerator && gc.regionsGenerator->displayRegionSubtitleBelowMC;
+    const bool below = gc.menus.displayRegionSubtitleBelowMC;
     auto placeSubtitle = [&](float y) {
         if (s.q_MC_Answer_Subtitle)
             s.q_MC_Answer_Subtitle->localPosition = {s.q_MC_Answer_Subtitle->localPosition.x, y,

@@ -75,13 +75,12 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
 
 TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsThem) {
     auto& gc = w.gc();
-    auto* rg = gc.regionsGenerator;
     Region& fr = w.RegionByCode("FR");
     SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::o1)->localScale.x, rg->mapScaleMCQuizAnswers);
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, rg->mapScaleMCQuizQuestions);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::o1)->localScale.x, gc.menus.mapScaleMCQuizAnswers);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.menus.mapScaleMCQuizQuestions);
 
     ShowQuestionMapRegion(gc.map, fr);
     int shown = 0;
@@ -96,7 +95,7 @@ TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsT
     SwitchMapsBetweenMenuSevenAndQuiz(gc.map, false);
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::o1)->Parent(), w.Find("m7_Easy_Details_Locations_Mask"));
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("m7_Lvl5_Details_Locations_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, rg->mapScaleMenuSeven);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.menus.mapScaleMenuSeven);
     // France is a level region: on the fifth level map it shows undarkened again.
     EXPECT_FALSE(overlay->ActiveSelf());
 }

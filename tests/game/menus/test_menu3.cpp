@@ -48,7 +48,7 @@ TEST(Menu3, EveryBlockLiesInsideItsFrameAndTakesTapsOverItsFace) {
             if (rg.regionGroups.size() > 1)
                 w.JumpPager(Pager::m3_SelectRegions, static_cast<int>(p));
             w.Wait(0.5f);
-            engine::Node* page = rg.regionGroupPages[rg.regionGroupKeys[p]];
+            engine::Node* page = w.gc->menus.regionGroupPages[rg.regionGroupKeys[p]];
             const engine::Rect frame = page->Child(0)->WorldRect();
             EXPECT_TRUE(Inside(frame, pager->WorldRect())) << edition << " page " << p;
             // The group title lies inside the frame, clear of its top edge.
@@ -88,7 +88,7 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
     auto& rg = *w.content;
     w.JumpPager(Pager::m3_SelectRegions, 1);
     w.Wait(0.5f);
-    engine::Node* page = rg.regionGroupPages[rg.regionGroupKeys[1]];
+    engine::Node* page = w.gc->menus.regionGroupPages[rg.regionGroupKeys[1]];
     ASSERT_TRUE(w.Tap("m3_DeselectAll_Button"));
     w.hp.RunFrames(3);
     EXPECT_LT(page->localScale.x, 1.f) << "the page is pressed";
@@ -174,7 +174,7 @@ TEST(Menu3, PageRecordShowsEachFigureOnceWithTheDividerBetween) {
         prefs.SetString("Custom:mapImg:name:HighScore:1", "7:3:143");
     });
     OpenMenu3(w);
-    engine::Node* record = w.content->m3_RegionScoreObjects[1];
+    engine::Node* record = w.gc->menus.m3_RegionScoreObjects[1];
     ASSERT_TRUE(record->ActiveSelf());
     auto texts = record->GetInChildren<engine::Text>();
     ASSERT_EQ(texts.size(), 2u);
@@ -187,7 +187,7 @@ TEST(Menu3, PageRecordShowsEachFigureOnceWithTheDividerBetween) {
     const engine::Rect score = texts[0]->node->WorldRect(), time = texts[1]->node->WorldRect();
     EXPECT_LE(score.x + score.w, divider.x);
     EXPECT_GE(time.x, divider.x + divider.w);
-    EXPECT_FALSE(w.content->m3_RegionScoreObjects[0]->ActiveSelf());
+    EXPECT_FALSE(w.gc->menus.m3_RegionScoreObjects[0]->ActiveSelf());
 }
 
 // Names of country parts end with their owner in brackets; codes with its key.
@@ -422,13 +422,13 @@ TEST(Progress, APerfectRunMarksItsLevelPassedOnMenu10) {
     w.gc->timerVal = 30;
     w.gc->menus.CheckRecordsAtEndOfQuiz();
     EXPECT_EQ(w.hp.Prefs().GetInt("LevelLimit:Standard:MC:flagImg", 0), 2);
-    engine::Node* option = rg.questionTypeOptions[1];
+    engine::Node* option = w.gc->menus.questionTypeOptions[1];
     engine::Node* row = option->Child(option->ChildCount() - 1);
     EXPECT_TRUE(row->Child(0)->Child(1)->ActiveSelf()) << "level 1 passed: its tick";
     EXPECT_FALSE(row->Child(0)->Child(0)->ActiveSelf());
     EXPECT_EQ(row->Child(1)->Get<engine::Image>()->color, (engine::Color{0, 0, 0, 0.25f}))
         << "level 2 is next";
     // The maps option is untouched.
-    engine::Node* maps = rg.questionTypeOptions[0];
+    engine::Node* maps = w.gc->menus.questionTypeOptions[0];
     EXPECT_FALSE(maps->Child(maps->ChildCount() - 1)->Child(0)->Child(1)->ActiveSelf());
 }

@@ -135,7 +135,7 @@ TEST(Menu10, MarkersShowThePassedNextAndLockedLevels) {
     const int n = rg.numOfLevelsStandard;
     ASSERT_GE(n, 3);
     auto row = [&](std::size_t option) {
-        auto* o = rg.questionTypeOptions[option];
+        auto* o = w.gc->menus.questionTypeOptions[option];
         return o->Child(o->ChildCount() - 1);
     };
     // Maps, limit 1: the first level is next, the others locked.
@@ -158,8 +158,8 @@ TEST(Menu10, ShownMarkersSitEvenlyAboutTheMiddleOfTheirRow) {
     auto& rg = *w.content;
     ASSERT_LT(rg.numOfLevelsStandard, 6) << "the fixture's point: rows with hidden markers";
     const std::size_t topics = rg.questionTopics.size();
-    for (std::size_t i = 0; i <= topics && i < rg.questionTypeOptions.size(); ++i) {
-        auto* o = rg.questionTypeOptions[i];
+    for (std::size_t i = 0; i <= topics && i < w.gc->menus.questionTypeOptions.size(); ++i) {
+        auto* o = w.gc->menus.questionTypeOptions[i];
         auto* row = o->Child(o->ChildCount() - 1);
         std::vector<float> xs;
         for (int j = 0; j < row->ChildCount(); ++j)
@@ -236,7 +236,7 @@ TEST(Menu3, BestRecordPerGroupPage) {
     w.hp.Prefs().SetString(w.gc->records.GetPreviousHighScoreKey("Custom", 1, ""), "4:0:59");
     w.gc->currentRegionGroup = 0;
     w.gc->menus.UpdateMenu3();
-    auto& scores = w.content->m3_RegionScoreObjects;
+    auto& scores = w.gc->menus.m3_RegionScoreObjects;
     ASSERT_GE(scores.size(), 2u);
     EXPECT_FALSE(scores[0]->ActiveSelf());
     EXPECT_TRUE(scores[1]->ActiveSelf());

@@ -121,12 +121,12 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
         MenuWorld w(c.edition, 0.5f);
         auto& rg = *w.content;
         EXPECT_EQ(rg.questionTypeStrings, c.labels) << c.edition;
-        ASSERT_EQ(rg.questionTypeOptions.size(), c.labels.size());
+        ASSERT_EQ(w.gc->menus.questionTypeOptions.size(), c.labels.size());
         EXPECT_EQ(rg.questionTopics.size(), c.labels.size() - 1);
         EXPECT_EQ(w.gc->menus.Scroller(Pager::m10_QuestionType)->PageCount(),
                   static_cast<int>(c.labels.size()));
         // The random option keeps only its question mark; the labels are in English.
-        auto* random = rg.questionTypeOptions.back();
+        auto* random = w.gc->menus.questionTypeOptions.back();
         EXPECT_EQ(random->Child(random->ChildCount() - 2)->ChildCount(), 1);
         EXPECT_EQ(random->Child(1)->Get<engine::Text>()->text, rg.gameStrings["random"][0]);
     }
@@ -160,7 +160,7 @@ TEST(GeneratedPages, RegionPagesAndBlocks) {
     ASSERT_EQ(rg.regionGroups.size(), 1u);
     EXPECT_TRUE(Shown(one, "m3_HighScore"));
     EXPECT_FALSE(one.Find("m3_Scroller_Prev")->ActiveSelf());
-    auto* page = rg.regionGroupPages[rg.regionGroupKeys[0]];
+    auto* page = one.gc->menus.regionGroupPages[rg.regionGroupKeys[0]];
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Child(1)->ActiveSelf()) << "one group shows no group picture";
     Region* first = rg.regionGroups[0][0];
@@ -175,10 +175,10 @@ TEST(GeneratedPages, RegionPagesAndBlocks) {
     EXPECT_FALSE(Shown(two, "m3_HighScore"));
     EXPECT_NE(rg2.regionGroups[0][0]->pageOneButton, nullptr);
     EXPECT_NE(rg2.regionGroups[1][0]->button, nullptr);
-    EXPECT_EQ(rg2.m3_RegionScoreObjects.size(), rg2.regionGroups.size());
+    EXPECT_EQ(two.gc->menus.m3_RegionScoreObjects.size(), rg2.regionGroups.size());
     // Group titles follow the language.
     two.gc->gameTranslations->ChangeLanguage("German");
-    auto* title = rg2.regionGroupPages[rg2.regionGroupKeys[1]]->Child(2);
+    auto* title = two.gc->menus.regionGroupPages[rg2.regionGroupKeys[1]]->Child(2);
     EXPECT_EQ(title->Get<engine::Text>()->text, rg2.regionGroupNames[rg2.regionGroupKeys[1]][2]);
 }
 
@@ -202,7 +202,7 @@ TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
     for (const char* id : {"m", "q", "o1", "o2", "o3", "o4", "l"})
         ASSERT_NE(w.gc->mapSlotMaps[id], nullptr) << id;
     // The fixture map is 1600 x 1000 (wider than 1.5): the level-page maps are larger.
-    EXPECT_FLOAT_EQ(rg.mapScaleMenuSeven, 0.875f * 1.2f);
+    EXPECT_FLOAT_EQ(w.gc->menus.mapScaleMenuSeven, 0.875f * 1.2f);
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["o1"]->localScale.x, 0.875f * 1.2f);
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["m"]->localScale.x, 0.85f);
     EXPECT_EQ(w.gc->mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));
