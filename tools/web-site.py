@@ -51,6 +51,14 @@ def main():
     os.makedirs(out, exist_ok=True)
     shell = []  # the app's own files, site-relative
 
+    # The installed app's identity is the product's (assets/product.json), as on the desktop.
+    with open(os.path.join(a.root, "assets", "product.json")) as fh:
+        app_id = json.load(fh)["applicationIdentifier"]
+    with open(os.path.join(page, "manifest.webmanifest")) as fh:
+        manifest_id = json.load(fh).get("id")
+    if manifest_id != app_id:
+        sys.exit(f"web-site: manifest.webmanifest has the id {manifest_id!r}, "
+                 f"not the product's {app_id!r} (assets/product.json)")
     for name in sorted(os.listdir(page)):
         src = os.path.join(page, name)
         if name == "sw.js":
