@@ -4,6 +4,7 @@
 #include "engine/Keys.h"
 #include "engine/Node.h"
 #include "game/GameController.h"
+#include "game/map/MapInstance.h"
 
 #include <algorithm>
 
@@ -11,8 +12,9 @@ namespace app {
 
 bool GameControllerHooks::Supports(driver::GameQuery query) const {
     if (query != driver::GameQuery::RegionOverlay) return true;
-    return std::any_of(gc_.regions.begin(), gc_.regions.end(),
-                       [](const Region* r) { return r && r->locationsQuiz_Map; });
+    return std::any_of(gc_.regions.begin(), gc_.regions.end(), [this](const Region* r) {
+        return r && ::RegionOverlay(gc_.map, MapSlot::l, *r);
+    });
 }
 
 int GameControllerHooks::CurrentMenu() const {
@@ -92,7 +94,8 @@ bool GameControllerHooks::PressKey(const std::string& key) {
 
 engine::Node* GameControllerHooks::RegionOverlay(const std::string& code) const {
     for (const Region* r : gc_.regions)
-        if (r && r != gc_.decoyRegion.get() && CodeOf(r) == code) return r->locationsQuiz_Map;
+        if (r && r != gc_.decoyRegion.get() && CodeOf(r) == code)
+            return ::RegionOverlay(gc_.map, MapSlot::l, *r);
     return nullptr;
 }
 

@@ -77,31 +77,15 @@ public:
     std::shared_ptr<RegionType> regionType;
     bool isSmall = false;
     std::int32_t difficulty = 0;
-    engine::Node* button = nullptr;
-    engine::Node* pageOneButton = nullptr;
-    engine::Node* endButton = nullptr;
+    // The bookkeeping of play: the Custom-quiz selection flags, the fraction of correct
+    // answers under the current topic pair, the last question that asked it.
     bool isToBeTested = false;
     bool isToBeTestedPageOne = false;
-    bool mostRecentlyCorrect = false;
     std::int32_t mostRecentQuestionNum = 0;
     float fractionCorrect = 0;
-    engine::Node* menu_Map = nullptr;
-    engine::Node* question_Map = nullptr;
-    engine::Node* opt1_Map = nullptr;
-    engine::Node* opt2_Map = nullptr;
-    engine::Node* opt3_Map = nullptr;
-    engine::Node* opt4_Map = nullptr;
-    engine::Node* locationsQuiz_Map = nullptr;
+    // Where the details and quiz maps zoom onto the region (from the edition).
     engine::Vec3 zoomMapPos;
     float zoomMapScale = 0;
-    engine::Vec3 menuMapPos;
-    float menuMapScale = 0;
-    engine::Vec3 mcQueAdsMapPos;
-    float mcQueAdsMapScale = 0;
-    engine::Vec3 mcQueMapPos;
-    float mcQueMapScale = 0;
-    engine::Vec3 mcAnsMapPos;
-    float mcAnsMapScale = 0;
     std::vector<Region*> similarNames;
     Texts associatedRegion;
     bool hasAssociatedRegion = false;

@@ -334,9 +334,9 @@ void GenerateMenu3(MenuState& gc) {
                     gc.ClickMoreInfoButton(body);
                 };
             if (r == 0 && G > 1)
-                region->pageOneButton = block;
+                gc.regionBlocks[region].pageOneButton = block;
             else
-                region->button = block;
+                gc.regionBlocks[region].button = block;
             SetText(body->Child(0), ChangeBracketedTextToGrey(code, false, true));
             if (auto* holder = body->Child(2))
                 SetPicture(holder->Child(0),
@@ -632,7 +632,6 @@ void SetMapSlots(MenuState& gc) {
             }
             for (int i = 0; i < node->ChildCount(); ++i) {
                 engine::Node* overlay = node->Child(i);
-                Region* region = RegionOf(*rg, GetCodeFromObjName(overlay->name));
                 const std::string kind = overlay->name.substr(0, overlay->name.find('_'));
                 if (id == "l") {
                     overlay->SetActive(true);
@@ -649,14 +648,6 @@ void SetMapSlots(MenuState& gc) {
                             image->alphaHitMinimum = 0.1f;
                     }
                 }
-                if (!region) continue;
-                if (id == "m") region->menu_Map = overlay;
-                if (id == "q") region->question_Map = overlay;
-                if (id == "o1") region->opt1_Map = overlay;
-                if (id == "o2") region->opt2_Map = overlay;
-                if (id == "o3") region->opt3_Map = overlay;
-                if (id == "o4") region->opt4_Map = overlay;
-                if (id == "l") region->locationsQuiz_Map = overlay;
             }
         }
         return copy;

@@ -102,8 +102,9 @@ void MenuState::UpdateMenu3() {
         }
     };
     for (Region* r : content.regions) {
-        badge(r->button, r->fractionCorrect);
-        if (several) badge(r->pageOneButton, r->fractionCorrect);
+        const RegionBlocks blocks = Blocks(*r);
+        badge(blocks.button, r->fractionCorrect);
+        if (several) badge(blocks.pageOneButton, r->fractionCorrect);
     }
     // Best-known regions first: moving each to the front in ascending order leaves the
     // page in descending order. Equal fractions are walked in reverse table order so
@@ -112,15 +113,17 @@ void MenuState::UpdateMenu3() {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](Region* x, Region* y) { return x->fractionCorrect < y->fractionCorrect; });
     for (Region* r : sorted) {
-        if (r->button) r->button->SetAsFirstSibling();
-        if (several && r->pageOneButton) r->pageOneButton->SetAsFirstSibling();
+        const RegionBlocks blocks = Blocks(*r);
+        if (blocks.button) blocks.button->SetAsFirstSibling();
+        if (several && blocks.pageOneButton) blocks.pageOneButton->SetAsFirstSibling();
     }
     for (Region* r : content.regions) {
-        if (several && r->pageOneButton)
-            InterfaceBuild::DrawBlockActivity(r->pageOneButton->Child(0), r->isToBeTestedPageOne,
-                                              *this);
-        if (r->button)
-            InterfaceBuild::DrawBlockActivity(r->button->Child(0), r->isToBeTested, *this);
+        const RegionBlocks blocks = Blocks(*r);
+        if (several && blocks.pageOneButton)
+            InterfaceBuild::DrawBlockActivity(blocks.pageOneButton->Child(0),
+                                              r->isToBeTestedPageOne, *this);
+        if (blocks.button)
+            InterfaceBuild::DrawBlockActivity(blocks.button->Child(0), r->isToBeTested, *this);
     }
     SetText(Find(*this, "m3_QuestionNum_Text"),
             records.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
@@ -139,7 +142,7 @@ void MenuState::ChangeBoxesFullPageActivity(PageSelection selection) {
     const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
     engine::Node* pageNode = nullptr;
     for (Region* r : rg->regionGroups[static_cast<std::size_t>(page)]) {
-        engine::Node* block = firstPage ? r->pageOneButton : r->button;
+        engine::Node* block = firstPage ? Blocks(*r).pageOneButton : Blocks(*r).button;
         if (!block) continue;
         InterfaceBuild::DrawBlockActivity(
             block->Child(0), firstPage ? r->isToBeTestedPageOne : r->isToBeTested, *this);

@@ -76,6 +76,11 @@ MenuState::MenuState(engine::Platform& platform, GameContent& content, QuizState
     : platform(platform), content(content), quiz(quiz), records(records) {}
 MenuState::~MenuState() = default;
 
+MenuState::RegionBlocks MenuState::Blocks(const Region& region) const {
+    auto it = regionBlocks.find(&region);
+    return it == regionBlocks.end() ? RegionBlocks{} : it->second;
+}
+
 engine::Color MenuState::DesignColor(const std::string& name) const {
     auto it = designColors.find(name);
     return it != designColors.end() ? it->second : engine::Color{1, 1, 1, 1};

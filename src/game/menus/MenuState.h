@@ -141,7 +141,15 @@ public:
     std::map<std::string, engine::Node*> regionGroupPages;
     std::vector<engine::Node*> m3_RegionScoreObjects;
     std::vector<engine::Node*> questionTypeOptions;
-    bool isMenuThreeRegionScrollable = true; // false once a page fits in its frame
+    // A region's blocks on the selection pages: on its group page, and on the first
+    // page when there is more than one page.
+    struct RegionBlocks {
+        engine::Node* button = nullptr;
+        engine::Node* pageOneButton = nullptr;
+    };
+    std::map<const Region*, RegionBlocks> regionBlocks;
+    RegionBlocks Blocks(const Region& region) const; // no nodes before the pages are built
+    bool isMenuThreeRegionScrollable = true;         // false once a page fits in its frame
     // Scales of the map slots where the menus place them (menu 7's grows by a fifth for
     // a wide map); the map display reads them when it moves the slots.
     float mapScaleMenuThree = 0.85f;

@@ -108,7 +108,7 @@ TEST(GameControllerHooks, RegionOverlaysOnceTheMapExists) {
     EXPECT_FALSE(hooks.Supports(driver::GameQuery::RegionOverlay));
     EXPECT_EQ(Print(hooks, "tap-region FR\n"), "line 1: not available yet\n");
     engine::Node overlay("eu_FR");
-    f.R(0)->locationsQuiz_Map = &overlay;
+    f.gc.maps.overlays[static_cast<std::size_t>(MapSlot::l)]["FR"] = &overlay;
     EXPECT_TRUE(hooks.Supports(driver::GameQuery::RegionOverlay));
     EXPECT_EQ(hooks.RegionOverlay("FR"), &overlay);
     EXPECT_EQ(hooks.RegionOverlay("DE"), nullptr);

@@ -25,7 +25,9 @@ std::string Describe(const engine::Rect& r) {
 
 // The block of `region` on page `page`.
 engine::Node* BlockOn(MenuWorld& w, Region* region, std::size_t page) {
-    return page == 0 && w.content->regionGroups.size() > 1 ? region->pageOneButton : region->button;
+    return page == 0 && w.content->regionGroups.size() > 1
+               ? w.gc->menus.Blocks(*region).pageOneButton
+               : w.gc->menus.Blocks(*region).button;
 }
 
 void OpenMenu3(MenuWorld& w) {
@@ -95,7 +97,9 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
     EXPECT_GE(page->localScale.x, 0.97f);
     for (Region* r : rg.regionGroups[1]) {
         EXPECT_FALSE(r->isToBeTested);
-        EXPECT_FLOAT_EQ(r->button->Child(0)->Get<engine::Image>()->color.a, 0.2f) << r->Code();
+        EXPECT_FLOAT_EQ(w.gc->menus.Blocks(*r).button->Child(0)->Get<engine::Image>()->color.a,
+                        0.2f)
+            << r->Code();
     }
     EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "0 Questions");
     w.Wait(0.5f);
@@ -103,7 +107,8 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
     ASSERT_TRUE(w.Tap("m3_SelectAll_Button"));
     w.Wait(0.5f);
     for (Region* r : rg.regionGroups[1])
-        EXPECT_FLOAT_EQ(r->button->Child(0)->Get<engine::Image>()->color.a, 1.f) << r->Code();
+        EXPECT_FLOAT_EQ(w.gc->menus.Blocks(*r).button->Child(0)->Get<engine::Image>()->color.a, 1.f)
+            << r->Code();
     // The other pages' blocks are untouched.
     for (Region* r : rg.regionGroups[0])
         EXPECT_TRUE(r->isToBeTestedPageOne) << r->Code();
@@ -146,8 +151,9 @@ TEST(Menu3, WeakSpotsSelectsTheRegionsToPractise) {
         EXPECT_EQ(prefs.GetInt(std::string("flagImg:name:") + c.code + ":SetActive:1", -1),
                   c.selected ? 1 : 0)
             << c.code;
-        EXPECT_FLOAT_EQ(r->pageOneButton->Child(0)->Get<engine::Image>()->color.a,
-                        c.selected ? 1.f : 0.2f)
+        EXPECT_FLOAT_EQ(
+            w.gc->menus.Blocks(*r).pageOneButton->Child(0)->Get<engine::Image>()->color.a,
+            c.selected ? 1.f : 0.2f)
             << c.code;
     }
     EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "3 Questions");
@@ -347,7 +353,7 @@ TEST(Progress, RecordedAnswersColourTheBadgeAndFillTheBoxes) {
         w.gc->records.UpdatePreviousAnswersScores(correct);
     w.gc->question = nullptr;
     w.gc->menus.UpdateMenu3();
-    engine::Node* body = region->pageOneButton->Child(0);
+    engine::Node* body = w.gc->menus.Blocks(*region).pageOneButton->Child(0);
     auto texts = body->GetInChildren<engine::Text>(engine::Hidden::Include);
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[1]->text, "<sprite=0> 75%");
@@ -355,7 +361,8 @@ TEST(Progress, RecordedAnswersColourTheBadgeAndFillTheBoxes) {
         body->GetInChildren<engine::Image>(engine::Hidden::Include)[1]->color;
     EXPECT_FLOAT_EQ(badge.r, 1 - 0.5f * (0.75f - 0.5f));
     EXPECT_FLOAT_EQ(badge.g, 1);
-    EXPECT_EQ(region->pageOneButton->SiblingIndex(), 0) << "the best known comes first";
+    EXPECT_EQ(w.gc->menus.Blocks(*region).pageOneButton->SiblingIndex(), 0)
+        << "the best known comes first";
     ASSERT_TRUE(w.hp.Tap(body));
     w.Wait(1.5f);
     ASSERT_TRUE(w.gc->isShowingAminoAcidInfo);
@@ -377,7 +384,7 @@ TEST(DetailsPanel, OnlyTheRegionsBoxesAndTheBirdsCredit) {
     OpenMenu3(w);
     Region* region = w.content->regionsDict.at("AA");
     ASSERT_TRUE(region->officialBird && !(region->officialFlower && region->officialFlower->image));
-    ASSERT_TRUE(w.hp.Tap(region->pageOneButton->Child(0)));
+    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).pageOneButton->Child(0)));
     w.Wait(1.5f);
     EXPECT_TRUE(w.Find("m3_FadedBack_Shield")->ActiveSelf());
     EXPECT_TRUE(w.Find("m3_FadedBack_Bird")->ActiveSelf());

@@ -183,13 +183,16 @@ TEST(Menu3, BlocksShowBadgesAndPutTheBestKnownFirst) {
     w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, false);
     w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, true);
     w.gc->menus.UpdateMenu3();
-    auto* grid = best->button->Parent();
-    EXPECT_EQ(grid->Child(0), best->button);
-    EXPECT_EQ(grid->Child(1), regions[0]->button) << "the others keep their table order";
-    EXPECT_EQ(grid->Child(2), regions[1]->button);
-    auto texts = best->button->GetInChildren<engine::Text>(engine::Hidden::Include);
+    auto* grid = w.gc->menus.Blocks(*best).button->Parent();
+    EXPECT_EQ(grid->Child(0), w.gc->menus.Blocks(*best).button);
+    EXPECT_EQ(grid->Child(1), w.gc->menus.Blocks(*regions[0]).button)
+        << "the others keep their table order";
+    EXPECT_EQ(grid->Child(2), w.gc->menus.Blocks(*regions[1]).button);
+    auto texts =
+        w.gc->menus.Blocks(*best).button->GetInChildren<engine::Text>(engine::Hidden::Include);
     EXPECT_EQ(texts[1]->text, w.gc->records.PercentBadgeText(1.f));
-    auto untried = regions[0]->button->GetInChildren<engine::Text>(engine::Hidden::Include);
+    auto untried = w.gc->menus.Blocks(*regions[0])
+                       .button->GetInChildren<engine::Text>(engine::Hidden::Include);
     EXPECT_TRUE(untried[1]->text.empty());
 }
 

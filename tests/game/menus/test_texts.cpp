@@ -5,6 +5,7 @@
 
 #include "engine/Components.h"
 #include "engine/Scroll.h"
+#include "game/map/MapInstance.h"
 #include "game/menus/InterfaceSteps.h"
 #include "game/menus/TextsGameTranslations.h"
 #include "game/ui/InterfaceHelpers.h"
@@ -164,17 +165,19 @@ TEST(GeneratedPages, RegionPagesAndBlocks) {
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Child(1)->ActiveSelf()) << "one group shows no group picture";
     Region* first = rg.regionGroups[0][0];
-    ASSERT_NE(first->button, nullptr);
-    EXPECT_EQ(first->button->Child(0)->name, "m3_" + first->Code() + "_RegionBlock_Body");
-    EXPECT_EQ(GetCodeFromObjName(first->button->Child(0)->Child(3)->name), first->Code());
-    EXPECT_EQ(first->pageOneButton, nullptr);
+    ASSERT_NE(one.gc->menus.Blocks(*first).button, nullptr);
+    EXPECT_EQ(one.gc->menus.Blocks(*first).button->Child(0)->name,
+              "m3_" + first->Code() + "_RegionBlock_Body");
+    EXPECT_EQ(GetCodeFromObjName(one.gc->menus.Blocks(*first).button->Child(0)->Child(3)->name),
+              first->Code());
+    EXPECT_EQ(one.gc->menus.Blocks(*first).pageOneButton, nullptr);
 
     MenuWorld two("states", 1.0f); // an overview page and group pages
     auto& rg2 = *two.content;
     ASSERT_GT(rg2.regionGroups.size(), 1u);
     EXPECT_FALSE(Shown(two, "m3_HighScore"));
-    EXPECT_NE(rg2.regionGroups[0][0]->pageOneButton, nullptr);
-    EXPECT_NE(rg2.regionGroups[1][0]->button, nullptr);
+    EXPECT_NE(two.gc->menus.Blocks(*rg2.regionGroups[0][0]).pageOneButton, nullptr);
+    EXPECT_NE(two.gc->menus.Blocks(*rg2.regionGroups[1][0]).button, nullptr);
     EXPECT_EQ(two.gc->menus.m3_RegionScoreObjects.size(), rg2.regionGroups.size());
     // Group titles follow the language.
     two.gc->gameTranslations->ChangeLanguage("German");
@@ -188,11 +191,11 @@ TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
     ASSERT_EQ(w.gc->currentMenu, 3);
     Region* region = w.content->regionGroups[0][0];
     const bool before = region->isToBeTested;
-    ASSERT_TRUE(w.hp.Tap(region->button->Child(0)->Child(3)));
+    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).button->Child(0)->Child(3)));
     w.Wait(0.5f);
     EXPECT_EQ(region->isToBeTested, !before);
     EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->records.QuestionNumString(0));
-    auto* body = region->button->Child(0);
+    auto* body = w.gc->menus.Blocks(*region).button->Child(0);
     EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);
 }
 
@@ -207,12 +210,14 @@ TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["m"]->localScale.x, 0.85f);
     EXPECT_EQ(w.gc->mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));
     Region* aa = rg.regionsDict["AA"];
-    ASSERT_NE(aa->locationsQuiz_Map, nullptr);
-    EXPECT_NE(aa->menu_Map, aa->opt1_Map);
-    EXPECT_NE(aa->locationsQuiz_Map->Get<AlphaButton>(), nullptr);
-    EXPECT_FLOAT_EQ(aa->locationsQuiz_Map->Get<engine::Image>()->alphaHitMinimum, 0.1f);
+    engine::Node* aaOnLocations = RegionOverlay(w.gc->map, MapSlot::l, *aa);
+    ASSERT_NE(aaOnLocations, nullptr);
+    EXPECT_NE(RegionOverlay(w.gc->map, MapSlot::m, *aa),
+              RegionOverlay(w.gc->map, MapSlot::o1, *aa));
+    EXPECT_NE(aaOnLocations->Get<AlphaButton>(), nullptr);
+    EXPECT_FLOAT_EQ(aaOnLocations->Get<engine::Image>()->alphaHitMinimum, 0.1f);
     // A collider catches taps on its whole rectangle.
-    auto* regions = aa->locationsQuiz_Map->Parent();
+    auto* regions = aaOnLocations->Parent();
     for (int i = 0; i < regions->ChildCount(); ++i)
         if (regions->Child(i)->name.rfind("Collider_", 0) == 0) {
             EXPECT_EQ(regions->Child(i)->Get<AlphaButton>(), nullptr);
