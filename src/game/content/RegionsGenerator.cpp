@@ -1048,6 +1048,8 @@ ContentStatus RegionsGenerator::BuildContent(const EditionSource& source) {
     AddFinalDifficulty();                                  // step 23
     containsShieldOutlines = !shieldOverlayImages.empty(); // step 27
     containsFlagOutlines = !flagOverlayImages.empty();
+    // The question topics the edition offers, in the selectors' order.
+    questionTopics = Topics::QuestionTopics(containsBirds && containsFlowers, containsShields);
     return CheckMapTemplates();
 }
 

@@ -160,10 +160,8 @@ public:
     engine::Vec3 menu3_MapPos, menu7_MapPos;
     std::optional<float> regionFadeAlpha;
     bool showOceanMapQue = true, showOceanMapAns = true;
-    std::string startLanguage; // decided at start
 
-    std::vector<TopicRef> questionTopics;
-    Texts questionTypeStrings;
+    std::vector<TopicRef> questionTopics; // in the selectors' order
 
     // ---- The data steps, in start order (public so tests can run them one by one) ----
     ContentStatus GenerateImageDictionaries(const AssetSet& assets);

@@ -400,7 +400,6 @@ void GenerateMenu3(MenuState& gc) {
 void SetMenuThreeScrollable(MenuState& gc) {
     auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
-    rg->isMenuThreeScrollable = rg->regionGroups.size() > 1;
     const bool on = rg->isMenuThreeScrollable;
     if (auto* pagerNode = Find(gc, "m3_Scroller_SelectRegions"))
         if (auto* pager = pagerNode->Get<engine::PagedScroller>()) pager->enabled = on;
@@ -537,16 +536,14 @@ void SetQuestionTypeOptions(MenuState& gc) {
             if (look.topic == topic) options.push_back(look);
     options.push_back({"random", "questionMark", nullptr, Kind::QuestionMark, nullptr, nullptr, 0});
 
-    rg->questionTopics.clear();
     gc.questionTypeOptions.clear();
-    rg->questionTypeStrings.clear();
+    gc.questionTypeStrings.clear();
     if (gc.gameTranslations) gc.gameTranslations->questionTypeLabels.clear();
     auto* pagerNode = Find(gc, "m10_Scroller_QuestionType");
     const float pageWidth = pagerNode ? pagerNode->size.x : 800;
     int index = 0;
     for (const Option& o : options) {
-        if (o.topic) rg->questionTopics.push_back(o.topic);
-        rg->questionTypeStrings.push_back(o.key);
+        gc.questionTypeStrings.push_back(o.key);
         auto labels = rg->gameStrings.find(o.key);
         if (gc.gameTranslations)
             gc.gameTranslations->questionTypeLabels.push_back(
@@ -687,10 +684,10 @@ void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     using namespace InterfaceBuild;
     gc.content.regionsGenerator = &rg;   // step 1
     gc.content.languages = rg.languages; // step 4
-    rg.startLanguage = RegionsGenerator::ChooseStartLanguage(
+    const std::string startLanguage = RegionsGenerator::ChooseStartLanguage(
         gc.platform.prefs, gc.content.languages, gc.platform.device); // step 5
-    gc.currentLanguage = rg.startLanguage;
-    gc.pendingCurrentLanguage = rg.startLanguage;
+    gc.currentLanguage = startLanguage;
+    gc.pendingCurrentLanguage = startLanguage;
     Hide(Find(gc, "m9_Question_Image_MapThumbnail")); // step 7
     if (auto* n = Find(gc, "m9_Question_Image_QuestionMark")) n->SetActive(true);
     InitializeFlowerAndShieldOptions(gc); // step 10

@@ -141,6 +141,7 @@ public:
     std::map<std::string, engine::Node*> regionGroupPages;
     std::vector<engine::Node*> m3_RegionScoreObjects;
     std::vector<engine::Node*> questionTypeOptions;
+    Texts questionTypeStrings; // the options' label keys, "random" last
     // A region's blocks on the selection pages: on its group page, and on the first
     // page when there is more than one page.
     struct RegionBlocks {

@@ -267,6 +267,25 @@ TEST(ContentBuild, UnknownKindLetterGivesOwnEmptyKind) {
     EXPECT_FALSE(g.containsCountries);
 }
 
+// The store itself lists the question topics its edition offers; nothing on the screen
+// has to be built first.
+TEST(ContentBuild, QuestionTopicsComeWithTheStore) {
+    auto plain = LoadOk(Fixture("noshields"));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->containsShields);
+    EXPECT_EQ(plain->questionTopics,
+              Topics::QuestionTopics(plain->containsBirds && plain->containsFlowers, false));
+    EXPECT_EQ(
+        std::count(plain->questionTopics.begin(), plain->questionTopics.end(), Topics::shieldImg),
+        0);
+    auto states = LoadOk(Fixture("states"));
+    ASSERT_TRUE(states);
+    EXPECT_EQ(states->questionTopics,
+              Topics::QuestionTopics(states->containsBirds && states->containsFlowers,
+                                     states->containsShields));
+    EXPECT_EQ(states->questionTopics.back(), Topics::twoLetterCode);
+}
+
 TEST(ContentBuild, VocabularyLookups) {
     auto c = LoadOk(Fixture("countries"));
     ASSERT_TRUE(c);

@@ -45,8 +45,10 @@ TEST(MenuFlow, TheStartHandsTheContentAndItsLanguagesToTheGame) {
     ASSERT_EQ(w.gc->regions.size(), w.content->ownedRegions.size());
     for (std::size_t i = 0; i < w.gc->regions.size(); ++i)
         EXPECT_EQ(w.gc->regions[i], w.content->ownedRegions[i].get());
-    EXPECT_EQ(w.gc->currentLanguage, w.content->startLanguage);
-    EXPECT_EQ(w.gc->pendingCurrentLanguage, w.content->startLanguage);
+    const std::string start = RegionsGenerator::ChooseStartLanguage(
+        w.gc->platform.prefs, w.gc->languages, w.gc->platform.device);
+    EXPECT_EQ(w.gc->currentLanguage, start);
+    EXPECT_EQ(w.gc->pendingCurrentLanguage, start);
 }
 
 TEST(MenuFlow, AMapDisplayThatIsNotConnectedFailsLoudly) {

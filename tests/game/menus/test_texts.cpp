@@ -121,7 +121,7 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
     for (const auto& c : cases) {
         MenuWorld w(c.edition, 0.5f);
         auto& rg = *w.content;
-        EXPECT_EQ(rg.questionTypeStrings, c.labels) << c.edition;
+        EXPECT_EQ(w.gc->menus.questionTypeStrings, c.labels) << c.edition;
         ASSERT_EQ(w.gc->menus.questionTypeOptions.size(), c.labels.size());
         EXPECT_EQ(rg.questionTopics.size(), c.labels.size() - 1);
         EXPECT_EQ(w.gc->menus.Scroller(Pager::m10_QuestionType)->PageCount(),
