@@ -24,7 +24,7 @@ public:
         : platform(std::move(platform)),
           quiz(content, this->platform.prefs, this->platform.random, this->platform.sequences),
           records(content, this->platform.prefs, quiz),
-          menus(this->platform, content, quiz, records) {}
+          menus(this->platform, content, quiz, records, maps) {}
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
@@ -37,9 +37,9 @@ public:
     GameContent content;
     QuizState quiz;
     RecordsState records;
+    MapState maps; // the map display's state (game/map)
     MenuState menus;
-    MapState maps;             // the map display (game/map)
-    MapScope map{menus, maps}; // what the map display works on
+    MapScope& map = menus.map; // what the map display works on, as the menus hold it
     QuizScreen quizScreen;     // the multiple-choice screen and the end screen (game/quizscreen)
 
     // The fields by their own names.

@@ -4,6 +4,7 @@
 // Sections: slot lookups · building the lists · bulk hiding · placement · colouring ·
 // the multiple-choice maps.
 #include "game/map/MapInstance.h"
+#include "game/content/RegionsGenerator.h"
 
 #include "engine/Components.h"
 #include "engine/Log.h"
@@ -13,7 +14,6 @@
 #include "game/map/FixedColours.h"
 #include "game/map/MapZoom.h"
 #include "game/map/OutlineThickness.h"
-#include "game/menus/MenuState.h"
 
 #include <cmath>
 #include <numbers>
@@ -37,7 +37,7 @@ std::string CodeInName(const std::string& name) {
 }
 
 engine::Node* FindNode(const MapScope& gc, const std::string& name) {
-    return gc.menus.screenRoot ? gc.menus.screenRoot->Find(name) : nullptr;
+    return gc.screenRoot ? gc.screenRoot->Find(name) : nullptr;
 }
 
 engine::Image* ImageOf(engine::Node* n) {
@@ -66,7 +66,7 @@ engine::PictureRef MakeCircle(const std::string& name) {
 }
 
 void StartSequence(const MapScope& gc, engine::Sequence s, const char* name) {
-    if (gc.menus.platform.sequences) gc.menus.platform.sequences->Start(std::move(s), name);
+    if (gc.platform.sequences) gc.platform.sequences->Start(std::move(s), name);
 }
 
 } // namespace
@@ -109,14 +109,19 @@ engine::Node* RegionOverlay(const MapScope& gc, MapSlot slot, const Region& regi
     return RegionOverlay(gc, slot, region.Code());
 }
 
+engine::Color DesignColor(const MapScope& gc, const std::string& name) {
+    auto it = gc.designColors.find(name);
+    return it != gc.designColors.end() ? it->second : engine::Color{1, 1, 1, 1};
+}
+
 engine::Node* SlotMap(const MapScope& gc, MapSlot slot) {
-    auto it = gc.menus.mapSlotMaps.find(MapSlotId(slot));
-    return it != gc.menus.mapSlotMaps.end() ? it->second : nullptr;
+    auto it = gc.mapSlotMaps.find(MapSlotId(slot));
+    return it != gc.mapSlotMaps.end() ? it->second : nullptr;
 }
 
 engine::Node* SlotRoot(const MapScope& gc, MapSlot slot) {
-    auto it = gc.menus.mapSlotRoots.find(MapSlotId(slot));
-    return it != gc.menus.mapSlotRoots.end() ? it->second : nullptr;
+    auto it = gc.mapSlotRoots.find(MapSlotId(slot));
+    return it != gc.mapSlotRoots.end() ? it->second : nullptr;
 }
 
 // --- Building the lists ----------------------------------------------------------------
@@ -181,12 +186,12 @@ void SetAllAnswerMapsInactive(const MapScope& gc) {
 // --- Placement ---------------------------------------------------------------------------
 
 engine::Color FadedBlack2(const MapScope& gc) {
-    const auto* rg = gc.menus.content.regionsGenerator;
+    const auto* rg = gc.content.regionsGenerator;
     return {0, 0, 0, rg && rg->regionFadeAlpha ? *rg->regionFadeAlpha : 0.1f};
 }
 
 void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
-    const auto* rg = gc.menus.content.regionsGenerator;
+    const auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     constexpr std::array<MapSlot, 4> answers{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
     // Sea backgrounds the edition hides in the quiz.
@@ -196,7 +201,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
     if (!rg->showOceanMapQue)
         if (auto* image = ImageOf(SlotMap(gc, MapSlot::q))) image->enabled = !isQuiz;
 
-    float answerScale = gc.menus.mapScaleMenuSeven, questionScale = gc.menus.mapScaleMenuSeven;
+    float answerScale = gc.maps.mapScaleMenuSeven, questionScale = gc.maps.mapScaleMenuSeven;
     if (isQuiz) {
         static constexpr const char* masks[] = {"q_MC_Option_1_Mask", "q_MC_Option_2_Mask",
                                                 "q_MC_Option_3_Mask", "q_MC_Option_4_Mask"};
@@ -205,8 +210,8 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
                 if (auto* mask = FindNode(gc, masks[k])) root->SetParent(mask);
         if (auto* root = SlotRoot(gc, MapSlot::q))
             if (auto* mask = FindNode(gc, "q_MC_Question_Box_Mask")) root->SetParent(mask);
-        answerScale = gc.menus.mapScaleMCQuizAnswers;
-        questionScale = gc.menus.mapScaleMCQuizQuestions;
+        answerScale = gc.maps.mapScaleMCQuizAnswers;
+        questionScale = gc.maps.mapScaleMCQuizQuestions;
     } else {
         static constexpr const char* masks[] = {
             "m7_Easy_Details_Locations_Mask", "m7_Medium_Details_Locations_Mask",
@@ -227,7 +232,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
         // Darken every region on the five level maps, then undarken each level's regions
         // on its own map and every later one.
         const engine::Color faded = FadedBlack2(gc);
-        for (const Region* region : gc.menus.content.regions) {
+        for (const Region* region : gc.content.regions) {
             std::array<engine::Node*, 5> overlays{};
             for (int k = 0; k < 5; ++k)
                 overlays[static_cast<std::size_t>(k)] =
@@ -246,7 +251,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
                 }
             }
         }
-        const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
+        const engine::Color lightBlue = DesignColor(gc, "lightBlue");
         for (int k = 0; k < 5; ++k) {
             if (k >= rg->numOfLevelsStandard ||
                 k >= static_cast<int>(rg->regionsByDifficulty.size()))
@@ -277,16 +282,16 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
 }
 
 void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) {
-    const auto* rg = gc.menus.content.regionsGenerator;
+    const auto* rg = gc.content.regionsGenerator;
     engine::Node* root = SlotRoot(gc, MapSlot::m);
     if (!rg || !root || rg->regionsByDifficulty.size() < 6) return;
-    float scale = gc.menus.mapScaleMenuThree;
+    float scale = gc.maps.mapScaleMenuThree;
     if (isMenuThree) {
         if (auto* holder = FindNode(gc, "m3_AminoAcidInfo_Map")) root->SetParent(holder);
     } else {
         if (auto* holder = FindNode(gc, "m7_Lvl6_Details_Locations_Mask")) root->SetParent(holder);
         root->SetActive(true);
-        const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
+        const engine::Color lightBlue = DesignColor(gc, "lightBlue");
         for (const Region* region : rg->regionsByDifficulty[5]) {
             engine::Node* o = RegionOverlay(gc, MapSlot::m, *region);
             if (!o) continue;
@@ -297,13 +302,13 @@ void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) 
                 o->SetActive(false);
             }
         }
-        scale = gc.menus.mapScaleMenuSeven;
+        scale = gc.maps.mapScaleMenuSeven;
     }
     root->localScale = {scale, scale};
 }
 
 void ResetAllMapZoomScalesForMenu7(const MapScope& gc) {
-    const auto* rg = gc.menus.content.regionsGenerator;
+    const auto* rg = gc.content.regionsGenerator;
     if (!rg) return;
     for (MapSlot s : {MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4, MapSlot::q, MapSlot::m})
         if (auto* map = SlotMap(gc, s)) {
@@ -319,7 +324,7 @@ void ResetOutlineScaleFactors(const MapScope& gc) {
 }
 
 void ActivateMapQuestionWaterColor(const MapScope& gc) {
-    if (gc.menus.platform.device.productName != "Brisquel") return;
+    if (gc.platform.device.productName != "Brisquel") return;
     engine::Node* mask = FindNode(gc, "q_MC_Question_Box_Mask");
     engine::Node* second = mask ? mask->Child(1) : nullptr;
     if (auto* image = ImageOf(second ? second->Child(0) : nullptr)) image->enabled = true;
@@ -379,8 +384,8 @@ void ShowDetailsMapRegion(const MapScope& gc, const Region& region) {
     SetAllMenuMapsInactive(gc);
     if (engine::Node* overlay = RegionOverlay(gc, MapSlot::m, region)) {
         overlay->SetActive(true);
-        ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
-                             gc.menus.DesignColor("lightBlue"), false, true);
+        ChangeMapRegionColor(gc, overlay, DesignColor(gc, "yellow"), DesignColor(gc, "lightBlue"),
+                             false, true);
     } else {
         engine::Log("details map: no overlay for " + region.Code());
     }
@@ -397,8 +402,8 @@ void ShowQuestionMapRegion(const MapScope& gc, const Region& region) {
         return;
     }
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
-                         gc.menus.DesignColor("lightBlue"), false, true);
+    ChangeMapRegionColor(gc, overlay, DesignColor(gc, "yellow"), DesignColor(gc, "lightBlue"),
+                         false, true);
 }
 
 void ShowOptionMapRegion(const MapScope& gc, int index, const Region& region) {
@@ -412,6 +417,6 @@ void ShowOptionMapRegion(const MapScope& gc, int index, const Region& region) {
         return;
     }
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc, overlay, gc.menus.DesignColor("yellow"),
-                         gc.menus.DesignColor("lightBlue"), false, true);
+    ChangeMapRegionColor(gc, overlay, DesignColor(gc, "yellow"), DesignColor(gc, "lightBlue"),
+                         false, true);
 }

@@ -7,7 +7,10 @@
 #include "engine/Math.h"
 #include "engine/Picture.h"
 #include "engine/Sequence.h"
+#include "engine/Services.h"
+#include "game/content/GameContent.h"
 #include "game/map/TouchTargets.h"
+#include "game/quiz/QuizState.h"
 
 #include <array>
 #include <functional>
@@ -42,6 +45,14 @@ struct MapState {
     // The find-on-the-map question panel's marks.
     engine::PictureRef questionMarkSprite, tickPicture, crossPicture;
 
+    // Scales of the map slots in each place (menu 7's grows by a fifth for a wide map,
+    // which the content start finds when it makes the slots).
+    float mapScaleMenuThree = 0.85f;
+    float mapScaleMenuSeven = 0.875f;
+    float mapScaleLocationsQuiz = 1.65f;
+    float mapScaleMCQuizQuestions = 0.925f;
+    float mapScaleMCQuizAnswers = 0.675f;
+
     // Zoom states, true = zoomed onto the region.
     bool questionZoomState = false;
     bool infoZoomState = false;
@@ -58,20 +69,30 @@ struct MapState {
     bool canClickRegionLocationQuiz = true;
     // Where the latest press on the find-on-the-map map went down (world units).
     engine::Vec2 lastPressPoint;
-    // The end of a find-on-the-map quiz as the quiz screen runs it (clock, records, end
-    // screen); without one the map quiz ends by itself the same way (FindOnMap.cpp).
-    std::function<engine::Sequence()> endOfQuiz;
     // The regions of the find-on-the-map map as touch sees them (TouchTargets.h).
     std::vector<TouchTarget> touchTargets;
 
     std::vector<engine::Node*>& List(MapSlot slot);
 };
 
-class MenuState;
-
-// What the map display works on: the menus (their nodes, and the quiz and content they
-// hold) and its own state. The controller keeps one for the game's life.
+// What the map display works on: the platform, the content and the quiz it shows, its
+// own state, and what it reads of the screen the menus hold (the screen design's root
+// and colours, the map slots the content start makes, the menus' flags it respects).
+// The menus own one and call the map's functions with it.
 struct MapScope {
-    MenuState& menus;
+    engine::Platform& platform;
+    GameContent& content;
+    QuizState& quiz;
     MapState& maps;
+    engine::Node*& screenRoot;
+    const std::map<std::string, engine::Color>& designColors;
+    std::map<std::string, engine::Node*>& mapSlotRoots;
+    std::map<std::string, engine::Node*>& mapSlotMaps;
+    const int& currentMenu;
+    const bool& isQuizRunning;
+    const bool& isShowingAminoAcidInfo;
+    bool& clickedInClickArea; // a press landed in the find-on-the-map tap area
 };
+
+// The screen design's colour `name` (white when the design lacks it).
+engine::Color DesignColor(const MapScope& gc, const std::string& name);

@@ -1,12 +1,12 @@
 // The zoom sequences and the magnifier buttons.
 #include "game/map/MapZoom.h"
+#include "game/content/RegionsGenerator.h"
 
 #include "engine/Components.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/anim/Transitions.h"
 #include "game/map/MapInstance.h"
-#include "game/menus/MenuState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ constexpr std::array<const char*, 4> kOptionMagnifiers{
 constexpr std::array<MapSlot, 4> kAnswerSlots{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
 
 engine::Node* FindNode(const MapScope& gc, const std::string& name) {
-    return gc.menus.screenRoot ? gc.menus.screenRoot->Find(name) : nullptr;
+    return gc.screenRoot ? gc.screenRoot->Find(name) : nullptr;
 }
 
 double Smooth(double t) {
@@ -95,9 +95,9 @@ ZoomVectors GetZoomVectorsByRegion(const MapScope& gc, const Region& region) {
     ZoomVectors v;
     v.closeUpPosition = region.zoomMapPos;
     v.closeUpScale = {region.zoomMapScale, region.zoomMapScale};
-    const auto* rg = gc.menus.content.regionsGenerator;
-    if (!gc.menus.isShowingAminoAcidInfo && gc.menus.quiz.gameType == "Locations" && rg) {
-        const auto group = static_cast<std::size_t>(std::max(0, gc.menus.quiz.currentRegionGroup));
+    const auto* rg = gc.content.regionsGenerator;
+    if (!gc.isShowingAminoAcidInfo && gc.quiz.gameType == "Locations" && rg) {
+        const auto group = static_cast<std::size_t>(std::max(0, gc.quiz.currentRegionGroup));
         if (group < rg->regionGroupZoomOutPositions.size() &&
             group < rg->regionGroupZoomOutScales.size()) {
             const engine::Vec2 p = rg->regionGroupZoomOutPositions[group];
@@ -105,7 +105,7 @@ ZoomVectors GetZoomVectorsByRegion(const MapScope& gc, const Region& region) {
             v.zoomedOutPosition = {p.x, p.y, 0};
             v.zoomedOutScale = {s, s};
         }
-        if (!gc.menus.isQuizRunning && !rg->regionGroupZoomOutPositions.empty() &&
+        if (!gc.isQuizRunning && !rg->regionGroupZoomOutPositions.empty() &&
             !rg->regionGroupZoomOutScales.empty()) {
             const engine::Vec2 p = rg->regionGroupZoomOutPositions[0];
             const float s = rg->regionGroupZoomOutScales[0];
@@ -119,21 +119,21 @@ ZoomVectors GetZoomVectorsByRegion(const MapScope& gc, const Region& region) {
 void InitiateZoomInOut(const MapScope& gc, const Region* thisRegion, engine::Node* mask,
                        engine::Node* magnifyObj, bool isZoomIn, bool isInstant, bool clickedMagnify,
                        float speed) {
-    if (!thisRegion || !mask || !gc.menus.platform.sequences) return;
+    if (!thisRegion || !mask || !gc.platform.sequences) return;
     const ZoomVectors v = GetZoomVectorsByRegion(gc, *thisRegion);
     engine::Vec3 startPos = isZoomIn ? v.zoomedOutPosition : v.closeUpPosition;
     engine::Vec3 endPos = isZoomIn ? v.closeUpPosition : v.zoomedOutPosition;
     float startScale = isZoomIn ? v.zoomedOutScale.x : v.closeUpScale.x;
     const float endScale = isZoomIn ? v.closeUpScale.x : v.zoomedOutScale.x;
-    if (gc.menus.quiz.gameType == "Locations") {
+    if (gc.quiz.gameType == "Locations") {
         // The player may have panned and pinched: start from the view as it is.
         startPos = mask->localPosition;
         startScale = mask->localScale.x;
     }
-    gc.menus.platform.sequences->Start(ZoomImageUnderMask(gc, mask, magnifyObj, startPos, endPos,
-                                                          startScale, endScale, isZoomIn, isInstant,
-                                                          clickedMagnify, speed),
-                                       "ZoomImageUnderMaskIE");
+    gc.platform.sequences->Start(ZoomImageUnderMask(gc, mask, magnifyObj, startPos, endPos,
+                                                    startScale, endScale, isZoomIn, isInstant,
+                                                    clickedMagnify, speed),
+                                 "ZoomImageUnderMaskIE");
 }
 
 engine::Sequence ZoomImageUnderMask(const MapScope& gc, engine::Node* mask,
@@ -143,14 +143,14 @@ engine::Sequence ZoomImageUnderMask(const MapScope& gc, engine::Node* mask,
                                     float speed) {
     if (!clickedMagnify) speed = 1;
     SetMagnifierTaps(magnifyObj, false);
-    auto* runner = gc.menus.platform.sequences;
+    auto* runner = gc.platform.sequences;
     if (isInstant) {
         mask->localScale = {endScale, endScale};
         mask->localPosition = endPos;
     } else {
         if (clickedMagnify && magnifyObj && runner)
             runner->Start(Transitions::ScaleLerp(magnifyObj, 1, 0, 5), "ScaleLerp");
-        if (gc.menus.isQuizRunning) {
+        if (gc.isQuizRunning) {
             if (runner)
                 runner->Start(ScaleLerpDuringQuiz(gc, mask, startScale, endScale, speed),
                               "ScaleLerpDuringQuiz");
@@ -175,7 +175,7 @@ engine::Sequence ScaleLerpDuringQuiz(const MapScope& gc, engine::Node* obj, floa
     for (double t = 0; t < 1.0; co_await engine::NextFrame{}) {
         t += static_cast<double>(engine::FrameTime()) * speed;
         if (t >= 1.0 - 1e-6) t = std::max(t, 1.0);
-        if (!gc.menus.isQuizRunning) co_return;
+        if (!gc.isQuizRunning) co_return;
         const float s = Lerp(startScale, endScale, Smooth(t));
         obj->localScale = {s, s};
     }
@@ -188,7 +188,7 @@ engine::Sequence MoveObjectByVectorDuringQuiz(const MapScope& gc, engine::Node* 
     for (double t = 0; t < 1.0; co_await engine::NextFrame{}) {
         t += static_cast<double>(engine::FrameTime()) * speed;
         if (t >= 1.0 - 1e-6) t = std::max(t, 1.0);
-        if (!gc.menus.isQuizRunning) co_return;
+        if (!gc.isQuizRunning) co_return;
         const double s = Smooth(t);
         obj->localPosition = {Lerp(startPos.x, endPos.x, s), Lerp(startPos.y, endPos.y, s),
                               Lerp(startPos.z, endPos.z, s)};
@@ -197,7 +197,7 @@ engine::Sequence MoveObjectByVectorDuringQuiz(const MapScope& gc, engine::Node* 
 
 void Click_Question_ZoomButton(const MapScope& gc, bool clickedMagnify) {
     gc.maps.questionZoomState = !gc.maps.questionZoomState;
-    InitiateZoomInOut(gc, gc.menus.quiz.question, SlotMap(gc, MapSlot::q),
+    InitiateZoomInOut(gc, gc.quiz.question, SlotMap(gc, MapSlot::q),
                       FindNode(gc, "q_MC_Question_Box_Magnify"), gc.maps.questionZoomState, false,
                       clickedMagnify, 1.5f);
 }
@@ -213,19 +213,19 @@ void Click_Option_ZoomButton(const MapScope& gc, int index) {
     if (index < 0 || index >= 4) return;
     const auto k = static_cast<std::size_t>(index);
     gc.maps.mcOptionZoomState[k] = !gc.maps.mcOptionZoomState[k];
-    InitiateZoomInOut(gc, gc.menus.quiz.MCOptions()[k], SlotMap(gc, kAnswerSlots[k]),
+    InitiateZoomInOut(gc, gc.quiz.MCOptions()[k], SlotMap(gc, kAnswerSlots[k]),
                       FindNode(gc, kOptionMagnifiers[k]), gc.maps.mcOptionZoomState[k], false, true,
                       1.5f);
 }
 
 void ZoomQuestionMapOutInstantly(const MapScope& gc) {
-    InitiateZoomInOut(gc, gc.menus.quiz.question, SlotMap(gc, MapSlot::q),
+    InitiateZoomInOut(gc, gc.quiz.question, SlotMap(gc, MapSlot::q),
                       FindNode(gc, "q_MC_Question_Box_Magnify"), false, true, false, 1.5f);
     gc.maps.questionZoomState = false;
 }
 
 void ResetMagnifications(const MapScope& gc, bool resetToZoomOut, bool isMC) {
-    const auto options = gc.menus.quiz.MCOptions();
+    const auto options = gc.quiz.MCOptions();
     for (std::size_t k = 0; k < 4; ++k)
         InitiateZoomInOut(gc, options[k], SlotMap(gc, kAnswerSlots[k]),
                           FindNode(gc, kOptionMagnifiers[k]), false, resetToZoomOut || isMC, true,
@@ -235,7 +235,7 @@ void ResetMagnifications(const MapScope& gc, bool resetToZoomOut, bool isMC) {
 
 engine::Sequence WaitToZoomMCMap(const MapScope& gc) {
     co_await engine::WaitSeconds{0.15f};
-    const auto options = gc.menus.quiz.MCOptions();
+    const auto options = gc.quiz.MCOptions();
     for (std::size_t k = 0; k < 4; ++k) {
         if (!options[k] || !options[k]->isSmall) continue;
         InitiateZoomInOut(gc, options[k], SlotMap(gc, kAnswerSlots[k]),
@@ -246,7 +246,7 @@ engine::Sequence WaitToZoomMCMap(const MapScope& gc) {
 
 void FadeMCOptionMap(const MapScope& gc, engine::Node* tile, float startFade, float endFade,
                      float speed) {
-    if (!tile || !gc.menus.platform.sequences) return;
+    if (!tile || !gc.platform.sequences) return;
     // The tile's map is the instance under the tile's mask ("q_MC_Option_k_Mask").
     engine::Node* mask = nullptr;
     for (int k = 1; k <= 4 && !mask; ++k)
@@ -255,7 +255,7 @@ void FadeMCOptionMap(const MapScope& gc, engine::Node* tile, float startFade, fl
     for (engine::Image* image : mask->GetInChildren<engine::Image>(engine::Hidden::Skip)) {
         // Invisible elements (tap areas, released overlays) stay invisible.
         if (image->node == mask || !image->enabled || image->color.a <= 0) continue;
-        gc.menus.platform.sequences->Start(
+        gc.platform.sequences->Start(
             Transitions::FadeImageLerp(image->node, startFade, endFade, speed, false, false),
             "FadeImageLerp");
     }

@@ -5,7 +5,6 @@
 
 #include "engine/SceneFile.h"
 #include "game/map/MapState.h"
-#include "game/menus/MenuState.h"
 
 #include <algorithm>
 
@@ -88,7 +87,7 @@ void UpdateOutlineThickness::RemapReferences(const engine::NodeRemap&) {
 // --- RegionOutlineController -------------------------------------------------------------
 
 void RegionOutlineController::Bind(const MapScope& gc) {
-    menus = &gc.menus;
+    currentMenu = &gc.currentMenu;
     thisOutline = nullptr;
     for (engine::Outline* o : node->GetAll<engine::Outline>())
         if (o->kind == engine::OutlineKind::Smooth) thisOutline = o;
@@ -129,7 +128,7 @@ void RegionOutlineController::ChangeBorderLineThickness(float zoomScale) {
 
 void RegionOutlineController::LateUpdate(float) {
     if (!on || !thisOutline) return;
-    const int menu = menus ? menus->currentMenu : 0;
+    const int menu = currentMenu ? *currentMenu : 0;
     if (menu != 0 && menu != 3) {
         on = false;
         thisOutline->enabled = false;

@@ -14,7 +14,6 @@ class BehaviourRegistry;
 #include <vector>
 
 struct MapScope;
-class MenuState;
 
 class UpdateOutlineThickness : public engine::ComponentOf<UpdateOutlineThickness> {
 public:
@@ -38,7 +37,7 @@ public:
 
 class RegionOutlineController : public engine::ComponentOf<RegionOutlineController> {
 public:
-    const MenuState* menus = nullptr; // the menu on show decides which map is zoomed
+    const int* currentMenu = nullptr; // the menu on show decides which map is zoomed
     bool hasCollider = false;
     float scaleFactor = 1;
     float previousFrameScale = 1;

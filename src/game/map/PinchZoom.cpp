@@ -1,8 +1,8 @@
 #include "game/map/PinchZoom.h"
+#include "game/content/RegionsGenerator.h"
 
 #include "engine/Input.h"
 #include "game/map/MapState.h"
-#include "game/menus/MenuState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ void PinchZoom::Bind(const MapScope& gc) {
     scope = &gc;
     thisLayout = node;
     gc.maps.locationsQuizPinchZoom = this;
-    if (const auto* rg = gc.menus.content.regionsGenerator) {
+    if (const auto* rg = gc.content.regionsGenerator) {
         if (rg->mapClampValues.size() >= 4) mapClampValues = rg->mapClampValues;
         hasScaleAdjustClampScale = rg->mapClampValues.size() == 5;
         if (rg->mapMinMaxScale.size() >= 2) {
@@ -35,17 +35,17 @@ engine::Vec2 PinchZoom::ToContainer(engine::Vec2 world) const {
 
 void PinchZoom::Update(float) {
     const MapScope* gc = scope;
-    if (!enabled || !gc || !thisLayout || !gc->menus.quiz.canClickOption) return;
-    engine::Input* in = gc->menus.platform.input;
+    if (!enabled || !gc || !thisLayout || !gc->quiz.canClickOption) return;
+    engine::Input* in = gc->platform.input;
     if (!in) return;
     MapState& ms = gc->maps;
     if (!in->AnyTouch()) {
         ms.canClickRegionLocationQuiz = true;
-        gc->menus.clickedInClickArea = false;
+        gc->clickedInClickArea = false;
         gesture_ = false;
         return;
     }
-    if (!gc->menus.clickedInClickArea) return;
+    if (!gc->clickedInClickArea) return;
     const int n = in->TouchCount();
     const engine::Touch& t0 = in->Touch(0);
     currentScale = thisLayout->localScale.x;
@@ -120,7 +120,7 @@ void PinchZoom::ZoomAbout(engine::Vec2 worldFocus, float factor) {
 
 void PinchZoom::Wheel(engine::Vec2 worldFocus, float notches) {
     const MapScope* gc = scope;
-    if (!enabled || !gc || !gc->menus.quiz.canClickOption) return;
+    if (!enabled || !gc || !gc->quiz.canClickOption) return;
     ZoomAbout(worldFocus, std::exp(notches * wheelStep * zoomSpeed));
 }
 
@@ -162,4 +162,8 @@ void PinchZoom::SetOffset(engine::Vec3 newOffset, float scale) {
     if (scale == 0) return;
     panOffset.x = newOffset.x / scale;
     panOffset.y = newOffset.y / scale;
+}
+
+void SetLocationsPinchZoom(const MapScope& gc, bool enabled) {
+    if (PinchZoom* p = gc.maps.locationsQuizPinchZoom) p->enabled = enabled;
 }

@@ -57,3 +57,6 @@ private:
     void SetScaleClamped(float s);
     bool gesture_ = false;
 };
+
+// Switches the find-on-the-map map's pan and zoom on (its quiz screen shown) or off.
+void SetLocationsPinchZoom(const MapScope& gc, bool enabled);

@@ -3,7 +3,6 @@
 #include "engine/Log.h"
 #include "game/map/MapInstance.h"
 #include "game/map/MapState.h"
-#include "game/menus/MenuState.h"
 
 #include <algorithm>
 #include <cmath>

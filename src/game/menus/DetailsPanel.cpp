@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Scroll.h"
 #include "game/anim/Transitions.h"
+#include "game/map/MapInstance.h"
+#include "game/map/MapZoom.h"
 #include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
@@ -82,7 +84,7 @@ void MenuState::MoreInfoButton(engine::Node* body) {
     engine::Node* magnify = Find(*this, "m3_AminoAcidInfo_Magnify");
     if (magnify) magnify->localScale = region->isSmall ? engine::Vec2{0, 0} : engine::Vec2{1, 1};
     // The details map shows the region alone, zoomed out at once.
-    ShowDetailsMapRegion(*region);
+    ShowDetailsMapRegion(map, *region);
 
     // Texts, in the current language.
     const RegionType* type = region->regionType.get();
@@ -167,7 +169,7 @@ engine::Sequence MenuState::MoreInfoTransition(engine::Node* body, Region* regio
     runner->Start(AminoInfoBackContentsFade(false, 4), "AminoInfoBackContentsFade");
     co_await engine::WaitSeconds{0.2f};
     if (region && region->isSmall && isShowingAminoAcidInfo && lastInfoAminoAcid == region)
-        ZoomDetailsMapOntoRegion();
+        Click_Info_ZoomButton(map, false);
 }
 
 // --- The box transition --------------------------------------------------------------

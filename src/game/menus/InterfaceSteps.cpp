@@ -13,6 +13,9 @@
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
 #include "game/anim/Transitions.h"
+#include "game/map/MapInstance.h"
+#include "game/map/MapZoom.h"
+#include "game/map/OutlineThickness.h"
 #include "game/menus/MenuState.h"
 #include "game/menus/TextsGameTranslations.h"
 #include "game/ui/InterfaceHelpers.h"
@@ -133,7 +136,7 @@ std::unique_ptr<engine::Scene> LoadEditionScene(MenuState& gc, const std::string
     }
     engine::BehaviourRegistry behaviours;
     RegisterInterfaceBehaviours(behaviours);
-    gc.RegisterMapBehaviours(behaviours);
+    RegisterMapBehaviours(behaviours);
     std::set<std::string> names;
     nlohmann::json json;
     int line = 0, column = 0;
@@ -625,7 +628,7 @@ void SetMapSlots(MenuState& gc) {
             if (!checkedAspect) {
                 checkedAspect = true;
                 if (node->size.y > 0 && node->size.x / node->size.y > 1.5f)
-                    gc.mapScaleMenuSeven *= 1.2f;
+                    gc.map.maps.mapScaleMenuSeven *= 1.2f;
             }
             for (int i = 0; i < node->ChildCount(); ++i) {
                 engine::Node* overlay = node->Child(i);
@@ -649,13 +652,13 @@ void SetMapSlots(MenuState& gc) {
         }
         return copy;
     };
-    place("m", "m3_AminoAcidInfo_Map", gc.mapScaleMenuThree);
-    place("q", "m7_Lvl5_Details_Locations_Mask", gc.mapScaleMenuSeven);
-    place("o1", "m7_Easy_Details_Locations_Mask", gc.mapScaleMenuSeven);
-    place("o2", "m7_Medium_Details_Locations_Mask", gc.mapScaleMenuSeven);
-    place("o3", "m7_Hard_Details_Locations_Mask", gc.mapScaleMenuSeven);
-    place("o4", "m7_Hardest_Details_Locations_Mask", gc.mapScaleMenuSeven);
-    if (place("l", "q_Locations_MapBox_Mask", gc.mapScaleLocationsQuiz)) {
+    place("m", "m3_AminoAcidInfo_Map", gc.map.maps.mapScaleMenuThree);
+    place("q", "m7_Lvl5_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
+    place("o1", "m7_Easy_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
+    place("o2", "m7_Medium_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
+    place("o3", "m7_Hard_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
+    place("o4", "m7_Hardest_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
+    if (place("l", "q_Locations_MapBox_Mask", gc.map.maps.mapScaleLocationsQuiz)) {
         engine::Node* map = gc.mapSlotMaps["l"];
         if (auto* image = map ? map->Get<engine::Image>() : nullptr) image->enabled = true;
         if (auto* mask = Find(gc, "q_Locations_MapBox_Mask"))
@@ -696,21 +699,22 @@ void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     SetMenuThreeScrollable(gc);           // step 16
     ChangeSilhouetteImages(gc);           // step 17
     SetMapSlots(gc);                      // step 18
-    if (gc.mapDisplay.slotsBuilt) gc.mapDisplay.slotsBuilt();
+    MapSlotsBuilt(gc.map);
+    ConnectMagnifierButtons(gc.map);
     GenerateLanguageButtons(gc); // step 19
     gc.content.regions.clear();  // step 22
     for (const auto& region : rg.ownedRegions)
         gc.content.regions.push_back(region.get());
-    InitializeMenuExampleImgs(gc);               // step 24
-    gc.InitializeAttributionObjects();           // step 25
-    SetQuestionTypeOptions(gc);                  // step 26
-    gc.SwitchMapsBetweenMenuSevenAndQuiz(false); // step 31
-    gc.UpdateProgressMenuTen();                  // step 32
+    InitializeMenuExampleImgs(gc);                    // step 24
+    gc.InitializeAttributionObjects();                // step 25
+    SetQuestionTypeOptions(gc);                       // step 26
+    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, false); // step 31
+    gc.UpdateProgressMenuTen();                       // step 32
     // The autonomous-communities edition also subtitles name answers (step 33).
     gc.displayRegionSubtitleBelowMC =
         gc.platform.device.applicationIdentifier == "com.Corvane.Mervalis";
-    if (gc.mapDisplay.resetLocationsOutlineScale) // step 34
-        gc.mapDisplay.resetLocationsOutlineScale();
+    if (auto& borders = gc.map.maps.outlineThicknessControllers; borders.size() == 7) // step 34
+        borders.back()->ResetOutlineScaleFactor();
     PlaceMapThumbnail(gc);    // step 35
     gc.InitializeIsSoundOn(); // step 37
     gc.InitializeLanguage();

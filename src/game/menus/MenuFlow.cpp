@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Scroll.h"
 #include "game/anim/Transitions.h"
+#include "game/map/MapInstance.h"
+#include "game/map/PinchZoom.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 
@@ -17,9 +19,9 @@ using menus_detail::Runner;
 using menus_detail::SetActive;
 using menus_detail::SetInteractable;
 
-// A map entry point the controller connected; throws for one it did not.
+// A quiz-screen entry point the controller connected; throws for one it did not.
 template <class F> const F& Connected(const F& call, const char* name) {
-    if (!call) throw std::logic_error(std::string("the map display is not connected: ") + name);
+    if (!call) throw std::logic_error(std::string("the quiz screen is not connected: ") + name);
     return call;
 }
 
@@ -47,16 +49,16 @@ void MenuState::PrepareToShowMenu(int menu) {
     if (menu == 3) UpdateMenu3();
     if (menu == 7) {
         UpdateMenu7();
-        Connected(mapDisplay.resetMenu7MapZooms, "resetMenu7MapZooms")();
+        ResetAllMapZoomScalesForMenu7(map);
     }
 }
 
 engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
     previousMenu = currentMenu;
     if (previousMenu == 0) {
-        SwitchMapsBetweenMenuSevenAndQuiz(false);
+        SwitchMapsBetweenMenuSevenAndQuiz(map, false);
         quiz.currentRegionGroup = 0;
-        SetLocationsPinchZoom(false);
+        SetLocationsPinchZoom(map, false);
     }
     if (IsDetailsPanelOpen()) CloseDetailsPanel();
     if (currentMenu == 2 && !cb && m != 11) {
@@ -87,26 +89,26 @@ engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
     if (m == 0) {
         records.isLevelUp = false;
         if (quiz.gameType == "MC") {
-            SwitchMapsBetweenMenuSevenAndQuiz(true);
+            SwitchMapsBetweenMenuSevenAndQuiz(map, true);
             SetActive(menuNodes.mcLayer, true);
             SetActive(menuNodes.locationsLayer, false);
-            ResetOutlineScaleFactors();
+            ResetOutlineScaleFactors(map);
         } else {
             SetActive(menuNodes.locationsLayer, true);
             SetActive(menuNodes.mcLayer, false);
-            SetLocationsPinchZoom(true);
+            SetLocationsPinchZoom(map, true);
         }
         isQuizRunning = true;
     } else if (m == 3 || m == 7) {
-        ResetOutlineScaleFactors();
+        ResetOutlineScaleFactors(map);
     } else if (m == 4) {
         if (menuNodes.m4_Buttons) menuNodes.m4_Buttons->localPosition = {0, -695, 0};
         ShowRateAppOrMoreApps();
     }
     if (m == 7) {
-        SwitchMapBetweenMenuSevenAndMoreInfo(false);
+        SwitchMapBetweenMenuSevenAndMoreInfo(map, false);
     } else if (previousMenu == 7) {
-        SwitchMapBetweenMenuSevenAndMoreInfo(true);
+        SwitchMapBetweenMenuSevenAndMoreInfo(map, true);
     }
     if (!su) {
         if (auto* runner = Runner(*this))
@@ -369,38 +371,6 @@ engine::Sequence MenuState::Click_StandardQuiz_StartButtonIE() {
 
 void MenuState::StartQuizRun(bool isCustom) {
     Connected(quizScreenCalls.startQuiz, "startQuiz")(isCustom);
-}
-
-// ---- The map display ---------------------------------------------------------
-
-void MenuState::SwitchMapsBetweenMenuSevenAndQuiz(bool toQuiz) {
-    Connected(mapDisplay.switchMapsBetweenMenuSevenAndQuiz,
-              "switchMapsBetweenMenuSevenAndQuiz")(toQuiz);
-}
-
-void MenuState::SwitchMapBetweenMenuSevenAndMoreInfo(bool toMoreInfo) {
-    Connected(mapDisplay.switchMapBetweenMenuSevenAndMoreInfo,
-              "switchMapBetweenMenuSevenAndMoreInfo")(toMoreInfo);
-}
-
-void MenuState::ResetOutlineScaleFactors() {
-    Connected(mapDisplay.resetOutlineScaleFactors, "resetOutlineScaleFactors")();
-}
-
-void MenuState::RegisterMapBehaviours(engine::BehaviourRegistry& registry) {
-    Connected(mapDisplay.registerBehaviours, "registerBehaviours")(registry);
-}
-
-void MenuState::ShowDetailsMapRegion(const Region& region) {
-    Connected(mapDisplay.showDetailsMapRegion, "showDetailsMapRegion")(region);
-}
-
-void MenuState::ZoomDetailsMapOntoRegion() {
-    Connected(mapDisplay.zoomDetailsMapOntoRegion, "zoomDetailsMapOntoRegion")();
-}
-
-void MenuState::SetLocationsPinchZoom(bool enabled) {
-    Connected(mapDisplay.setLocationsPinchZoom, "setLocationsPinchZoom")(enabled);
 }
 
 // ---- The quiz screen -----------------------------------------------------------

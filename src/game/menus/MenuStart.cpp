@@ -72,8 +72,20 @@ void EnsurePager(engine::Node* root, const PagerParts& parts) {
 } // namespace
 
 MenuState::MenuState(engine::Platform& platform, GameContent& content, QuizState& quiz,
-                     RecordsState& records)
-    : platform(platform), content(content), quiz(quiz), records(records) {}
+                     RecordsState& records, MapState& maps)
+    : map{platform,
+          content,
+          quiz,
+          maps,
+          screenRoot,
+          designColors,
+          mapSlotRoots,
+          mapSlotMaps,
+          currentMenu,
+          isQuizRunning,
+          isShowingAminoAcidInfo,
+          clickedInClickArea},
+      platform(platform), content(content), quiz(quiz), records(records) {}
 MenuState::~MenuState() = default;
 
 MenuState::RegionBlocks MenuState::Blocks(const Region& region) const {

@@ -9,6 +9,7 @@
 #include "engine/Services.h"
 #include "game/content/GameContent.h"
 #include "game/content/RegionsGenerator.h"
+#include "game/map/MapState.h"
 #include "game/quiz/QuizState.h"
 #include "game/records/RecordsState.h"
 
@@ -78,7 +79,7 @@ enum class Pager {
 class MenuState {
 public:
     MenuState(engine::Platform& platform, GameContent& content, QuizState& quiz,
-              RecordsState& records);
+              RecordsState& records, MapState& maps);
     ~MenuState();
     MenuState(const MenuState&) = delete;
     MenuState& operator=(const MenuState&) = delete;
@@ -151,13 +152,6 @@ public:
     std::map<const Region*, RegionBlocks> regionBlocks;
     RegionBlocks Blocks(const Region& region) const; // no nodes before the pages are built
     bool isMenuThreeRegionScrollable = true;         // false once a page fits in its frame
-    // Scales of the map slots where the menus place them (menu 7's grows by a fifth for
-    // a wide map); the map display reads them when it moves the slots.
-    float mapScaleMenuThree = 0.85f;
-    float mapScaleMenuSeven = 0.875f;
-    float mapScaleLocationsQuiz = 1.65f;
-    float mapScaleMCQuizQuestions = 0.925f;
-    float mapScaleMCQuizAnswers = 0.675f;
     // Name options carry a subtitle below them (decided at start from the application id).
     bool displayRegionSubtitleBelowMC = false;
     engine::Vec2 size_m3_AminoAcidInfo;
@@ -226,39 +220,9 @@ public:
     void CheckRecordsAtEndOfQuiz();
 
     // --- The map display ---------------------------------------------------------------
-    // It sits above the menus (it works on their nodes and on the quiz), so the menus
-    // reach it through these entry points, which the controller connects at start.
-    // Calling one that is not connected throws: a start that skipped the map is a bug.
-    struct MapDisplay {
-        std::function<void(engine::BehaviourRegistry&)> registerBehaviours;
-        std::function<void()> slotsBuilt; // after the seven slots are made
-        std::function<void(bool toQuiz)> switchMapsBetweenMenuSevenAndQuiz;
-        std::function<void(bool toMoreInfo)> switchMapBetweenMenuSevenAndMoreInfo;
-        std::function<void()> resetOutlineScaleFactors;
-        std::function<void()> resetLocationsOutlineScale;
-        std::function<void()> resetMenu7MapZooms;
-        std::function<void(const Region&)> showDetailsMapRegion;
-        std::function<void()> zoomDetailsMapOntoRegion;
-        std::function<void(bool enabled)> setLocationsPinchZoom;
-        // Starts the find-on-the-map question sequence of a new quiz.
-        std::function<void()> startLocationsQuestions;
-    } mapDisplay;
-    // Map slots between menu 7 and the quiz (true: into the quiz), and slot "m"
-    // between menu 7 and the details panel (true: back to the panel).
-    void SwitchMapsBetweenMenuSevenAndQuiz(bool toQuiz);
-    void SwitchMapBetweenMenuSevenAndMoreInfo(bool toMoreInfo);
-    void ResetOutlineScaleFactors();
-    // The map's own behaviours (outline controllers), registered before the map
-    // template is loaded; names nobody registers load as inert placeholders.
-    void RegisterMapBehaviours(engine::BehaviourRegistry& registry);
-
-    // The details map (slot "m"): the region alone in yellow, zoomed out at once; and
-    // its automatic zoom onto a small region.
-    void ShowDetailsMapRegion(const Region& region);
-    void ZoomDetailsMapOntoRegion();
-
-    // The find-on-the-map map's pan and zoom, on while its quiz screen is shown.
-    void SetLocationsPinchZoom(bool enabled);
+    // The map sits below the menus: they call its functions directly with this scope
+    // (game/map), which reads their screen root, colours, map slots and flags.
+    MapScope map;
 
     // --- The quiz screen ---------------------------------------------------------------
     // The multiple-choice screen and the end screen sit above the menus

@@ -10,6 +10,7 @@
 #include "game/GameController.h"
 #include "game/anim/Transitions.h"
 #include "game/map/MapZoom.h"
+#include "game/quizscreen/FindOnMap.h"
 #include "game/quizscreen/QuizScreen.h"
 
 namespace {
@@ -118,8 +119,6 @@ void ConnectQuizScreen(GameController& gc) {
             StartStandardQuiz(gc);
     };
     calls.endScoreAnimation = [&gc] { return EndScoreTransition(gc); };
-    // The find-on-the-map quiz ends as this screen ends a quiz (with its own pause).
-    gc.maps.endOfQuiz = [&gc] { return EndOfQuiz(gc); };
 }
 
 // --- Start ---------------------------------------------------------------------------------
@@ -171,12 +170,10 @@ void StartQuiz(GameController& gc) {
             gc.menuNodes.m4_PhotoCredits_Button->SetActive(credits);
         gc.isShowingPhotoCredits = credits;
     } else {
-        // The find-on-the-map question sequence is the map display's. It starts before
-        // the screen is shown: its first zoom is the instant whole-map view.
-        if (gc.menus.mapDisplay.startLocationsQuestions)
-            gc.menus.mapDisplay.startLocationsQuestions();
-        else
-            engine::Log("quiz start: the find-on-the-map questions are not connected");
+        // The find-on-the-map question sequence starts before the screen is shown: its
+        // first zoom is the instant whole-map view.
+        if (auto* runner = gc.platform.sequences)
+            runner->Start(NewQuestionLocationsQuiz(gc), "NewQuestionLocationsQuiz");
         gc.menus.StartShowMenu(0, false, false);
         if (gc.menuNodes.m4_PhotoCredits_Button)
             gc.menuNodes.m4_PhotoCredits_Button->SetActive(false);

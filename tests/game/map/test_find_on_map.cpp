@@ -6,11 +6,11 @@
 #include "app/driver/Driver.h"
 #include "engine/Components.h"
 #include "game/GameController.h"
-#include "game/map/FindOnMap.h"
 #include "game/map/FixedColours.h"
 #include "game/map/MapInstance.h"
 #include "game/map/PinchZoom.h"
 #include "game/map/TouchTargets.h"
+#include "game/quizscreen/FindOnMap.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ public:
     // Every region of the map live, as in a quiz over the whole edition.
     void MakeEveryRegionLive() {
         for (const TouchTarget& t : gc().maps.touchTargets) {
-            EnableMapRegionColor(gc().map, t.overlay, true);
+            EnableMapRegionColor(gc(), t.overlay, true);
             EnableMapRegionButton(t.overlay, true);
         }
     }

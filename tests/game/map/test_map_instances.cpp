@@ -79,8 +79,8 @@ TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsT
     SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::o1)->localScale.x, gc.menus.mapScaleMCQuizAnswers);
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.menus.mapScaleMCQuizQuestions);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::o1)->localScale.x, gc.maps.mapScaleMCQuizAnswers);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.maps.mapScaleMCQuizQuestions);
 
     ShowQuestionMapRegion(gc.map, fr);
     int shown = 0;
@@ -95,7 +95,7 @@ TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsT
     SwitchMapsBetweenMenuSevenAndQuiz(gc.map, false);
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::o1)->Parent(), w.Find("m7_Easy_Details_Locations_Mask"));
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("m7_Lvl5_Details_Locations_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.menus.mapScaleMenuSeven);
+    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.maps.mapScaleMenuSeven);
     // France is a level region: on the fifth level map it shows undarkened again.
     EXPECT_FALSE(overlay->ActiveSelf());
 }

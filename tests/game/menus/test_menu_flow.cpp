@@ -51,12 +51,10 @@ TEST(MenuFlow, TheStartHandsTheContentAndItsLanguagesToTheGame) {
     EXPECT_EQ(w.gc->pendingCurrentLanguage, start);
 }
 
-TEST(MenuFlow, AMapDisplayThatIsNotConnectedFailsLoudly) {
+TEST(MenuFlow, AQuizScreenThatIsNotConnectedFailsLoudly) {
     GameController gc{engine::Platform{}};
-    EXPECT_THROW(gc.menus.SwitchMapsBetweenMenuSevenAndQuiz(true), std::logic_error);
-    EXPECT_THROW(gc.menus.ResetOutlineScaleFactors(), std::logic_error);
-    engine::BehaviourRegistry registry;
-    EXPECT_THROW(gc.menus.RegisterMapBehaviours(registry), std::logic_error);
+    EXPECT_THROW(gc.menus.StartQuizRun(false), std::logic_error);
+    EXPECT_THROW(gc.menus.EndScoreAnimation(), std::logic_error);
 }
 
 TEST(MenuFlow, StartUpKeepsTheQuizNodeArraysInOptionOrder) {

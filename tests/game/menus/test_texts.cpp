@@ -205,7 +205,7 @@ TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
     for (const char* id : {"m", "q", "o1", "o2", "o3", "o4", "l"})
         ASSERT_NE(w.gc->mapSlotMaps[id], nullptr) << id;
     // The fixture map is 1600 x 1000 (wider than 1.5): the level-page maps are larger.
-    EXPECT_FLOAT_EQ(w.gc->menus.mapScaleMenuSeven, 0.875f * 1.2f);
+    EXPECT_FLOAT_EQ(w.gc->maps.mapScaleMenuSeven, 0.875f * 1.2f);
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["o1"]->localScale.x, 0.875f * 1.2f);
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["m"]->localScale.x, 0.85f);
     EXPECT_EQ(w.gc->mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));

@@ -10,23 +10,21 @@
 namespace engine {
 class Node;
 }
-struct MapScope;
+class GameController;
 
 // The question sequence, started for the first question and after every answer.
-engine::Sequence NewQuestionLocationsQuiz(const MapScope& gc);
-void EnableMapRegionColor(const MapScope& gc, engine::Node* thisRegionMap, bool isEnable);
+engine::Sequence NewQuestionLocationsQuiz(GameController& gc);
+void EnableMapRegionColor(GameController& gc, engine::Node* thisRegionMap, bool isEnable);
 void EnableMapRegionButton(engine::Node* regionObj, bool setToEnabled);
 // The tap on the map: picks the region by the precise-touch rule from where the finger
 // went down (TouchTargets.h).
-void ClickRegionOnMap(const MapScope& gc);
-void PlayClickRegionAudio(const MapScope& gc);
-void ClickSubmitLocationButton(const MapScope& gc);
-engine::Sequence LocationsAnswerTransition(const MapScope& gc);
+void ClickRegionOnMap(GameController& gc);
+void PlayClickRegionAudio(GameController& gc);
+void ClickSubmitLocationButton(GameController& gc);
+engine::Sequence LocationsAnswerTransition(GameController& gc);
 // Every small-region marker of the find-on-the-map map shows the solid circle in faded
 // light blue. No quiz step uses it.
-void ReplaceFadedWithSolidCircles(const MapScope& gc);
-// Switches the map's pan and zoom on (quiz screen shown for find on the map) or off.
-void SetLocationsPinchZoom(const MapScope& gc, bool enabled);
+void ReplaceFadedWithSolidCircles(GameController& gc);
 // Connects the map's overlays and the submit button; puts the gesture handler and the
 // tap-area keeper on the map node. After MapSlotsBuilt.
-void ConnectFindOnMap(const MapScope& gc);
+void ConnectFindOnMap(GameController& gc);

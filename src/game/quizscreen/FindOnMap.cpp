@@ -1,10 +1,11 @@
 // The find-on-the-map question, tap, submit and feedback sequences.
-#include "game/map/FindOnMap.h"
+#include "game/quizscreen/FindOnMap.h"
 
 #include "engine/Components.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scroll.h"
+#include "game/GameController.h"
 #include "game/anim/Transitions.h"
 #include "game/map/FixedColours.h"
 #include "game/map/MapInstance.h"
@@ -13,15 +14,16 @@
 #include "game/map/PinchZoom.h"
 #include "game/map/TouchTargets.h"
 #include "game/menus/MenuState.h"
+#include "game/quizscreen/QuizScreen.h"
 #include "game/ui/InterfaceHelpers.h"
 
 namespace {
 
-engine::Node* FindNode(const MapScope& gc, const std::string& name) {
+engine::Node* FindNode(GameController& gc, const std::string& name) {
     return gc.menus.screenRoot ? gc.menus.screenRoot->Find(name) : nullptr;
 }
 
-void Start(const MapScope& gc, engine::Sequence s, const char* name) {
+void Start(GameController& gc, engine::Sequence s, const char* name) {
     if (gc.menus.platform.sequences) gc.menus.platform.sequences->Start(std::move(s), name);
 }
 
@@ -41,7 +43,7 @@ std::string TrimEnd(std::string s) {
 
 // The question panel's text: the name, and for a country part its owner on a second,
 // smaller line.
-std::string QuestionText(const MapScope& gc, const Region& region) {
+std::string QuestionText(GameController& gc, const Region& region) {
     std::string name = At(region.regionNames, gc.menus.content.languageIndex);
     if (!region.hasAssociatedRegion) return TrimEnd(name);
     name = TrimEnd(name.substr(0, name.find('(')));
@@ -51,54 +53,41 @@ std::string QuestionText(const MapScope& gc, const Region& region) {
            TrimEnd(At(region.associatedRegion, gc.menus.content.languageIndex)) + ")";
 }
 
-Region* RegionOfNumber(const MapScope& gc, int n) {
+Region* RegionOfNumber(GameController& gc, int n) {
     if (n < 1 || n > static_cast<int>(gc.menus.content.regions.size())) return nullptr;
     return gc.menus.content.regions[static_cast<std::size_t>(n - 1)];
 }
 
-void SetLive(const MapScope& gc, Region* region, bool live) {
+void SetLive(GameController& gc, Region* region, bool live) {
     if (!region) return;
-    engine::Node* o = RegionOverlay(gc, MapSlot::l, *region);
+    engine::Node* o = RegionOverlay(gc.map, MapSlot::l, *region);
     EnableMapRegionColor(gc, o, live);
     EnableMapRegionButton(o, live);
 }
 
-PinchZoom* Pinch(const MapScope& gc) {
+PinchZoom* Pinch(GameController& gc) {
     return gc.maps.locationsQuizPinchZoom;
 }
 
-void ZoomLocations(const MapScope& gc, const Region& region, bool zoomIn, bool instant) {
-    InitiateZoomInOut(gc, &region, SlotMap(gc, MapSlot::l),
+void ZoomLocations(GameController& gc, const Region& region, bool zoomIn, bool instant) {
+    InitiateZoomInOut(gc.map, &region, SlotMap(gc.map, MapSlot::l),
                       FindNode(gc, "q_MC_Option_1_Button_Magnify"), zoomIn, instant, true, 1.5f);
 }
 
-engine::Color Design(const MapScope& gc, const char* name) {
+engine::Color Design(GameController& gc, const char* name) {
     return gc.menus.DesignColor(name);
-}
-
-// After the last answer: clock stopped, records checked, end screen.
-engine::Sequence FinishLocationsQuiz(const MapScope& gc) {
-    gc.menus.quiz.StopTimer();
-    co_await engine::WaitSeconds{0.4f};
-    gc.menus.records.CheckRecordsAtEndOfQuiz();
-    gc.menus.IncreaseNumOfGamesPlayed();
-    gc.menus.SendQuizEventToAnalytics(false);
-    co_await gc.menus.StartShowMenu(4, false, false);
-    gc.menus.quiz.canClickBackButton = true;
-    if (gc.menus.menuNodes.backButton)
-        Start(gc, Transitions::ScaleLerp(gc.menus.menuNodes.backButton, 0, 1, 3.5f), "ScaleLerp");
 }
 
 } // namespace
 
 // --- Live and greyed overlays ------------------------------------------------------------
 
-void EnableMapRegionColor(const MapScope& gc, engine::Node* node, bool isEnable) {
+void EnableMapRegionColor(GameController& gc, engine::Node* node, bool isEnable) {
     if (!node || node->ChildCount() > 1) return;
     auto* own = node->Get<engine::Image>();
     auto* white = node->Get<WhiteCircleController>();
     if (node->ChildCount() == 0) {
-        if (own) own->color = isEnable ? FixedColours::zeroWhite : FadedBlack2(gc);
+        if (own) own->color = isEnable ? FixedColours::zeroWhite : FadedBlack2(gc.map);
         return;
     }
     auto* shape = node->Child(0)->Get<engine::Image>();
@@ -106,7 +95,7 @@ void EnableMapRegionColor(const MapScope& gc, engine::Node* node, bool isEnable)
         own->enabled = isEnable;
         if (isEnable) own->color = Design(gc, "lightBlueFaded");
     }
-    if (shape) shape->color = isEnable ? FixedColours::zeroWhite : FadedBlack2(gc);
+    if (shape) shape->color = isEnable ? FixedColours::zeroWhite : FadedBlack2(gc.map);
     if (white) white->EnableWhiteCircleImage(isEnable);
 }
 
@@ -118,7 +107,7 @@ void EnableMapRegionButton(engine::Node* regionObj, bool setToEnabled) {
 
 // --- The question ------------------------------------------------------------------------
 
-engine::Sequence NewQuestionLocationsQuiz(const MapScope& gc) {
+engine::Sequence NewQuestionLocationsQuiz(GameController& gc) {
     MapState& ms = gc.maps;
     engine::Node* mark = FindNode(gc, "q_Locations_Question_Correct");
     engine::Node* submit = FindNode(gc, "q_Locations_Submit");
@@ -187,24 +176,25 @@ engine::Sequence NewQuestionLocationsQuiz(const MapScope& gc) {
 
 // --- Tapping and submitting --------------------------------------------------------------
 
-void PlayClickRegionAudio(const MapScope& gc) {
+void PlayClickRegionAudio(GameController& gc) {
     if (gc.menus.isSoundOn) gc.menus.PlayClickLocationAudio();
 }
 
-void ClickRegionOnMap(const MapScope& gc) {
+void ClickRegionOnMap(GameController& gc) {
     MapState& ms = gc.maps;
     engine::Input* in = gc.menus.platform.input;
     if (!in || !in->CurrentSelection() || !gc.menus.quiz.canClickOption ||
         !ms.canClickRegionLocationQuiz)
         return;
-    const TouchTarget* target = TargetAtTouch(gc, ms.lastPressPoint);
+    const TouchTarget* target = TargetAtTouch(gc.map, ms.lastPressPoint);
     if (!target) return;
     engine::Node* tapped = target->overlay;
     if (ms.currentRegionNodeOnMap)
-        ChangeMapRegionColor(gc, ms.currentRegionNodeOnMap, FixedColours::zeroWhite,
+        ChangeMapRegionColor(gc.map, ms.currentRegionNodeOnMap, FixedColours::zeroWhite,
                              Design(gc, "lightBlueFaded"), false, false);
     PlayClickRegionAudio(gc);
-    ChangeMapRegionColor(gc, tapped, Design(gc, "yellow"), Design(gc, "lightYellow"), false, true);
+    ChangeMapRegionColor(gc.map, tapped, Design(gc, "yellow"), Design(gc, "lightYellow"), false,
+                         true);
     ms.currentRegionNodeOnMap = tapped;
     ms.currentRegionCodeOnMap = target->code;
     if (!ms.showingSubmitButton) {
@@ -214,7 +204,7 @@ void ClickRegionOnMap(const MapScope& gc) {
     }
 }
 
-void ClickSubmitLocationButton(const MapScope& gc) {
+void ClickSubmitLocationButton(GameController& gc) {
     if (!gc.menus.quiz.canClickOption) return;
     MapState& ms = gc.maps;
     // The button shows only after a tap; a press without a selection does nothing.
@@ -229,7 +219,7 @@ void ClickSubmitLocationButton(const MapScope& gc) {
     Start(gc, LocationsAnswerTransition(gc), "LocationsAnswerTransition");
 }
 
-engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
+engine::Sequence LocationsAnswerTransition(GameController& gc) {
     MapState& ms = gc.maps;
     if (PinchZoom* p = Pinch(gc)) p->Reset(true, {}, 1);
     Region* question = gc.menus.quiz.question;
@@ -244,7 +234,7 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
     if (!tapped && !gc.menus.content.regions.empty()) tapped = gc.menus.content.regions.front();
     const bool right = tapped && tapped->Code() == question->Code();
     engine::Node* tappedNode = ms.currentRegionNodeOnMap;
-    engine::Node* correctNode = RegionOverlay(gc, MapSlot::l, *question);
+    engine::Node* correctNode = RegionOverlay(gc.map, MapSlot::l, *question);
     gc.menus.quiz.UpdateScore(right);
     // The score line above the map counts this answer too, as in multiple choice.
     if (engine::Node* score = FindNode(gc, "q_Score_Text"))
@@ -258,7 +248,7 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
     const engine::Color neutralHighlight = Design(gc, "lightBlueFaded");
     const float panelY = panel ? panel->localPosition.y : 0;
     if (right) {
-        ChangeMapRegionColor(gc, tappedNode, FixedColours::brightGreen,
+        ChangeMapRegionColor(gc.map, tappedNode, FixedColours::brightGreen,
                              FixedColours::lightGreenAlpha, true, true);
         if (markImage) markImage->picture = ms.tickPicture;
         if (mark)
@@ -274,7 +264,7 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
             co_await Transitions::ScaleLerp(panel, 0.9f, 1, 10);
         }
         co_await engine::WaitSeconds{0.02f};
-        ChangeMapRegionColor(gc, tappedNode, FixedColours::zeroWhite, neutralHighlight, true,
+        ChangeMapRegionColor(gc.map, tappedNode, FixedColours::zeroWhite, neutralHighlight, true,
                              false);
         ZoomLocations(gc, *question, false, false);
         if (panel)
@@ -293,10 +283,10 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
                   "ImageColorLerp");
             Start(gc, Transitions::ShakeLerp(panel, 0, 3, 10), "ShakeLerp");
         }
-        ChangeMapRegionColor(gc, tappedNode, FixedColours::brightRed, FixedColours::lightRedAlpha,
-                             true, true);
+        ChangeMapRegionColor(gc.map, tappedNode, FixedColours::brightRed,
+                             FixedColours::lightRedAlpha, true, true);
         co_await engine::WaitSeconds{0.3f};
-        ChangeMapRegionColor(gc, tappedNode, FixedColours::zeroWhite, neutralHighlight, true,
+        ChangeMapRegionColor(gc.map, tappedNode, FixedColours::zeroWhite, neutralHighlight, true,
                              false);
         ZoomLocations(gc, *question, true, false);
         // The overlay holder darkens while the correct region flashes green.
@@ -306,15 +296,15 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
         const engine::Color dark{c.r - 0.125f, c.g - 0.125f, c.b - 0.125f, 1};
         if (holder) Start(gc, Transitions::ImageColorLerp(holder, c, dark, 2), "ImageColorLerp");
         if (correctNode) {
-            ChangeMapRegionColor(gc, correctNode, FixedColours::brightGreen,
+            ChangeMapRegionColor(gc.map, correctNode, FixedColours::brightGreen,
                                  FixedColours::lightGreenAlpha, false, true);
             auto images = correctNode->GetInChildren<engine::Image>(engine::Hidden::Include);
             co_await Transitions::FadeImageLerp(images.back()->node, 0, 1, 2, false, false);
         }
         co_await engine::WaitSeconds{0.5f};
         if (correctNode)
-            ChangeMapRegionColor(gc, correctNode, FixedColours::zeroWhite, neutralHighlight, true,
-                                 false);
+            ChangeMapRegionColor(gc.map, correctNode, FixedColours::zeroWhite, neutralHighlight,
+                                 true, false);
         if (holder) Start(gc, Transitions::ImageColorLerp(holder, dark, c, 2), "ImageColorLerp");
         ZoomLocations(gc, *question, false, false);
         co_await engine::WaitSeconds{0.15f};
@@ -326,17 +316,14 @@ engine::Sequence LocationsAnswerTransition(const MapScope& gc) {
     }
     if (panel) panel->localScale = {1, 1};
     if (gc.menus.quiz.currentQuestionNum >= gc.menus.quiz.numOfQuestions) {
-        if (gc.maps.endOfQuiz)
-            co_await gc.maps.endOfQuiz();
-        else
-            co_await FinishLocationsQuiz(gc);
+        co_await EndOfQuiz(gc); // as the quiz screen ends a quiz, with its own pause
     } else {
         Start(gc, NewQuestionLocationsQuiz(gc), "NewQuestionLocationsQuiz");
     }
 }
 
-void ReplaceFadedWithSolidCircles(const MapScope& gc) {
-    engine::Node* map = SlotMap(gc, MapSlot::l);
+void ReplaceFadedWithSolidCircles(GameController& gc) {
+    engine::Node* map = SlotMap(gc.map, MapSlot::l);
     if (!map) return;
     for (engine::Image* image : map->GetInChildren<engine::Image>(engine::Hidden::Include))
         if (image->node->name.substr(0, image->node->name.find('_')) == "Highlight") {
@@ -345,13 +332,9 @@ void ReplaceFadedWithSolidCircles(const MapScope& gc) {
         }
 }
 
-void SetLocationsPinchZoom(const MapScope& gc, bool enabled) {
-    if (PinchZoom* p = Pinch(gc)) p->enabled = enabled;
-}
-
-void ConnectFindOnMap(const MapScope& gc) {
+void ConnectFindOnMap(GameController& gc) {
     MapState& ms = gc.maps;
-    engine::Node* map = SlotMap(gc, MapSlot::l);
+    engine::Node* map = SlotMap(gc.map, MapSlot::l);
     if (!map) return;
     // The quiz panel's mark pictures, from the screen design.
     if (gc.menus.screenRoot)
@@ -376,11 +359,11 @@ void ConnectFindOnMap(const MapScope& gc) {
     sea->pressPoint = &ms.lastPressPoint;
     auto* pinch = map->Get<PinchZoom>();
     if (!pinch) pinch = map->Add<PinchZoom>();
-    pinch->Bind(gc);
+    pinch->Bind(gc.map);
     // The gesture handler moves the map; the mask's own drag scrolling would fight it.
     if (engine::Node* mask = FindNode(gc, "q_Locations_MapBox_Mask"))
         if (auto* view = mask->Get<engine::ScrollView>()) view->enabled = false;
-    BuildTouchTargets(gc);
+    BuildTouchTargets(gc.map);
     if (engine::Node* submit = FindNode(gc, "q_Locations_Submit"))
         if (auto* b = submit->Get<engine::Button>())
             b->onClick = [&gc] { ClickSubmitLocationButton(gc); };
