@@ -77,12 +77,9 @@ public:
     std::shared_ptr<RegionType> regionType;
     bool isSmall = false;
     std::int32_t difficulty = 0;
-    // The bookkeeping of play: the Custom-quiz selection flags, the fraction of correct
-    // answers under the current topic pair, the last question that asked it.
-    bool isToBeTested = false;
-    bool isToBeTestedPageOne = false;
-    std::int32_t mostRecentQuestionNum = 0;
-    float fractionCorrect = 0;
+    // The region number: its one-based position in RegionNames row order (0 for a
+    // region made outside the edition, such as the quiz's decoy).
+    int number = 0;
     // Where the details and quiz maps zoom onto the region (from the edition).
     engine::Vec3 zoomMapPos;
     float zoomMapScale = 0;

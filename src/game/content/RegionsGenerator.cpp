@@ -503,6 +503,7 @@ ContentStatus RegionsGenerator::GenerateRegion(const std::string& code, int line
     }
 
     regionsDict[code] = region.get();
+    region->number = static_cast<int>(ownedRegions.size()) + 1;
     ownedRegions.push_back(std::move(region));
     return std::nullopt;
 }

@@ -103,7 +103,8 @@ engine::Sequence ToggleRegion(MenuState& gc, engine::Node* toggle) {
     Region* region = RegionOf(*rg, GetCodeFromObjName(toggle->name));
     if (!region) co_return;
     const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
-    const bool selected = firstPage ? region->isToBeTestedPageOne : region->isToBeTested;
+    const bool selected = firstPage ? gc.content.Play(*region).isToBeTestedPageOne
+                                    : gc.content.Play(*region).isToBeTested;
     gc.records.SetAminoAcidActivity(*region, firstPage, !selected);
     InterfaceBuild::DrawBlockActivity(body, !selected, gc);
     if (auto* count = Find(gc, "m3_QuestionNum_Text"))

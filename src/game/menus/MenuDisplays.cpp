@@ -103,15 +103,16 @@ void MenuState::UpdateMenu3() {
     };
     for (Region* r : content.regions) {
         const RegionBlocks blocks = Blocks(*r);
-        badge(blocks.button, r->fractionCorrect);
-        if (several) badge(blocks.pageOneButton, r->fractionCorrect);
+        badge(blocks.button, content.Play(*r).fractionCorrect);
+        if (several) badge(blocks.pageOneButton, content.Play(*r).fractionCorrect);
     }
     // Best-known regions first: moving each to the front in ascending order leaves the
     // page in descending order. Equal fractions are walked in reverse table order so
     // that they keep the table's order on the page.
     std::vector<Region*> sorted(content.regions.rbegin(), content.regions.rend());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](Region* x, Region* y) { return x->fractionCorrect < y->fractionCorrect; });
+    std::stable_sort(sorted.begin(), sorted.end(), [this](Region* x, Region* y) {
+        return content.Play(*x).fractionCorrect < content.Play(*y).fractionCorrect;
+    });
     for (Region* r : sorted) {
         const RegionBlocks blocks = Blocks(*r);
         if (blocks.button) blocks.button->SetAsFirstSibling();
@@ -121,9 +122,10 @@ void MenuState::UpdateMenu3() {
         const RegionBlocks blocks = Blocks(*r);
         if (several && blocks.pageOneButton)
             InterfaceBuild::DrawBlockActivity(blocks.pageOneButton->Child(0),
-                                              r->isToBeTestedPageOne, *this);
+                                              content.Play(*r).isToBeTestedPageOne, *this);
         if (blocks.button)
-            InterfaceBuild::DrawBlockActivity(blocks.button->Child(0), r->isToBeTested, *this);
+            InterfaceBuild::DrawBlockActivity(blocks.button->Child(0),
+                                              content.Play(*r).isToBeTested, *this);
     }
     SetText(Find(*this, "m3_QuestionNum_Text"),
             records.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
@@ -144,8 +146,10 @@ void MenuState::ChangeBoxesFullPageActivity(PageSelection selection) {
     for (Region* r : rg->regionGroups[static_cast<std::size_t>(page)]) {
         engine::Node* block = firstPage ? Blocks(*r).pageOneButton : Blocks(*r).button;
         if (!block) continue;
-        InterfaceBuild::DrawBlockActivity(
-            block->Child(0), firstPage ? r->isToBeTestedPageOne : r->isToBeTested, *this);
+        InterfaceBuild::DrawBlockActivity(block->Child(0),
+                                          firstPage ? content.Play(*r).isToBeTestedPageOne
+                                                    : content.Play(*r).isToBeTested,
+                                          *this);
         // Block, grid, region area, page.
         if (!pageNode && block->Parent() && block->Parent()->Parent())
             pageNode = block->Parent()->Parent()->Parent();

@@ -101,7 +101,8 @@ bool QuizState::GenerateQuestionList() {
         const bool usePageOne = p == 0 && rg->numOfPagesMenuThree > 1;
         for (std::size_t i = 0; i < regions.size(); ++i) {
             const Region* r = regions[i];
-            const bool selected = usePageOne ? r->isToBeTestedPageOne : r->isToBeTested;
+            const bool selected =
+                usePageOne ? content.Play(*r).isToBeTestedPageOne : content.Play(*r).isToBeTested;
             (selected && group.count(r) ? questionList : notQuestionList)
                 .push_back(static_cast<int>(i) + 1);
         }

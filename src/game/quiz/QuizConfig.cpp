@@ -15,8 +15,8 @@ bool HasShields(const RegionsGenerator* rg) {
 }
 } // namespace
 
-QuizState::QuizState(const GameContent& content, engine::PreferenceStore* prefs,
-                     engine::Random* random, engine::SequenceRunner* sequences)
+QuizState::QuizState(GameContent& content, engine::PreferenceStore* prefs, engine::Random* random,
+                     engine::SequenceRunner* sequences)
     : content(content), prefs(prefs), random(random), sequences(sequences) {}
 QuizState::~QuizState() = default;
 

@@ -39,7 +39,7 @@ bool QuizState::AdvanceToNextQuestion() {
     const int number = questionListShuffled[static_cast<std::size_t>(currentQuestionNum - 1)];
     if (number < 1 || number > static_cast<int>(content.regions.size())) return false;
     question = content.regions[static_cast<std::size_t>(number - 1)];
-    question->mostRecentQuestionNum = currentQuestionNum;
+    content.Play(*question).mostRecentQuestionNum = currentQuestionNum;
     return true;
 }
 

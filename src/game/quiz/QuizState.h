@@ -18,7 +18,7 @@ class Region;
 
 class QuizState {
 public:
-    QuizState(const GameContent& content, engine::PreferenceStore* prefs, engine::Random* random,
+    QuizState(GameContent& content, engine::PreferenceStore* prefs, engine::Random* random,
               engine::SequenceRunner* sequences);
     ~QuizState();
     QuizState(const QuizState&) = delete;
@@ -142,7 +142,7 @@ public:
     static float TimerOffsetX(int seconds) { return seconds < 600 ? 0.f : -55.f; }
 
 private:
-    const GameContent& content;
+    GameContent& content; // the regions' play state is written through it
     engine::PreferenceStore* prefs;
     engine::Random* random;
     engine::SequenceRunner* sequences;

@@ -138,7 +138,7 @@ engine::Sequence NewQuestionLocationsQuiz(GameController& gc) {
                                            gc.menus.quiz.currentQuestionNum - 1)]);
         gc.menus.quiz.question = q;
         if (q) {
-            q->mostRecentQuestionNum = gc.menus.quiz.currentQuestionNum;
+            gc.content.Play(*q).mostRecentQuestionNum = gc.menus.quiz.currentQuestionNum;
             if (auto* text = FindNode(gc, "q_Locations_Question_Text"))
                 if (auto* t = text->Get<engine::Text>()) t->text = QuestionText(gc, *q);
         }

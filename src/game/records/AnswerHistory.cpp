@@ -59,7 +59,7 @@ float RecordsState::GetPreviousAnswersPercent(const std::string& ansKey, bool is
 
 void RecordsState::UpdateFractionsCorrect() {
     for (Region* region : content.regions)
-        region->fractionCorrect = GetPreviousAnswersPercent(
+        content.Play(*region).fractionCorrect = GetPreviousAnswersPercent(
             GetPreviousAnsKey(*region, quiz.currentQuestionTopic->topicName,
                               quiz.currentAnswerTopic->topicName),
             IsCountryPart(*region));
@@ -67,8 +67,8 @@ void RecordsState::UpdateFractionsCorrect() {
 
 std::vector<Region*> RecordsState::RegionsByFractionCorrect() const {
     std::vector<Region*> sorted = content.regions;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Region* a, const Region* b) {
-        return a->fractionCorrect < b->fractionCorrect;
+    std::stable_sort(sorted.begin(), sorted.end(), [this](const Region* a, const Region* b) {
+        return content.Play(*a).fractionCorrect < content.Play(*b).fractionCorrect;
     });
     return sorted;
 }
@@ -96,8 +96,9 @@ void RecordsState::GetSelectedAminoAcidsSettings() {
     const bool severalPages =
         content.regionsGenerator && content.regionsGenerator->numOfPagesMenuThree > 1;
     for (Region* region : content.regions) {
-        region->isToBeTested = GetPreviousAminoAcidActivity(*region, false);
-        if (severalPages) region->isToBeTestedPageOne = GetPreviousAminoAcidActivity(*region, true);
+        content.Play(*region).isToBeTested = GetPreviousAminoAcidActivity(*region, false);
+        if (severalPages)
+            content.Play(*region).isToBeTestedPageOne = GetPreviousAminoAcidActivity(*region, true);
     }
 }
 
@@ -105,13 +106,15 @@ void RecordsState::SetAminoAcidActivity(Region& region, bool isFirstPage, bool i
     const bool firstPage = isFirstPage && content.regionsGenerator &&
                            content.regionsGenerator->numOfPagesMenuThree > 1;
     if (prefs) prefs->SetInt(GetPreviousAminoAcidActivityKey(region, firstPage), isActive ? 1 : 0);
-    (firstPage ? region.isToBeTestedPageOne : region.isToBeTested) = isActive;
+    (firstPage ? content.Play(region).isToBeTestedPageOne : content.Play(region).isToBeTested) =
+        isActive;
 }
 
 bool RecordsState::ToggleAminoAcidActivity(Region& region, bool isFirstPage) {
     const bool firstPage = isFirstPage && content.regionsGenerator &&
                            content.regionsGenerator->numOfPagesMenuThree > 1;
-    const bool active = !(firstPage ? region.isToBeTestedPageOne : region.isToBeTested);
+    const bool active =
+        !(firstPage ? content.Play(region).isToBeTestedPageOne : content.Play(region).isToBeTested);
     SetAminoAcidActivity(region, isFirstPage, active);
     return active;
 }
@@ -158,7 +161,7 @@ int RecordsState::SelectedQuestionCount(int page) const {
     const bool firstPage = page == 0 && rg->numOfPagesMenuThree > 1;
     const auto& group = rg->regionGroups[static_cast<std::size_t>(page)];
     return static_cast<int>(std::count_if(group.begin(), group.end(), [&](const Region* r) {
-        return firstPage ? r->isToBeTestedPageOne : r->isToBeTested;
+        return firstPage ? content.Play(*r).isToBeTestedPageOne : content.Play(*r).isToBeTested;
     }));
 }
 

@@ -29,7 +29,7 @@ inline constexpr engine::Color lightGreen{0.6f, 1, 0.5f, 1};
 
 class RecordsState {
 public:
-    RecordsState(const GameContent& content, engine::PreferenceStore* prefs, const QuizState& quiz)
+    RecordsState(GameContent& content, engine::PreferenceStore* prefs, const QuizState& quiz)
         : content(content), prefs(prefs), quiz(quiz) {}
     RecordsState(const RecordsState&) = delete;
     RecordsState& operator=(const RecordsState&) = delete;
@@ -111,7 +111,7 @@ public:
     static std::string GetCodeFromObjName(const std::string& name);
 
 private:
-    const GameContent& content;
+    GameContent& content; // the regions' play state is written through it
     engine::PreferenceStore* prefs;
     const QuizState& quiz;
 };

@@ -96,7 +96,7 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
     EXPECT_LT(page->localScale.x, 1.f) << "the page is pressed";
     EXPECT_GE(page->localScale.x, 0.97f);
     for (Region* r : rg.regionGroups[1]) {
-        EXPECT_FALSE(r->isToBeTested);
+        EXPECT_FALSE(w.gc->content.Play(*r).isToBeTested);
         EXPECT_FLOAT_EQ(w.gc->menus.Blocks(*r).button->Child(0)->Get<engine::Image>()->color.a,
                         0.2f)
             << r->Code();
@@ -111,7 +111,7 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
             << r->Code();
     // The other pages' blocks are untouched.
     for (Region* r : rg.regionGroups[0])
-        EXPECT_TRUE(r->isToBeTestedPageOne) << r->Code();
+        EXPECT_TRUE(w.gc->content.Play(*r).isToBeTestedPageOne) << r->Code();
 }
 
 // Weak spots selects exactly the regions whose history under the topic pair is empty or
@@ -147,7 +147,8 @@ TEST(Menu3, WeakSpotsSelectsTheRegionsToPractise) {
     auto& prefs = w.hp.Prefs();
     for (const Case& c : cases) {
         Region* r = w.content->regionsDict.at(c.code);
-        EXPECT_EQ(r->isToBeTestedPageOne, c.selected) << c.code << " " << c.history;
+        EXPECT_EQ(w.gc->content.Play(*r).isToBeTestedPageOne, c.selected)
+            << c.code << " " << c.history;
         EXPECT_EQ(prefs.GetInt(std::string("flagImg:name:") + c.code + ":SetActive:1", -1),
                   c.selected ? 1 : 0)
             << c.code;

@@ -190,10 +190,10 @@ TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
     w.ChooseOnMenu9(1, 0);
     ASSERT_EQ(w.gc->currentMenu, 3);
     Region* region = w.content->regionGroups[0][0];
-    const bool before = region->isToBeTested;
+    const bool before = w.gc->content.Play(*region).isToBeTested;
     ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).button->Child(0)->Child(3)));
     w.Wait(0.5f);
-    EXPECT_EQ(region->isToBeTested, !before);
+    EXPECT_EQ(w.gc->content.Play(*region).isToBeTested, !before);
     EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->records.QuestionNumString(0));
     auto* body = w.gc->menus.Blocks(*region).button->Child(0);
     EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);

@@ -25,9 +25,9 @@ void StartCustom(TestEdition& ed, const std::vector<int>& selected, TopicRef que
     parts.quiz.currentQuestionTopic = std::move(question);
     parts.quiz.currentAnswerTopic = std::move(answer);
     for (Region* r : parts.content.regions)
-        r->isToBeTested = false;
+        parts.content.Play(*r).isToBeTested = false;
     for (int n : selected)
-        ed.R(n).isToBeTested = true;
+        ed.Play(n).isToBeTested = true;
     ASSERT_TRUE(parts.quiz.GenerateQuestionList());
     parts.quiz.InitializeQuestionParameters();
     parts.quiz.PrepareQuestionTopics(0);

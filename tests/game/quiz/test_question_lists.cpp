@@ -87,8 +87,8 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
     QuizParts& parts = *ed.parts;
     parts.quiz.gameMode = "Custom";
     for (Region* r : parts.content.regions)
-        r->isToBeTested = true;
-    ed.R(5).isToBeTested = false;
+        parts.content.Play(*r).isToBeTested = true;
+    ed.Play(5).isToBeTested = false;
     parts.quiz.currentRegionGroup = 1; // regions 4, 5, 6
     ASSERT_TRUE(parts.quiz.GenerateQuestionList());
     EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{4, 6}));
@@ -99,12 +99,12 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
 
     // The first page of several uses its own flag.
     parts.quiz.currentRegionGroup = 0;
-    ed.R(2).isToBeTestedPageOne = true;
+    ed.Play(2).isToBeTestedPageOne = true;
     ASSERT_TRUE(parts.quiz.GenerateQuestionList());
     EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{2}));
 
     for (Region* r : parts.content.regions)
-        r->isToBeTestedPageOne = false;
+        parts.content.Play(*r).isToBeTestedPageOne = false;
     EXPECT_FALSE(parts.quiz.GenerateQuestionList());
     EXPECT_EQ(parts.quiz.numOfQuestions, 0);
     EXPECT_TRUE(parts.quiz.questionListShuffled.empty());
@@ -116,7 +116,7 @@ TEST(CustomList, RegionOutsideEveryLevelCanBeSelected) {
     shape.levelSizes = {2}; // regions 3 and 4 have difficulty -1
     TestEdition ed(shape);
     ed.parts->quiz.gameMode = "Custom";
-    ed.R(4).isToBeTested = true;
+    ed.Play(4).isToBeTested = true;
     ASSERT_TRUE(ed.parts->quiz.GenerateQuestionList());
     EXPECT_EQ(ed.parts->quiz.questionList, (std::vector<int>{4}));
 }

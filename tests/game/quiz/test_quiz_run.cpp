@@ -41,10 +41,10 @@ TEST(QuizRun, QuestionsAdvanceUntilTheLast) {
     parts.quiz.InitializeQuestionParameters();
     ASSERT_TRUE(parts.quiz.AdvanceToNextQuestion());
     EXPECT_EQ(parts.quiz.question, &ed.R(4));
-    EXPECT_EQ(ed.R(4).mostRecentQuestionNum, 1);
+    EXPECT_EQ(ed.Play(4).mostRecentQuestionNum, 1);
     ASSERT_TRUE(parts.quiz.AdvanceToNextQuestion());
     EXPECT_EQ(parts.quiz.question, &ed.R(2));
-    EXPECT_EQ(ed.R(2).mostRecentQuestionNum, 2);
+    EXPECT_EQ(ed.Play(2).mostRecentQuestionNum, 2);
     EXPECT_FALSE(parts.quiz.AdvanceToNextQuestion());
     EXPECT_EQ(parts.quiz.question, &ed.R(2));
 }

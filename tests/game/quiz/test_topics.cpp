@@ -200,8 +200,8 @@ TEST(Configuration, MenuTwoChoiceStoresThePairAndLoadsItsSelection) {
     EXPECT_EQ(ed.parts->quiz.currentAnswerTopic, Topics::capitalName);
     EXPECT_EQ(ed.prefs.GetString("currentQuestionType"), "flagImg");
     EXPECT_EQ(ed.prefs.GetString("currentAnswerType"), "capitalName");
-    EXPECT_FALSE(ed.R(1).isToBeTested);
-    EXPECT_TRUE(ed.R(2).isToBeTested);
+    EXPECT_FALSE(ed.Play(1).isToBeTested);
+    EXPECT_TRUE(ed.Play(2).isToBeTested);
 }
 
 TEST(Configuration, SetQuizParameters) {

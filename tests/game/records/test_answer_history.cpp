@@ -55,9 +55,9 @@ TEST(AnswerHistory, NeverAnsweredRegions) {
     parts.quiz.currentAnswerTopic = Topics::regionName;
     ed.prefs.SetFloat("flagImg:name:" + RegionCode(2) + ":Ans~float~5", 0.75f);
     parts.records.UpdateFractionsCorrect();
-    EXPECT_EQ(ed.R(1).fractionCorrect, -1.f);
-    EXPECT_EQ(ed.R(2).fractionCorrect, -2.f);
-    EXPECT_EQ(ed.R(3).fractionCorrect, 0.75f);
+    EXPECT_EQ(ed.Play(1).fractionCorrect, -1.f);
+    EXPECT_EQ(ed.Play(2).fractionCorrect, -2.f);
+    EXPECT_EQ(ed.Play(3).fractionCorrect, 0.75f);
 }
 
 TEST(AnswerHistory, BadgeColoursAndTexts) {
@@ -98,17 +98,17 @@ TEST(Selection, DefaultsAndStoredFlags) {
     ed.prefs.SetInt("mapImg:name:" + RegionCode(0) + ":SetActive:1", 0);
     ed.prefs.SetInt("mapImg:name:" + RegionCode(1) + ":SetActive", 0);
     parts.records.GetSelectedAminoAcidsSettings();
-    EXPECT_FALSE(ed.R(1).isToBeTestedPageOne);
-    EXPECT_TRUE(ed.R(1).isToBeTested);
-    EXPECT_FALSE(ed.R(2).isToBeTested);
-    EXPECT_TRUE(ed.R(2).isToBeTestedPageOne);
-    EXPECT_TRUE(ed.R(5).isToBeTested);
-    EXPECT_FALSE(ed.R(9).isToBeTested) << "a country part starts unselected";
-    EXPECT_FALSE(ed.R(9).isToBeTestedPageOne);
+    EXPECT_FALSE(ed.Play(1).isToBeTestedPageOne);
+    EXPECT_TRUE(ed.Play(1).isToBeTested);
+    EXPECT_FALSE(ed.Play(2).isToBeTested);
+    EXPECT_TRUE(ed.Play(2).isToBeTestedPageOne);
+    EXPECT_TRUE(ed.Play(5).isToBeTested);
+    EXPECT_FALSE(ed.Play(9).isToBeTested) << "a country part starts unselected";
+    EXPECT_FALSE(ed.Play(9).isToBeTestedPageOne);
     // Another topic pair has its own flags.
     parts.quiz.currentQuestionTopic = Topics::flagImg;
     parts.records.GetSelectedAminoAcidsSettings();
-    EXPECT_TRUE(ed.R(2).isToBeTested);
+    EXPECT_TRUE(ed.Play(2).isToBeTested);
 }
 
 TEST(Selection, SelectAllAndDeselectAllStoreOnlyThatPage) {
@@ -146,8 +146,8 @@ TEST(Selection, ToggleFlipsAndStores) {
     EXPECT_TRUE(parts.records.ToggleAminoAcidActivity(ed.R(4), false));
     EXPECT_EQ(ed.prefs.GetInt("mapImg:name:" + RegionCode(3) + ":SetActive", -1), 1);
     EXPECT_FALSE(parts.records.ToggleAminoAcidActivity(ed.R(1), true));
-    EXPECT_FALSE(ed.R(1).isToBeTestedPageOne);
-    EXPECT_TRUE(ed.R(1).isToBeTested);
+    EXPECT_FALSE(ed.Play(1).isToBeTestedPageOne);
+    EXPECT_TRUE(ed.Play(1).isToBeTested);
 }
 
 TEST(Selection, CodeFromNodeName) {
@@ -161,11 +161,12 @@ TEST(AnswerHistory, BlocksOrderByFraction) {
     QuizParts& parts = *ed.parts;
     const std::vector<float> fractions{0.5f, -1.f, 1.f, -2.f, 0.5f, 0.f, -1.f, 0.2f, 0.9f, 1.f};
     for (std::size_t i = 0; i < fractions.size(); ++i)
-        parts.content.regions[i]->fractionCorrect = fractions[i];
+        parts.content.Play(*parts.content.regions[i]).fractionCorrect = fractions[i];
     const auto sorted = parts.records.RegionsByFractionCorrect();
     ASSERT_EQ(sorted.size(), fractions.size());
     for (std::size_t i = 1; i < sorted.size(); ++i)
-        EXPECT_LE(sorted[i - 1]->fractionCorrect, sorted[i]->fractionCorrect);
+        EXPECT_LE(parts.content.Play(*sorted[i - 1]).fractionCorrect,
+                  parts.content.Play(*sorted[i]).fractionCorrect);
     EXPECT_EQ(sorted.front(), &ed.R(4)) << "never-answered country parts end up last";
 }
 
@@ -177,6 +178,6 @@ TEST(Selection, OnePageUsesThePlainFlag) {
     parts.records.SetPageActivity(0, false);
     EXPECT_TRUE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive"));
     EXPECT_FALSE(ed.prefs.HasKey("mapImg:name:" + RegionCode(0) + ":SetActive:1"));
-    EXPECT_FALSE(ed.R(1).isToBeTested);
+    EXPECT_FALSE(ed.Play(1).isToBeTested);
     EXPECT_EQ(parts.records.SelectedQuestionCount(0), 0);
 }

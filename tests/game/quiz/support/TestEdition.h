@@ -163,6 +163,7 @@ struct TestEdition {
                 region->officialFlower = flower;
             }
             region->regionType = rg.gameRegionType;
+            region->number = i + 1;
             region->difficulty = -1;
             rg.regionsDict[code] = region.get();
             parts->content.regions.push_back(region.get());
@@ -206,6 +207,8 @@ struct TestEdition {
         rg.gameStrings["newHighScore"] = perLanguage("New high score!  ");
     }
 
+    // The play state of region `number` (selection flags, fraction, last question).
+    RegionPlay& Play(int number) { return parts->content.Play(R(number)); }
     Region& R(int number) { return *parts->content.regions[static_cast<std::size_t>(number - 1)]; }
 };
 
