@@ -17,6 +17,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scroll.h"
 #include "game/GameController.h"
+#include "game/map/MapInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,8 @@ struct Monkey {
         if (!game) throw std::runtime_error(error);
         driver = std::make_unique<driver::Driver>(session, game->hooks.get(), out);
         for (const Region* r : game->controller->regions)
-            if (r && r->locationsQuiz_Map) regionCodes.push_back(r->Code());
+            if (r && RegionOverlay(game->controller->map, MapSlot::l, *r))
+                regionCodes.push_back(r->Code());
     }
     static app::SessionConfig Config(unsigned seed, const std::string& edition) {
         app::SessionConfig c;

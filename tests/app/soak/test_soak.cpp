@@ -16,6 +16,7 @@
 #include "app/driver/Driver.h"
 #include "engine/Node.h"
 #include "game/GameController.h"
+#include "game/map/MapInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ public:
         if (!game_) throw std::runtime_error(error);
         driver_ = std::make_unique<driver::Driver>(*session_, game_->hooks.get(), out_);
         for (const Region* r : game_->controller->regions)
-            if (r && r->locationsQuiz_Map) codes_.push_back(r->Code());
+            if (r && RegionOverlay(game_->controller->map, MapSlot::l, *r))
+                codes_.push_back(r->Code());
         std::filesystem::create_directories(kShots);
     }
 
