@@ -173,11 +173,13 @@ void QuizState::AssignMultipleChoiceOptions() {
 
     std::array<Region**, 6> slots{&mcOption1, &mcOption2, &mcOption3,
                                   &mcOption4, &mcOption5, &mcOption6};
-    const int layoutCount = numOfMCOptions;
     numOfMCOptions = static_cast<int>(options.size());
     for (std::size_t i = 0; i < options.size() && i < slots.size(); ++i)
         *slots[i] = options[i];
-    // The slots past the options found stay empty; the quiz screen hides them.
-    for (int i = numOfMCOptions; i < layoutCount && i < 6; ++i)
-        *slots[static_cast<std::size_t>(i)] = nullptr;
+    // Every slot past the options found is emptied, not only those of this layout: a
+    // four-option question after a six-option one would otherwise leave slots 5 and 6
+    // on the regions before, the replaced decoy among them, and the next six-option
+    // layout shows those slots before its options are drawn.
+    for (std::size_t i = options.size(); i < slots.size(); ++i)
+        *slots[i] = nullptr;
 }

@@ -61,6 +61,26 @@ TEST(Options, TwoSelectedRegionsWithACapitalAnswer) {
     EXPECT_EQ(parts.quiz.decoyRegion->capital->names, parts.quiz.question->capital->redHerrings);
 }
 
+TEST(Options, AFourOptionQuestionEmptiesSlotsFiveAndSix) {
+    // After a six-option question the decoy may sit in slot 5 or 6; the next question
+    // replaces the decoy, so a slot left on it would point at a region that is gone.
+    QuietLog quiet;
+    EditionShape shape;
+    shape.regionCount = 10;
+    TestEdition ed(shape);
+    QuizParts& parts = *ed.parts;
+    StartCustom(ed, {1, 2, 3, 4, 5, 6, 7}, Topics::regionName, Topics::capitalName);
+    parts.quiz.AssignMultipleChoiceOptions();
+    ASSERT_EQ(parts.quiz.numOfMCOptions, 6);
+    parts.quiz.currentAnswerTopic = Topics::mapImg;
+    parts.quiz.numOfMCOptions = 4;
+    parts.quiz.AssignMultipleChoiceOptions();
+    ASSERT_EQ(parts.quiz.numOfMCOptions, 4);
+    const auto all = parts.quiz.MCOptions();
+    EXPECT_EQ(all[4], nullptr);
+    EXPECT_EQ(all[5], nullptr);
+}
+
 TEST(Options, MapAnswerWithThreeRegionsShowsFourMaps) {
     QuietLog quiet;
     TestEdition ed(EditionShape{});
