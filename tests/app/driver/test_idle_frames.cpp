@@ -1,9 +1,7 @@
 // Scene tests of idle frames on the shipped game: a menu on which nothing moves draws no
 // frame at all (print frames counts them), the next change is drawn at once, and the
 // background's drift alone is drawn at the ambient pace of 30 frames a second.
-#include "app/GameStart.h"
-#include "app/Session.h"
-#include "app/driver/Driver.h"
+#include "GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -12,48 +10,17 @@
 
 namespace {
 
-class IdleScene {
+class IdleScene : public GameScene {
 public:
     // A device with `memoryMB` of memory: at 1024 MB or less the background stands still.
-    explicit IdleScene(int memoryMB) {
-        app::SessionConfig c;
-        c.seed = 3;
-        c.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
-        c.fontDir = GEOQUIZ_ROOT "/assets/fonts";
-        session_ = std::make_unique<app::Session>(c);
-        session_->Headless().device.systemMemoryMB = memoryMB;
-        app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
-                             GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
-        std::string error;
-        game_ = app::StartGame(session_->Headless().Services(), *session_->Root(), paths, error);
-        if (!game_) ADD_FAILURE() << error;
-        driver_ = std::make_unique<driver::Driver>(*session_, game_ ? game_->hooks.get() : nullptr,
-                                                   out_, driver::DriverOptions{1.0f / 60});
-    }
-    ~IdleScene() {
-        driver_.reset();
-        game_.reset();
-        session_.reset();
-    }
-    std::string Run(const std::string& line) {
-        out_.str("");
-        out_.clear();
-        driver::Outcome o = driver_->RunLine(line);
-        EXPECT_NE(o.kind, driver::Outcome::Kind::Error) << line << ": " << o.reason;
-        return out_.str();
-    }
+    explicit IdleScene(int memoryMB) : GameScene({.seed = 3, .memoryMB = memoryMB}) {}
+
     // Frames drawn over `seconds` from now, as the driver counts them.
     std::string DrawnOver(double seconds) {
         Run("print frames");
         Run("wait " + std::to_string(seconds));
         return Run("print frames");
     }
-
-private:
-    std::ostringstream out_;
-    std::unique_ptr<app::Session> session_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<driver::Driver> driver_;
 };
 
 TEST(IdleFrames, MenusOnWhichNothingMovesDrawNoFrames) {

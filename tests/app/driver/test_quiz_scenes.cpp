@@ -2,9 +2,7 @@
 // credits' deed pages on a fixture edition, the default one's flags having none),
 // played through the headless driver's commands (keys and taps through the input path,
 // answers read with print question / print options), timed by the simulated clock.
-#include "app/GameStart.h"
-#include "app/Session.h"
-#include "app/driver/Driver.h"
+#include "GameScene.h"
 #include "engine/Components.h"
 #include "game/GameController.h"
 #include "game/menus/InterfaceSteps.h"
@@ -19,40 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuizScene {
+class QuizScene : public GameScene {
 public:
     explicit QuizScene(const std::string& prefsFile = {}, float dt = 1.0f / 60.0f,
                        std::uint32_t seed = 7,
                        const std::string& edition = GEOQUIZ_ROOT "/editions/europe")
-        : dt_(dt) {
-        app::SessionConfig c;
-        c.prefsFile = prefsFile;
-        c.seed = seed;
-        c.dt = dt;
-        c.pictureDirs = {GEOQUIZ_ROOT "/assets", edition};
-        c.fontDir = GEOQUIZ_ROOT "/assets/fonts";
-        session_ = std::make_unique<app::Session>(c);
-        app::GamePaths paths{GEOQUIZ_ROOT "/assets", edition,
-                             GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
-        std::string error;
-        game_ = app::StartGame(session_->Headless().Services(), *session_->Root(), paths, error);
-        if (!game_) ADD_FAILURE() << error;
-        driver_ = std::make_unique<driver::Driver>(*session_, game_ ? game_->hooks.get() : nullptr,
-                                                   out_, driver::DriverOptions{dt});
-    }
-    ~QuizScene() {
-        driver_.reset();
-        game_.reset();
-        session_.reset();
+        : GameScene({.prefsFile = prefsFile, .dt = dt, .seed = seed, .edition = edition}), dt_(dt) {
     }
 
-    std::string Run(const std::string& line) {
-        out_.str("");
-        out_.clear();
-        driver::Outcome o = driver_->RunLine(line);
-        EXPECT_NE(o.kind, driver::Outcome::Kind::Error) << line << ": " << o.reason;
-        return out_.str();
-    }
     GameController& gc() { return *game_->controller; }
     engine::Node* Find(const std::string& name) { return session_->Root()->Find(name); }
     double Now() const { return driver_->SimulatedSeconds(); }
@@ -131,10 +103,6 @@ public:
 
 private:
     float dt_;
-    std::ostringstream out_;
-    std::unique_ptr<app::Session> session_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<driver::Driver> driver_;
 };
 
 // Menu-10 pages of the default edition.

@@ -1,9 +1,7 @@
 // Find on the map, played through the headless driver on the shipped game and the
 // default edition: a whole quiz, the feedback zoom, moving the selection, drags and
 // pinches that must not select, and precise touch for the smallest states.
-#include "app/GameStart.h"
-#include "app/Session.h"
-#include "app/driver/Driver.h"
+#include "../../app/driver/GameScene.h"
 #include "engine/Components.h"
 #include "game/GameController.h"
 #include "game/map/FixedColours.h"
@@ -22,36 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FindScene {
+class FindScene : public GameScene {
 public:
-    explicit FindScene(const std::string& prefsFile = {}) {
-        app::SessionConfig c;
-        c.prefsFile = prefsFile;
-        c.seed = 5;
-        c.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
-        c.fontDir = GEOQUIZ_ROOT "/assets/fonts";
-        session_ = std::make_unique<app::Session>(c);
-        app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
-                             GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
-        std::string error;
-        game_ = app::StartGame(session_->Headless().Services(), *session_->Root(), paths, error);
-        if (!game_) ADD_FAILURE() << error;
-        driver_ = std::make_unique<driver::Driver>(*session_, game_ ? game_->hooks.get() : nullptr,
-                                                   out_, driver::DriverOptions{1.0f / 60.0f});
-    }
-    ~FindScene() {
-        driver_.reset();
-        game_.reset();
-        session_.reset();
-    }
+    explicit FindScene(const std::string& prefsFile = {})
+        : GameScene({.prefsFile = prefsFile, .seed = 5}) {}
 
-    std::string Run(const std::string& line) {
-        out_.str("");
-        out_.clear();
-        driver::Outcome o = driver_->RunLine(line);
-        EXPECT_NE(o.kind, driver::Outcome::Kind::Error) << line << ": " << o.reason;
-        return out_.str();
-    }
     GameController& gc() { return *game_->controller; }
     engine::Input& Input() { return session_->GetInput(); }
     double Now() const { return driver_->SimulatedSeconds(); }
@@ -163,11 +136,6 @@ private:
         }
         return best;
     }
-
-    std::ostringstream out_;
-    std::unique_ptr<app::Session> session_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<driver::Driver> driver_;
 };
 
 fs::path TempDir(const std::string& name) {
