@@ -80,7 +80,7 @@ std::optional<std::vector<engine::UsageEvent>> Session::Events() const {
     // With a usage-event file instead of the recorder there is nothing to list.
     auto* recorder = platform_.RecordedEvents();
     if (!recorder) return std::nullopt;
-    return recorder->events;
+    return std::vector<engine::UsageEvent>(recorder->events.begin(), recorder->events.end());
 }
 
 std::optional<std::vector<std::string>> Session::Sounds() const {
@@ -93,7 +93,14 @@ std::optional<driver::DriverHost::FrameCounts> Session::Frames() const {
 }
 
 std::optional<std::vector<std::string>> Session::Urls() const {
-    return platform_.Urls().opened;
+    const auto& opened = platform_.Urls().opened;
+    return std::vector<std::string>(opened.begin(), opened.end());
+}
+
+driver::DriverHost::DroppedCounts Session::Dropped() const {
+    auto* recorder = platform_.RecordedEvents();
+    return {recorder ? recorder->events.Dropped() : 0, platform_.Audio().plays->Dropped(),
+            platform_.Urls().opened.Dropped()};
 }
 
 std::optional<int> Session::LiveTextures() const {

@@ -58,6 +58,7 @@ public:
     std::optional<std::vector<std::string>> Sounds() const override;
     std::optional<FrameCounts> Frames() const override;
     std::optional<std::vector<std::string>> Urls() const override;
+    DroppedCounts Dropped() const override;
     driver::ScreenshotResult Screenshot(const std::string& file, std::string& error) override;
     // The offscreen renderer's textures: 0 until the first screenshot draws.
     std::optional<int> LiveTextures() const override;

@@ -2,6 +2,7 @@
 // default headless run), and the file-backed one the game ships with.
 #pragma once
 
+#include "engine/RecordLog.h"
 #include "engine/Services.h"
 
 #include <functional>
@@ -43,11 +44,11 @@ private:
     void Put(const std::string& key, Value v);
 };
 
-// Keeps everything in memory and records each change and each flush.
+// Keeps everything in memory and records each change (the newest ones) and each flush.
 class MemoryPreferenceStore : public ValuePreferenceStore {
 public:
-    std::vector<std::string> changes; // "key=<Describe(key)>" or "key deleted", in order
-    int flushes = 0;                  // flushes that had changes to write
+    RecordLog<std::string> changes; // "key=<Describe(key)>" or "key deleted", in order
+    int flushes = 0;                // flushes that had changes to write
     void Flush() override;
 
 protected:

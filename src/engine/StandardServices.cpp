@@ -73,12 +73,12 @@ bool RecordingUrlOpener::Open(const std::string& url) {
 namespace {
 class RecordingPlayer : public AudioPlayer {
 public:
-    explicit RecordingPlayer(std::shared_ptr<std::vector<RecordingAudioDevice::PlayRecord>> plays)
+    explicit RecordingPlayer(std::shared_ptr<RecordLog<RecordingAudioDevice::PlayRecord>> plays)
         : plays_(std::move(plays)) {}
     void Play() override { plays_->push_back({clip ? clip->name : std::string{}, volume}); }
 
 private:
-    std::shared_ptr<std::vector<RecordingAudioDevice::PlayRecord>> plays_;
+    std::shared_ptr<RecordLog<RecordingAudioDevice::PlayRecord>> plays_;
 };
 } // namespace
 

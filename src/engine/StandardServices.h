@@ -3,6 +3,7 @@
 // system-language naming rule. OS-specific ones live in src/platform/.
 #pragma once
 
+#include "engine/RecordLog.h"
 #include "engine/Services.h"
 
 #include <functional>
@@ -20,10 +21,10 @@ struct UsageEvent {
     EventParameters parameters;
 };
 
-// Keeps every event in order.
+// Keeps the newest events in order (RecordLog::kDefaultLimit of them).
 class RecordingUsageEventSink : public UsageEventSink {
 public:
-    std::vector<UsageEvent> events;
+    RecordLog<UsageEvent> events;
     void Send(const std::string& name, const EventParameters& parameters) override {
         events.push_back({name, parameters});
     }
@@ -50,24 +51,25 @@ std::string IsoUtcNow();
 // The current UTC time in a strftime format.
 std::string UtcNow(const char* format);
 
-// Records the addresses it accepts (IsOpenableUrl) and the ones it refuses.
+// Records the newest addresses it accepts (IsOpenableUrl) and the ones it refuses.
 class RecordingUrlOpener : public UrlOpener {
 public:
-    std::vector<std::string> opened;
-    std::vector<std::string> refused;
+    RecordLog<std::string> opened;
+    RecordLog<std::string> refused;
     bool Open(const std::string& url) override;
 };
 
-// Players whose Play appends the clip's name to a list shared by the device.
+// Players whose Play appends the clip's name to a log shared by the device (the newest
+// plays are kept).
 class RecordingAudioDevice : public AudioDevice {
 public:
     struct PlayRecord {
         std::string clip;
         float volume;
     };
-    std::shared_ptr<std::vector<PlayRecord>> plays = std::make_shared<std::vector<PlayRecord>>();
+    std::shared_ptr<RecordLog<PlayRecord>> plays = std::make_shared<RecordLog<PlayRecord>>();
     std::unique_ptr<AudioPlayer> MakePlayer(std::shared_ptr<const AudioClip> clip) override;
-    std::vector<std::string> ClipNames() const; // names of every Play, in order
+    std::vector<std::string> ClipNames() const; // names of the kept plays, in order
 };
 
 // One std::mt19937 for the whole program, seeded from std::random_device unless a

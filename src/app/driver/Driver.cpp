@@ -484,6 +484,7 @@ Outcome Driver::Print(const Command& c) {
     case PrintWhat::Events: {
         auto events = host_.Events();
         if (!events) return Outcome::Error(kNotAvailable);
+        if (auto dropped = host_.Dropped().events) out_ << "events dropped " << dropped << "\n";
         for (const engine::UsageEvent& e : *events) {
             out_ << "event " << e.name;
             for (const auto& [key, value] : e.parameters)
@@ -495,6 +496,7 @@ Outcome Driver::Print(const Command& c) {
     case PrintWhat::Sounds: {
         auto sounds = host_.Sounds();
         if (!sounds) return Outcome::Error(kNotAvailable);
+        if (auto dropped = host_.Dropped().sounds) out_ << "sounds dropped " << dropped << "\n";
         for (const std::string& s : *sounds)
             out_ << "sound " << s << "\n";
         return {};
@@ -511,6 +513,7 @@ Outcome Driver::Print(const Command& c) {
     case PrintWhat::Urls: {
         auto urls = host_.Urls();
         if (!urls) return Outcome::Error(kNotAvailable);
+        if (auto dropped = host_.Dropped().urls) out_ << "urls dropped " << dropped << "\n";
         for (const std::string& u : *urls)
             out_ << "url " << OneLine(u) << "\n";
         return {};

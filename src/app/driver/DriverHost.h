@@ -48,11 +48,17 @@ public:
     virtual std::optional<PagerState> Pager(engine::Node* /*node*/) const { return std::nullopt; }
 
     virtual engine::PreferenceStore* Prefs() { return nullptr; }
-    // What the services recorded so far, in order; nullopt when nothing records them.
+    // What the services recorded so far (the newest entries), in order; nullopt when
+    // nothing records them.
     // Sounds are clip names; urls every address handed to the opener.
     virtual std::optional<std::vector<engine::UsageEvent>> Events() const { return std::nullopt; }
     virtual std::optional<std::vector<std::string>> Sounds() const { return std::nullopt; }
     virtual std::optional<std::vector<std::string>> Urls() const { return std::nullopt; }
+    // The recorders keep their newest entries: how many older ones each let go.
+    struct DroppedCounts {
+        std::uint64_t events = 0, sounds = 0, urls = 0;
+    };
+    virtual DroppedCounts Dropped() const { return {}; }
 
     // Frames the loop drew since it started (a frame in which nothing changed is not
     // drawn), and frames run; nullopt when the backend does not count them.

@@ -83,6 +83,52 @@ TEST(Session, PrintsWhatTheServicesRecorded) {
                      "url https://example.org/credits\n");
 }
 
+// A long automation run: every recorder keeps its newest entries, and the prints say how
+// many older ones went before listing the newest, oldest first.
+TEST(Session, RecordersStayBoundedAndPrintTheNewest) {
+    auto s = Open();
+    engine::Platform p = s->Headless().Services();
+    const int limit = static_cast<int>(engine::RecordLog<std::string>::kDefaultLimit);
+    const int total = 2 * limit + 500;
+    auto clip = std::make_shared<engine::AudioClip>();
+    auto player = p.audio->MakePlayer(clip);
+    for (int i = 0; i < total; ++i) {
+        const std::string n = std::to_string(i);
+        p.events->Send("start", {{"n", n}});
+        clip->name = "Click" + n;
+        player->Play();
+        p.urls->Open("https://example.org/" + n);
+        p.prefs->SetInt("GamesPlayed", i);
+    }
+    auto r = RunOn(*s, "print events\nprint sounds\nprint urls\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream out(r.out);
+    for (const std::string kind : {"event", "sound", "url"}) {
+        std::vector<std::string> lines;
+        std::string line;
+        while (static_cast<int>(lines.size()) < limit + 1 && std::getline(out, line))
+            lines.push_back(line);
+        ASSERT_EQ(static_cast<int>(lines.size()), limit + 1) << kind;
+        EXPECT_EQ(lines.front(), kind + "s dropped " + std::to_string(total - limit));
+        const std::string oldest = std::to_string(total - limit),
+                          newest = std::to_string(total - 1);
+        const std::map<std::string, std::pair<std::string, std::string>> want = {
+            {"event", {"event start n=" + oldest, "event start n=" + newest}},
+            {"sound", {"sound Click" + oldest, "sound Click" + newest}},
+            {"url", {"url https://example.org/" + oldest, "url https://example.org/" + newest}}};
+        EXPECT_EQ(lines[1], want.at(kind).first);
+        EXPECT_EQ(lines.back(), want.at(kind).second);
+    }
+    std::string rest;
+    EXPECT_FALSE(std::getline(out, rest)) << rest;
+    const auto& changes = s->Headless().MemoryPrefs()->changes;
+    EXPECT_EQ(static_cast<int>(changes.size()), limit);
+    EXPECT_EQ(changes.Total(), static_cast<std::uint64_t>(total));
+    EXPECT_EQ(changes.back(), "GamesPlayed=int:" + std::to_string(total - 1));
+    EXPECT_EQ(RunOn(*s, "print pref GamesPlayed\n").out,
+              "pref GamesPlayed int:" + std::to_string(total - 1) + "\n");
+}
+
 TEST(Session, PreferencesLastOnlyWithAFile) {
     auto dir = std::filesystem::temp_directory_path() / "geoquiz_session_test";
     std::filesystem::remove_all(dir);

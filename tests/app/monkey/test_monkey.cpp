@@ -164,7 +164,7 @@ struct Monkey {
     std::set<std::string> answeredKeys;
     std::set<int> answeredQuestions;
     std::map<std::string, std::string> histories;
-    size_t changesSeen = 0;
+    std::uint64_t changesSeen = 0;
     double finishedAt = -1; // simulated time of the last answer of a quiz
     bool endReached = false;
     int quizzesStarted = 0, quizzesFinished = 0, answersRecorded = 0, answersJudged = 0;
@@ -348,8 +348,15 @@ struct Monkey {
     void ReadChanges() {
         auto* prefs = session.Headless().MemoryPrefs();
         if (!prefs) return;
-        for (; changesSeen < prefs->changes.size(); ++changesSeen) {
-            const std::string c = prefs->changes[changesSeen];
+        for (; changesSeen < prefs->changes.Total(); ++changesSeen) {
+            // The log keeps its newest entries; read after every event, it never runs
+            // past one unread.
+            const std::string* kept = prefs->changes.Numbered(changesSeen);
+            if (!kept) {
+                Break("store change " + std::to_string(changesSeen) + " was dropped unread");
+                continue;
+            }
+            const std::string c = *kept;
             const auto eq = c.find('=');
             if (eq == std::string::npos) continue;
             const std::string key = c.substr(0, eq), value = c.substr(eq + 1);

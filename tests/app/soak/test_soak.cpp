@@ -3,13 +3,13 @@
 // (find on the map and multiple choice in turn, every third answer wrong), checks the
 // end score, and goes back to the main menu; every tenth round changes the language
 // and back. After round 10 and after the last, on the main menu, the live nodes, the
-// running sequences and the resident memory are taken, then the region selection of a
-// custom quiz is drawn and the renderer's textures counted: nodes, sequences and
-// textures must be the same, memory flat within 5 % when GEOQUIZ_SOAK_MEMORY=1 (the
-// release build; the sanitizers keep freed memory in quarantine). The same drawing,
-// twice at the start, opens the renderer and fills the caches, so both samples hold
-// them; memory is taken before a sample's drawing, whose frame buffers the allocator
-// may keep.
+// running sequences, the resident memory and the heap in use are taken, then the region
+// selection of a custom quiz is drawn and the renderer's textures counted: nodes,
+// sequences and textures must be the same, memory flat within 5 % when
+// GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers keep freed memory in
+// quarantine). The same drawing, twice at the start, opens the renderer and fills the
+// caches, so both samples hold them; memory is taken before a sample's drawing, whose
+// frame buffers the allocator may keep.
 //   GEOQUIZ_SOAK_ROUNDS=N (50)
 #include "app/GameStart.h"
 #include "app/Session.h"
@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -64,6 +65,13 @@ std::map<std::string, std::string> Fields(const std::string& line) {
     return f;
 }
 
+// The heap in use (small blocks and mapped ones), which the allocator's kept free pages
+// do not blur as they do the resident memory.
+double HeapMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
 // The peak resident memory of the process so far (VmHWM).
 double PeakMiB() {
     std::ifstream status("/proc/self/status");
@@ -77,6 +85,7 @@ struct Sample {
     size_t sequences = 0;
     int textures = -1; // -1: the build has no offscreen renderer
     double mib = 0;
+    double heapMib = 0;
 };
 
 class Soak {
@@ -259,7 +268,7 @@ public:
     // old copy stays alive shows as one texture more).
     Sample Take() {
         Sample s{CountNodes(session_->Root()), session_->Headless().Sequences().RunningCount(), -1,
-                 ResidentMiB()};
+                 ResidentMiB(), HeapMiB()};
         s.textures = DrawSelection();
         return s;
     }
@@ -298,10 +307,11 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
     last = soak.Take();
     std::printf("soak: %d quizzes, %ld answers, %ld frames; after quiz 10: %ld nodes, %zu "
                 "sequences, %d textures, %.1f MiB; after quiz %d: %ld nodes, %zu sequences, %d "
-                "textures, %.1f MiB (%+.2f %%); peak %.1f MiB\n",
+                "textures, %.1f MiB (%+.2f %%); peak %.1f MiB; heap in use %.2f MiB, then "
+                "%.2f MiB\n",
                 rounds, soak.Answers(), soak.Frames(), at10.nodes, at10.sequences, at10.textures,
                 at10.mib, rounds, last.nodes, last.sequences, last.textures, last.mib,
-                100 * (last.mib - at10.mib) / at10.mib, PeakMiB());
+                100 * (last.mib - at10.mib) / at10.mib, PeakMiB(), at10.heapMib, last.heapMib);
     EXPECT_EQ(last.nodes, at10.nodes);
     EXPECT_EQ(last.sequences, at10.sequences);
     EXPECT_EQ(last.textures, at10.textures);

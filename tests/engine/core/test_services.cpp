@@ -75,6 +75,29 @@ TEST(Audio, RecordingPlayersShareOneList) {
     EXPECT_FLOAT_EQ((*device.plays)[0].volume, 0.5f);
 }
 
+TEST(RecordLog, KeepsTheNewestEntriesAndNumbersEveryOne) {
+    RecordLog<int> log(3);
+    for (int i = 0; i < 7; ++i)
+        log.push_back(i);
+    EXPECT_EQ(std::vector<int>(log.begin(), log.end()), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.Total(), 7u);
+    EXPECT_EQ(log.Dropped(), 4u);
+    EXPECT_EQ(log.front(), 4);
+    EXPECT_EQ(log.back(), 6);
+    EXPECT_EQ(log.Numbered(3), nullptr) << "dropped";
+    ASSERT_NE(log.Numbered(4), nullptr);
+    EXPECT_EQ(*log.Numbered(4), 4);
+    EXPECT_EQ(*log.Numbered(6), 6);
+    EXPECT_EQ(log.Numbered(7), nullptr) << "not recorded yet";
+    log.clear();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.Dropped(), 0u);
+    log.push_back(9);
+    ASSERT_NE(log.Numbered(0), nullptr) << "numbering starts again after a clear";
+    EXPECT_EQ(*log.Numbered(0), 9);
+}
+
 TEST(Random, RangeIsHalfOpenAndSeedable) {
     SharedRandom a(42), b(42);
     bool sawMin = false, sawMax = false;
