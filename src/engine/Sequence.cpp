@@ -1,26 +1,59 @@
 // The sequence runner: start order, per-frame stepping, waits, child sequences, stopping.
 // Running sequences are found by id through a hash map and each keeps the list of the
 // sequences waiting for it, so starting, ending and querying cost O(1); ended entries are
-// swept once per frame.
+// swept once per frame and their places reused. A step of a sequence waiting for the next
+// frame reads one cache line of its entry and its coroutine frame, which holds nothing
+// but the entry pointer beside the sequence's own locals.
 #include "engine/Sequence.h"
 
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <new>
 
 namespace engine {
 
 namespace detail {
-struct SequenceEntry {
-    Sequence::Handle handle; // null once the coroutine frame is destroyed
-    std::string name;
+enum class WaitKind : unsigned char { None, Frame, Seconds, Until, Sequence, ForeignSequence };
+
+// One started sequence. What a step reads (the frame, the stamp, the wait, the owner check
+// and a failure) shares the first cache line; the rest is read only when a sequence
+// starts, waits for another or ends, or when some node has died.
+struct alignas(64) SequenceEntry {
+    Sequence::Handle handle;     // null once the coroutine frame is destroyed
+    std::uint64_t stamp = 0;     // frame of the last resume
+    std::uint64_t ownerSeen = 0; // Node::RefDeaths() when the owner was last seen alive
+    double elapsed = 0;          // Seconds: frame time accumulated since the wait began
+    double seconds = 0;          // Seconds: how long to wait
+    std::exception_ptr error;    // thrown by its code and not yet logged
+    WaitKind kind = WaitKind::None;
+    bool woken = false;   // the awaited sequence was stopped: resume at the next step
+    bool done = false;    // ended: finished, failed or stopped
+    bool running = false; // its code is executing right now
+    bool bound = false;   // an owner was given (a null owner then means it is gone)
+
+    NodeRef owner; // the node whose lifetime bounds the sequence
     SequenceRunner* runner = nullptr;
     std::uint64_t id = 0;
-    std::uint64_t stamp = 0;            // frame of the last resume
     std::uint64_t child = 0;            // the child it awaits through co_await Sequence
+    std::uint64_t awaited = 0;          // Sequence: the awaited sequence of this runner
     std::vector<std::uint64_t> waiters; // sequences of this runner awaiting this one
-    bool done = false;                  // ended: finished, failed or stopped
-    bool running = false;               // its code is executing right now
+    SequenceHandle other;               // ForeignSequence: a sequence of another runner, polled
+    std::function<bool()> condition;    // Until
+    std::string name;
+};
+
+// Entries live in blocks the runner keeps until it goes: an entry never moves, a new
+// sequence takes the place of a collected one, and sequences started together lie side
+// by side for the step loop.
+struct EntryBlock {
+    static constexpr std::size_t kEntries = 64;
+    alignas(SequenceEntry) std::byte storage[kEntries * sizeof(SequenceEntry)];
+    SequenceEntry* At(std::size_t i) {
+        return reinterpret_cast<SequenceEntry*>(storage + i * sizeof(SequenceEntry));
+    }
 };
 } // namespace detail
 
@@ -54,6 +87,8 @@ Sequence& Sequence::operator=(Sequence&& o) noexcept {
         if (handle_) handle_.destroy();
         handle_ = o.handle_;
         o.handle_ = {};
+        owner_ = std::move(o.owner_);
+        bound_ = o.bound_;
     }
     return *this;
 }
@@ -64,8 +99,8 @@ Sequence::~Sequence() {
 
 Sequence&& Sequence::BoundTo(Node* node) && {
     if (handle_ && node) {
-        handle_.promise().owner = node->Ref();
-        handle_.promise().bound = true;
+        owner_ = node->Ref();
+        bound_ = true;
     }
     return std::move(*this);
 }
@@ -74,25 +109,29 @@ Sequence&& Sequence::BoundTo(Node* node) && {
 // A stopped sequence that reaches an await simply suspends; it is never resumed again.
 
 using Suspend = Sequence::promise_type::Suspend;
-using Kind = detail::WaitState::Kind;
+using Kind = detail::WaitKind;
+
+void Sequence::promise_type::unhandled_exception() {
+    entry->error = std::current_exception();
+}
 
 Suspend Sequence::promise_type::await_transform(WaitSeconds w) {
-    wait.kind = Kind::Seconds;
-    wait.elapsed = 0;
-    wait.seconds = w.seconds;
+    entry->kind = Kind::Seconds;
+    entry->elapsed = 0;
+    entry->seconds = w.seconds;
     return {};
 }
 
 Suspend Sequence::promise_type::await_transform(NextFrame) {
-    wait.kind = Kind::Frame;
+    entry->kind = Kind::Frame;
     return {};
 }
 
 Suspend Sequence::promise_type::await_transform(WaitUntil w) {
     if (entry->done) return {};
     if (!w.condition || w.condition()) return {true};
-    wait.kind = Kind::Until;
-    wait.condition = std::move(w.condition);
+    entry->kind = Kind::Until;
+    entry->condition = std::move(w.condition);
     return {};
 }
 
@@ -103,8 +142,8 @@ Suspend Sequence::promise_type::await_transform(SequenceHandle h) {
     if (!other || !h.IsRunning()) return {true};
     if (other != self) {
         // Another runner cannot tell us when its sequence ends; ask it every step.
-        wait.kind = Kind::ForeignSequence;
-        wait.other = std::move(h);
+        entry->kind = Kind::ForeignSequence;
+        entry->other = std::move(h);
         return {};
     }
     if (h.id_ == entry->id) {
@@ -112,8 +151,8 @@ Suspend Sequence::promise_type::await_transform(SequenceHandle h) {
         return {true};
     }
     self->Find(h.id_)->waiters.push_back(entry->id);
-    wait.kind = Kind::Sequence;
-    wait.id = h.id_;
+    entry->kind = Kind::Sequence;
+    entry->awaited = h.id_;
     return {};
 }
 
@@ -131,8 +170,8 @@ Suspend Sequence::promise_type::await_transform(Sequence&& child) {
     }
     c->waiters.push_back(entry->id);
     entry->child = c->id;
-    wait.kind = Kind::Sequence;
-    wait.id = c->id;
+    entry->kind = Kind::Sequence;
+    entry->awaited = c->id;
     return {};
 }
 
@@ -164,6 +203,25 @@ SequenceRunner::~SequenceRunner() {
         entries_[i]->done = true;
         DestroyFrame(*entries_[i]);
     }
+    for (Entry* e : entries_)
+        e->~Entry();
+}
+
+SequenceRunner::Entry& SequenceRunner::NewEntry() {
+    if (free_.empty()) {
+        blocks_.emplace_back(new detail::EntryBlock); // left unzeroed: each entry is built in place
+        detail::EntryBlock& b = *blocks_.back();
+        for (std::size_t i = detail::EntryBlock::kEntries; i-- > 0;)
+            free_.push_back(b.At(i)); // taken from the back: in address order
+    }
+    Entry* place = free_.back();
+    free_.pop_back();
+    return *new (place) Entry();
+}
+
+void SequenceRunner::FreeEntry(Entry& e) {
+    e.~Entry();
+    free_.push_back(&e);
 }
 
 SequenceRunner* SequenceRunner::Current() {
@@ -182,21 +240,23 @@ SequenceRunner::Entry* SequenceRunner::Find(std::uint64_t id) const {
 
 SequenceHandle SequenceRunner::Start(Sequence seq, std::string debugName) {
     if (!seq.Valid() || destroying_) return {};
-    auto owned = std::make_unique<Entry>();
-    Entry& e = *owned;
+    Entry& e = NewEntry();
+    e.owner = std::move(seq.owner_);
+    e.bound = seq.bound_;
     e.handle = seq.Release();
     e.name = std::move(debugName);
     e.runner = this;
     e.id = nextId_++;
     e.handle.promise().entry = &e;
-    entries_.push_back(std::move(owned));
+    entries_.push_back(&e);
     running_.emplace(e.id, &e);
     SequenceHandle h{link_, e.id};
     Resume(e);
     // A sequence started from outside any step that ended at once leaves no trace.
-    if (e.done && !stepping_ && !t_current && entries_.back().get() == &e) {
+    if (e.done && !stepping_ && !t_current && entries_.back() == &e) {
         entries_.pop_back();
         --ended_;
+        FreeEntry(e);
     }
     return h;
 }
@@ -206,21 +266,20 @@ SequenceHandle SequenceRunner::Start(Sequence seq, std::string debugName, Node& 
 }
 
 SequenceHandle SequenceRunner::StartChild(Entry& parent, Sequence child) {
-    auto& parentPromise = parent.handle.promise();
-    if (child.Valid() && parentPromise.bound && !child.handle_.promise().bound) {
-        child.handle_.promise().owner = parentPromise.owner;
-        child.handle_.promise().bound = true;
+    if (child.Valid() && parent.bound && !child.bound_) {
+        child.owner_ = parent.owner;
+        child.bound_ = true;
     }
     return Start(std::move(child), parent.name + "/child");
 }
 
-// Looking at the owner costs a memory access per sequence and step; it is needed only
-// when some referenced node has been destroyed since the owner was last seen alive.
+// The owner itself is looked at only when some referenced node has been destroyed since
+// it was last seen alive; otherwise the check is one comparison on the entry's first line.
 bool SequenceRunner::Orphaned(Entry& e) const {
-    auto& p = e.handle.promise();
-    if (p.ownerSeen == Node::RefDeaths()) return false;
-    if (p.bound && !p.owner) return true;
-    p.ownerSeen = Node::RefDeaths();
+    const std::uint64_t deaths = Node::RefDeaths();
+    if (e.ownerSeen == deaths) return false;
+    if (e.bound && !e.owner) return true;
+    e.ownerSeen = deaths;
     return false;
 }
 
@@ -238,15 +297,26 @@ void SequenceRunner::Resume(Entry& e) {
         Stop(e);
         return;
     }
-    auto& p = e.handle.promise();
-    auto& w = p.wait;
-    if (w.kind == Kind::Until)
-        w.condition = nullptr;
-    else if (w.kind == Kind::ForeignSequence)
-        w.other = {};
-    w.kind = Kind::None;
-    w.woken = false;
-    e.child = 0;
+    Run(e);
+}
+
+// Resumes a sequence that is neither ended, running nor orphaned.
+void SequenceRunner::Run(Entry& e) {
+    switch (e.kind) {
+    case Kind::Until:
+        e.condition = nullptr;
+        break;
+    case Kind::ForeignSequence:
+        e.other = {};
+        break;
+    case Kind::Sequence:
+        e.child = 0;
+        e.woken = false;
+        break;
+    default:
+        break;
+    }
+    e.kind = Kind::None;
     e.stamp = frame_;
     {
         CurrentScope scope(this);
@@ -254,7 +324,7 @@ void SequenceRunner::Resume(Entry& e) {
         e.handle.resume();
         e.running = false;
     }
-    if (p.error)
+    if (e.error)
         Fail(e);
     else if (e.done)
         DestroyFrame(e); // stopped while it ran
@@ -263,15 +333,14 @@ void SequenceRunner::Resume(Entry& e) {
 }
 
 void SequenceRunner::Fail(Entry& e) {
-    auto& p = e.handle.promise();
     try {
-        std::rethrow_exception(p.error);
+        std::rethrow_exception(e.error);
     } catch (const std::exception& ex) {
         Log("sequence " + e.name + " failed: " + ex.what());
     } catch (...) {
         Log("sequence " + e.name + " failed");
     }
-    p.error = nullptr;
+    e.error = nullptr;
     if (e.done)
         DestroyFrame(e);
     else
@@ -289,12 +358,11 @@ void SequenceRunner::End(Entry& e, bool resumeWaiters) {
     for (std::uint64_t wid : waiters) {
         Entry* w = Find(wid);
         if (!w) continue;
-        auto& ws = w->handle.promise().wait;
-        if (ws.kind != Kind::Sequence || ws.id != e.id) continue;
+        if (w->kind != Kind::Sequence || w->awaited != e.id) continue;
         if (resumeWaiters)
             Resume(*w);
         else
-            ws.woken = true;
+            w->woken = true;
     }
     if (!e.running) DestroyFrame(e);
 }
@@ -307,37 +375,35 @@ void SequenceRunner::DestroyFrame(Entry& e) {
 }
 
 bool SequenceRunner::Ready(Entry& e, float dt) {
-    auto& w = e.handle.promise().wait;
-    switch (w.kind) {
+    switch (e.kind) {
     case Kind::None:
     case Kind::Frame:
         return true;
     case Kind::Seconds:
-        w.elapsed += dt;
-        return WaitedLongEnough(w.elapsed, w.seconds);
+        e.elapsed += dt;
+        return WaitedLongEnough(e.elapsed, e.seconds);
     case Kind::Until: {
-        auto& p = e.handle.promise();
         bool met = false;
         {
             CurrentScope scope(this);
             e.running = true;
             try {
-                met = w.condition();
+                met = e.condition();
             } catch (...) {
-                p.error = std::current_exception();
+                e.error = std::current_exception();
             }
             e.running = false;
         }
-        if (p.error)
+        if (e.error)
             Fail(e);
         else if (e.done)
             DestroyFrame(e); // the condition stopped its own sequence
         return met && !e.done;
     }
     case Kind::Sequence:
-        return w.woken;
+        return e.woken;
     case Kind::ForeignSequence:
-        return !w.other.IsRunning();
+        return !e.other.IsRunning();
     }
     return true;
 }
@@ -360,9 +426,12 @@ void SequenceRunner::Step(float dt) {
             Stop(e); // before its wait condition can look at the dead node
             continue;
         }
-        // A frame wait, the common case, is over at every step.
-        const Kind kind = e.handle.promise().wait.kind;
-        if (kind == Kind::Frame || kind == Kind::None || Ready(e, dt)) Resume(e);
+        // A frame wait, the common case, is over at every step. Any other wait may have run
+        // code (a condition) since the owner was checked, so it resumes through the check.
+        if (e.kind == Kind::Frame || e.kind == Kind::None)
+            Run(e);
+        else if (Ready(e, dt))
+            Resume(e);
     }
     stepping_ = false;
     if (ended_) Collect();
@@ -370,17 +439,21 @@ void SequenceRunner::Step(float dt) {
 
 void SequenceRunner::Collect() {
     std::vector<Sequence::Handle> leftovers;
+    const std::size_t freedFrom = free_.size();
     std::size_t out = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i]->done) {
-            if (out != i) entries_[out] = std::move(entries_[i]);
-            ++out;
-        } else if (entries_[i]->handle) {
-            leftovers.push_back(entries_[i]->handle);
+        Entry* e = entries_[i];
+        if (!e->done) {
+            entries_[out++] = e;
+            continue;
         }
+        if (e->handle) leftovers.push_back(e->handle);
+        FreeEntry(*e);
     }
     entries_.resize(out);
     ended_ = 0;
+    // The next starts take the freed places in address order.
+    std::reverse(free_.begin() + static_cast<std::ptrdiff_t>(freedFrom), free_.end());
     for (Sequence::Handle h : leftovers)
         h.destroy();
 }

@@ -32,7 +32,8 @@
 // Owners: a sequence bound to a node (Sequence::BoundTo, or Start with an owner) ends with
 // that node: once the node is destroyed the sequence is stopped before its next step, so
 // it never touches the node again. A child awaited through co_await inherits its parent's
-// owner when it has none of its own.
+// owner when it has none of its own. The owner is kept by the runner, not in the
+// coroutine frame, and looked at only after some referenced node has been destroyed.
 //
 // Stopping: Stop via a handle at any time, also from inside a step (a sequence may stop
 // itself or another). A stopped sequence runs no further than its next co_await; its
@@ -44,7 +45,6 @@
 #include "engine/Node.h"
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +65,7 @@ struct WaitUntil {
 
 namespace detail {
 struct SequenceEntry;
+struct EntryBlock;
 // Outlives its runner so that handles can tell the runner is gone.
 struct RunnerLink {
     SequenceRunner* runner = nullptr;
@@ -91,40 +92,22 @@ private:
     std::uint64_t id_ = 0;
 };
 
-namespace detail {
-struct WaitState {
-    enum class Kind : unsigned char { None, Frame, Seconds, Until, Sequence, ForeignSequence };
-    Kind kind = Kind::None;
-    bool woken = false;              // the awaited sequence was stopped: resume at the next step
-    double elapsed = 0;              // Seconds: frame time accumulated since the wait began
-    double seconds = 0;              // Seconds: how long to wait
-    std::uint64_t id = 0;            // Sequence: the awaited sequence of this runner
-    SequenceHandle other;            // ForeignSequence: a sequence of another runner, polled
-    std::function<bool()> condition; // Until
-};
-} // namespace detail
-
 // The coroutine type. Move-only; does nothing until handed to SequenceRunner::Start.
 class Sequence {
 public:
     struct promise_type;
     using Handle = co::coroutine_handle<promise_type>;
 
+    // Only the entry pointer lives in the coroutine frame: the wait, the owner and a
+    // failure are kept in the runner's entry, so a frame costs no more than its locals.
     struct promise_type {
         detail::SequenceEntry* entry = nullptr; // set by the runner when started
-        detail::WaitState wait;
-        NodeRef owner;      // the node whose lifetime bounds this sequence
-        bool bound = false; // an owner was given (a null owner then means it is gone)
-        // Node::RefDeaths() when the owner was last seen alive: the owner is looked at
-        // again only after some referenced node has been destroyed.
-        std::uint64_t ownerSeen = 0;
-        std::exception_ptr error;
 
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
         co::suspend_always initial_suspend() noexcept { return {}; }
         co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { error = std::current_exception(); }
+        void unhandled_exception();
 
         // ready: the wait is already over and the sequence goes on without suspending.
         struct Suspend {
@@ -141,7 +124,10 @@ public:
     };
 
     Sequence() = default;
-    Sequence(Sequence&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Sequence(Sequence&& o) noexcept
+        : handle_(o.handle_), owner_(std::move(o.owner_)), bound_(o.bound_) {
+        o.handle_ = {};
+    }
     Sequence& operator=(Sequence&& o) noexcept;
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
@@ -160,6 +146,8 @@ private:
         return h;
     }
     Handle handle_{};
+    NodeRef owner_;      // the node whose lifetime bounds this sequence, handed to its entry
+    bool bound_ = false; // an owner was given (a null owner then means it is gone)
 };
 
 class SequenceRunner {
@@ -200,15 +188,20 @@ private:
     const std::string& NameOf(std::uint64_t id) const;
     SequenceHandle StartChild(Entry& parent, Sequence child);
     void Resume(Entry& e);
+    void Run(Entry& e);
     bool Orphaned(Entry& e) const;
     bool Ready(Entry& e, float dt);
     void End(Entry& e, bool resumeWaiters);
     void Fail(Entry& e);
     void DestroyFrame(Entry& e);
     void Collect();
+    Entry& NewEntry();
+    void FreeEntry(Entry& e);
 
-    std::vector<std::unique_ptr<Entry>> entries_;       // start order, ended ones too
-    std::unordered_map<std::uint64_t, Entry*> running_; // running sequences by id
+    std::vector<Entry*> entries_;                             // start order, ended ones too
+    std::vector<std::unique_ptr<detail::EntryBlock>> blocks_; // where the entries live
+    std::vector<Entry*> free_;                                // places of collected entries
+    std::unordered_map<std::uint64_t, Entry*> running_;       // running sequences by id
     std::shared_ptr<detail::RunnerLink> link_;
     std::uint64_t nextId_ = 1;
     std::uint64_t frame_ = 0; // frame number, advanced by BeginFrame

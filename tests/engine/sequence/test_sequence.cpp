@@ -593,4 +593,104 @@ TEST_F(SequenceTest, AnUnboundSequenceIsNotTiedToAnyNode) {
     h.Stop();
 }
 
+// Writes to its node, destroys it a frame later and goes on to its next await.
+Sequence DestroyOwnNode(std::unique_ptr<engine::Node>* node, Trace* trace) {
+    (*node)->name = "written";
+    co_await NextFrame{};
+    node->reset();
+    trace->push_back("destroyed");
+    co_await NextFrame{};
+    trace->push_back("never");
+}
+
+TEST_F(SequenceTest, ASequenceThatDestroysItsOwnNodeEndsBeforeItsNextStep) {
+    auto node = std::make_unique<engine::Node>("own");
+    SequenceHandle h = runner.Start(DestroyOwnNode(&node, &trace), "Own", *node);
+    Frames(1);
+    EXPECT_EQ(node, nullptr);
+    Frames(2);
+    EXPECT_EQ(trace, (Trace{"|", "destroyed", "|", "|"}));
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(runner.RunningCount(), 0u);
+}
+
+TEST_F(SequenceTest, OfTwoSequencesOnOneNodeOneDestroyingItEndsBoth) {
+    // One writer started before the destroyer and one after: the later one is skipped in
+    // the frame the node dies, the earlier one (already stepped) at the next.
+    auto node = std::make_unique<engine::Node>("shared");
+    int steps = 0;
+    SequenceHandle before = runner.Start(Scribble(node.get(), &steps), "Before", *node);
+    SequenceHandle destroyer = runner.Start(DestroyAfterOneFrame(&node), "Destroyer", *node);
+    SequenceHandle after = runner.Start(Scribble(node.get(), &steps), "After", *node);
+    EXPECT_EQ(steps, 2);
+    Frames(1);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(destroyer.IsRunning() || after.IsRunning());
+    Frames(1);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(before.IsRunning());
+    EXPECT_EQ(runner.RunningCount(), 0u);
+}
+
+// Its condition destroys the node it waits on and says the wait is over.
+Sequence WaitWhileDestroying(std::unique_ptr<engine::Node>* node, bool* resumed) {
+    int asked = 0;
+    co_await WaitUntil{[node, &asked] {
+        if (++asked < 2) return false;
+        node->reset();
+        return true;
+    }};
+    *resumed = true;
+}
+
+TEST_F(SequenceTest, AConditionThatDestroysTheOwnerEndsItsSequenceUnresumed) {
+    auto node = std::make_unique<engine::Node>("watched");
+    bool resumed = false;
+    SequenceHandle h = runner.Start(WaitWhileDestroying(&node, &resumed), "Watch", *node);
+    Frames(1);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(SequenceTest, ANewSequenceInTheEntryOfAnEndedOneKeepsNothingOfIt) {
+    // More sequences than one block of entries holds: bound ones whose nodes die and timed
+    // waits that are stopped; then as many plain tickers, which take their entries.
+    constexpr int kEach = 100;
+    engine::Node root("root");
+    std::vector<engine::Node*> nodes;
+    std::vector<SequenceHandle> first;
+    int steps = 0;
+    bool resumed = false;
+    for (int i = 0; i < kEach; ++i) {
+        nodes.push_back(root.NewChild("n" + std::to_string(i)));
+        first.push_back(runner.Start(Scribble(nodes.back(), &steps), "Bound", *nodes.back()));
+        first.push_back(runner.Start(WaitThenMark(1000.0f, &resumed), "Timed"));
+    }
+    for (engine::Node* n : nodes)
+        n->Detach().reset();
+    for (std::size_t i = 1; i < first.size(); i += 2)
+        first[i].Stop();
+    Frames(1);
+    EXPECT_EQ(runner.RunningCount(), 0u);
+
+    trace.clear();
+    Trace expected;
+    for (int i = 0; i < 2 * kEach; ++i) {
+        runner.Start(Ticker(&trace, "t" + std::to_string(i) + ".", 2), "Ticker");
+        expected.push_back("t" + std::to_string(i) + ".0");
+    }
+    expected.push_back("|");
+    for (int i = 0; i < 2 * kEach; ++i)
+        expected.push_back("t" + std::to_string(i) + ".1");
+    Frames(1);
+    EXPECT_EQ(trace, expected);
+    for (const SequenceHandle& h : first)
+        EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(runner.RunningCount(), static_cast<std::size_t>(2 * kEach));
+    Frames(1);
+    EXPECT_EQ(runner.RunningCount(), 0u);
+}
+
 } // namespace
