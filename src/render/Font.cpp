@@ -72,6 +72,15 @@ float Font::Kerning(std::uint32_t l, std::uint32_t r) const {
            impl_->emScale;
 }
 
+Font::InkBox Font::Ink(std::uint32_t cp) const {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!stbtt_GetCodepointBox(&impl_->info, static_cast<int>(Shown(cp)), &x0, &y0, &x1, &y1))
+        return {};
+    const float k = impl_->emScale;
+    return {static_cast<float>(x0) * k, static_cast<float>(y0) * k, static_cast<float>(x1) * k,
+            static_cast<float>(y1) * k};
+}
+
 GlyphBitmap Font::MakeSdf(std::uint32_t cp) const {
     GlyphBitmap g;
     int w = 0, h = 0, xoff = 0, yoff = 0;

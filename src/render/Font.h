@@ -41,6 +41,11 @@ public:
     float Descent() const { return descent_; }
     float LineGap() const { return lineGap_; }
     bool HasGlyph(std::uint32_t cp) const;
+    // The inked extent of a glyph from the pen, em units, y up; all 0 for blank glyphs.
+    struct InkBox {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    InkBox Ink(std::uint32_t cp) const;
     // The distance field of a glyph at kSdfPixelsPerEm; empty for blank glyphs.
     GlyphBitmap MakeSdf(std::uint32_t cp) const;
 

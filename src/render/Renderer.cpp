@@ -1240,11 +1240,16 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
         ++stats.drawCalls;
         batch.clear();
     };
-    auto pass = [&](const engine::Affine& m, const engine::Color* override) {
+    // An outline effect's distance is meant for the element's own size: a run drawn
+    // smaller (a <size=40%> line under a big score) gets its copies moved in proportion,
+    // so their halo stays as thin as its letters and does not fill the gaps between them.
+    auto pass = [&](const engine::Color* override, engine::Vec2 shift) {
+        const engine::Affine& m = world;
         batch.clear();
         batchPage = -1;
         for (const PlacedGlyph& g : lay.glyphs) {
-            float gx = r.x + g.x, gy = r.y + g.y;
+            float share = lay.fontSize > 0 ? g.size / lay.fontSize : 1.0f;
+            float gx = r.x + g.x + shift.x * share, gy = r.y + g.y + shift.y * share;
             if (g.kind == TextItem::Kind::Sprite) {
                 flush(m, override);
                 if (!sheet || !sheet->picture || !sheet->picture->IsRaster()) continue;
@@ -1296,9 +1301,9 @@ void Renderer::Impl::DrawText(const engine::Node& n, const engine::Text& t,
         engine::Color c = o->color;
         c.a *= t.color.a;
         for (const engine::Affine& off : OutlineCopies(*o))
-            pass(world * off, &c);
+            pass(&c, {off.tx, off.ty});
     }
-    pass(world, nullptr);
+    pass(nullptr, {0, 0});
 }
 
 // ---- Tree walk --------------------------------------------------------------

@@ -419,6 +419,10 @@ std::vector<Measured> MeasureInEm(const TextLayoutInput& in, const FontMetrics& 
         int font = st.font.empty() ? elementFont : fm.ResolveFont(st.font);
         Measured m{&it,          font, 1, 0, 0, fm.Ascent(font), fm.Descent(font), fm.LineGap(font),
                    st.voffsetEm, false};
+        // Letter spacing counts in widths of the run font's space, the unit the screen
+        // design's tight lines were drawn in: a tenth of a full em is more than Barlow's
+        // own gaps between letters (0.03 to 0.1 em) and would run the letters together.
+        const float spacing = st.cspaceEm != 0 ? st.cspaceEm * fm.Advance(font, ' ') : 0.0f;
         if (it.kind == TextItem::Kind::Glyph) {
             m.width = fm.Advance(font, it.codepoint);
             m.advance = m.width;
@@ -427,11 +431,11 @@ std::vector<Measured> MeasureInEm(const TextLayoutInput& in, const FontMetrics& 
                 if (nx.kind == TextItem::Kind::Glyph && nx.style == it.style)
                     m.advance += fm.Kerning(font, it.codepoint, nx.codepoint);
             }
-            m.advance += st.cspaceEm;
+            m.advance += spacing;
             m.space = IsSpace(it.codepoint);
         } else if (it.kind == TextItem::Kind::Sprite) {
             m.width = kSpriteHeightEm * in.spriteAspect;
-            m.advance = m.width + kSpriteGapEm + st.cspaceEm;
+            m.advance = m.width + kSpriteGapEm + spacing;
             // A tall symbol pushes the line apart like a tall glyph would.
             m.ascent = std::max(m.ascent, kSpriteHeightEm - kSpriteBaselineDropEm);
             m.descent = std::min(m.descent, -kSpriteBaselineDropEm);

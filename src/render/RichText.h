@@ -29,7 +29,7 @@ struct TextStyle {
     std::optional<float> sizeAbsolute;  // <size=N>
     float voffsetEm = 0;                // baseline raised by this many em
     std::optional<float> lineHeightPct; // line advance override, percent of normal
-    float cspaceEm = 0;                 // extra space after each character
+    float cspaceEm = 0;                 // extra space after each character, in widths of a space
 };
 
 struct TextItem {

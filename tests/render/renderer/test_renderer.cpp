@@ -395,6 +395,38 @@ TEST_F(RenderTest, OutlineMaterialRingsTheGlyphs) {
     EXPECT_EQ(Count({-90, -40, 180, 80}, black), 0);
 }
 
+TEST_F(RenderTest, OutlineEffectHaloFollowsTheRunSize) {
+    // The same 80-unit letter, once at the element's size and once as a 40 % run of a
+    // 200-unit element: the halo of a 10-unit outline effect shrinks with the run.
+    struct Case {
+        const char* text;
+        float fontSize, halo;
+    } cases[] = {{"I", 80, 10}, {"<size=40%>I", 200, 4}};
+    for (const Case& c : cases) {
+        while (root.ChildCount())
+            root.Child(0)->Detach();
+        Node* t = root.NewChild("text");
+        t->size = {180, 180};
+        auto* text = t->Add<engine::Text>();
+        text->text = c.text;
+        text->fontSize = c.fontSize;
+        text->color = kBlack;
+        auto* o = t->Add<engine::Outline>();
+        o->kind = engine::OutlineKind::Smooth;
+        o->color = kRed;
+        o->distance = {10, -10};
+        Draw();
+        float ink = -1e9f, halo = -1e9f;
+        for (float y = -89.5f; y < 90; y += 1)
+            for (float x = -89.5f; x < 90; x += 1) {
+                Px p = At(x, y);
+                if (p.r < 60 && p.g < 60 && p.b < 60) ink = std::max(ink, x);
+                if (p.r > 180 && p.g < 80 && p.b < 80) halo = std::max(halo, x);
+            }
+        EXPECT_NEAR(halo - ink, c.halo, 1.5f) << c.text;
+    }
+}
+
 TEST_F(RenderTest, SpriteTagDrawsTheSymbol) {
     Quad(&root, {0, 0}, {200, 200}, kWhite);
     auto sheet = std::make_shared<engine::SymbolSheet>();

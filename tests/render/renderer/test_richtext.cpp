@@ -212,8 +212,8 @@ TEST_F(LayoutFixture, SizeVoffsetCspaceLineHeightAndKerning) {
     EXPECT_FLOAT_EQ(l.glyphs[2].x, 7.5f);
     l = Run("a<voffset=0.5em>b");
     EXPECT_FLOAT_EQ(l.glyphs[1].y - l.glyphs[0].y, 5);
-    l = Run("<cspace=0.2em>ab");
-    EXPECT_FLOAT_EQ(l.glyphs[1].x, 7);
+    l = Run("<cspace=0.2em>ab"); // spacing counts in widths of a space (0.5 em here)
+    EXPECT_FLOAT_EQ(l.glyphs[1].x, 6);
     l = Run("AV");
     EXPECT_FLOAT_EQ(l.glyphs[1].x, 4);
     // The break of the owner line: 50% line height brings the second line closer.
@@ -282,6 +282,44 @@ TEST(FontLibrary, ResolvesTheProgramsFontNamesAndMaterials) {
     EXPECT_LT(lib.Descent(bold), 0);
     // A character the font lacks shows as a question mark, not as nothing.
     EXPECT_FLOAT_EQ(lib.Advance(bold, 0x4E2D), lib.Advance(bold, '?'));
+}
+
+// The new-high-score line under the end score: tight letters that never run together.
+TEST(FontLibrary, TightenedLettersOfTheHighScoreLineStayApart) {
+    render::FontLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.LoadDefaults(GEOQUIZ_FONT_DIR, &error)) << error;
+    const std::string head = "<sprite=1>8 <sprite=0>0<font=\"Barlow Bold TMP\"><color=\"black\">"
+                             "<size=40%>";
+    auto lineWidth = [&](const std::string& text, std::vector<render::PlacedGlyph>* line) {
+        render::ParsedText parsed = ParseRichText(text);
+        render::TextLayoutInput in;
+        in.text = &parsed;
+        in.fontSize = 120;
+        in.rectSize = {900, 300};
+        render::TextLayout lay = render::LayoutText(in, lib);
+        EXPECT_EQ(lay.lineCount, 2);
+        if (line)
+            for (const auto& g : lay.glyphs)
+                if (g.y < lay.glyphs.front().y) line->push_back(g);
+        return lay.lineWidths.back();
+    };
+    for (const char* words : {"New high score!", "Nouveau record !", "Neuer Rekord!",
+                              "¡Nuevo récord!", "Novo recorde!", "Nuovo record!"}) {
+        std::vector<render::PlacedGlyph> line;
+        float tight = lineWidth(head + "<cspace=-0.1em>\n" + words, &line);
+        EXPECT_LT(tight, lineWidth(head + "\n" + words, nullptr)) << words;
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const auto& a = line[i];
+            const auto& b = line[i + 1];
+            float gap = (b.x + lib.Get(b.font)->Ink(b.codepoint).x0 * b.size) -
+                        (a.x + lib.Get(a.font)->Ink(a.codepoint).x1 * a.size);
+            // Kerned pairs with a slanted side (k and o) may let their boxes meet by a
+            // fiftieth of an em; a spacing of a tenth of an em overlaps them by 0.05 to 0.09.
+            EXPECT_GT(gap, -0.02f * a.size) << words << ": " << render::EncodeUtf8(a.codepoint)
+                              << render::EncodeUtf8(b.codepoint);
+        }
+    }
 }
 
 TEST(FontLibrary, MissingFontFolderIsReported) {
