@@ -317,7 +317,7 @@ TEST(FontLibrary, TightenedLettersOfTheHighScoreLineStayApart) {
             // Kerned pairs with a slanted side (k and o) may let their boxes meet by a
             // fiftieth of an em; a spacing of a tenth of an em overlaps them by 0.05 to 0.09.
             EXPECT_GT(gap, -0.02f * a.size) << words << ": " << render::EncodeUtf8(a.codepoint)
-                              << render::EncodeUtf8(b.codepoint);
+                                            << render::EncodeUtf8(b.codepoint);
         }
     }
 }
