@@ -247,11 +247,11 @@ def card(name, pos, size, color="@paleYellow", r=48, children=None, button=False
     return N(name, pos, size, children=children, **d)
 
 
-def main_button(name, text_name, text, pos, size=(600, 170), color="@activeColor"):
+def main_button(name, text_name, text, pos, size=(600, 170), color="@activeColor", extra=()):
     """A menu's main button: tagged "Btn" so the menu switch fades it out."""
     return card(name, pos, size, color, 60, button=True, tag="Btn",
                 outline=[{"kind": "standard", "color": "#00000030", "distance": [0, -8]}],
-                children=[label(text_name, text, (0, 4), (size[0] - 60, size[1] - 30), 64, INK)])
+                children=[label(text_name, text, (0, 4), (size[0] - 60, size[1] - 30), 64, INK), *extra])
 
 
 def arrow(name, pos, direction, size=(130, 220), icon=90):
@@ -587,7 +587,6 @@ def menu4():
     return layer("menu4", [
         label("m4_EndScore_Text", "", (-5, 650), (900, 300), 120, WHITE, symbols="EndSymbols",
               outline=[{"kind": "smooth", "color": "#1F3F66C0", "distance": [3, -3]}]),
-        label("m4_QuestionNum_Text", "", (0, 430), (800, 80), 50, WHITE),
         card("m4_RateApp_Image", (0, 130), (820, 300), "@paleYellow", 48, button=True, active=False, children=[
             label("m1_RateApp_Text", "Rate the app", (0, 50), (740, 120), 60),
             N("m4_RateApp_Stars", (0, -80), (500, 90), children=[
@@ -597,7 +596,9 @@ def menu4():
             label("m4_PhotoCredits_Text", "Photo credits", (40, 0), (400, 100), 46)]),
         N("m4_Buttons", (0, -695), (700, 400), children=[
             main_button("m4_Button_NextLevel", "m4_Button_NextLevel_Text", "Next level", (0, 190), (600, 160)),
-            main_button("m4_Button_Restart", "m4_Button_Restart_Text", "Restart", (0, 0), (600, 160), WHITE)]),
+            # A custom quiz raises the label by 30 and shows its question count under it.
+            main_button("m4_Button_Restart", "m4_Button_Restart_Text", "Restart", (0, 0), (600, 160), WHITE,
+                        extra=[label("m4_QuestionNum_Text", "", (5, -42), (500, 56), 42, INK)])]),
     ])
 
 

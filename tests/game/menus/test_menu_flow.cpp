@@ -5,6 +5,7 @@
 
 #include "engine/Components.h"
 #include "engine/Scroll.h"
+#include "game/quizscreen/QuizScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,31 @@ TEST(MenuFlow, StartingACustomQuizFromMenu3ReachesTheQuizScreen) {
     w.Tap("BackButton");
     w.Wait(1);
     EXPECT_EQ(w.gc->currentMenu, 3);
+}
+
+// The end of a custom quiz raises the restart label and shows the question count under
+// it, inside the button: both go wherever the button goes.
+TEST(MenuFlow, ACustomEndShowsTheQuestionCountInsideTheRestartButton) {
+    MenuWorld w;
+    w.ChooseOnMenu9(1, 1);
+    w.Tap("m2_Continue_Button");
+    w.Wait(1.5f);
+    w.Tap("m3_StartQuiz_Button");
+    w.Wait(1.5f);
+    ASSERT_EQ(w.gc->currentMenu, 0);
+    w.gc->platform.sequences->Start(EndOfQuiz(*w.gc), "EndOfQuiz");
+    w.Wait(3);
+    ASSERT_EQ(w.gc->currentMenu, 4);
+    auto* button = w.Find("m4_Button_Restart");
+    auto* label = w.Find("m4_Button_Restart_Text");
+    auto* count = w.Find("m4_QuestionNum_Text");
+    ASSERT_TRUE(count->ActiveInHierarchy());
+    EXPECT_NE(w.TextOf("m4_QuestionNum_Text"), "");
+    const engine::Rect b = button->WorldRect();
+    const engine::Vec2 c = count->WorldRect().Center();
+    EXPECT_TRUE(b.Contains(c)) << c.x << " " << c.y;
+    EXPECT_LT(c.y, label->WorldRect().Center().y);
+    EXPECT_GT(label->WorldRect().Center().y, b.Center().y) << "the label makes room";
 }
 
 // A quiz overtaken by another menu (a tap during the start's transition, found by the
