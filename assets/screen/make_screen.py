@@ -707,7 +707,8 @@ def menu0():
             N("q_Locations_MapBox_Mask", (0, 0), (1125, 1280), image=img("@lightBlue"), mask={"showGraphic": True},
               scroll={"horizontal": True, "vertical": True})]),
         card("q_Locations_Question", (0, 690), (900, 170), "@paleYellow", 50, children=[
-            label("q_Locations_Question_Text", "", (-40, 0), (720, 140), 64),
+            # Clear of the mark by 25 units, so a long name that fills the box does not touch it.
+            label("q_Locations_Question_Text", "", (-50, 0), (680, 140), 64),
             # The question mark until the quiz marks the answer.
             N("q_Locations_Question_Correct", (370, 0), (110, 110),
               image=img("@inactiveColor", "shape:sym_questionMark", preserveAspect=True))]),
@@ -833,6 +834,20 @@ def symbol_library():
     return N("SymbolLibrary", (0, 0), (100, 100), active=False, children=kids)
 
 
+# The opening's standard layout (applied once at start-up): content areas lose 200 units
+# of height at the bottom, the shared buttons gain 185, and the quiz and end-screen nodes
+# take their places.
+LAYOUTS = {"standard": [
+    {"nodes": ["m2_Content", "m3_Content", "m5_Content", "m7_Content", "m8_Content", "m9_Content",
+               "m10_Content", "m11_Content"], "heightFromParent": -200},
+    {"nodes": ["StandardButtons"], "heightFromParent": 185},
+    {"nodes": ["q_MC_Question"], "moveBy": [0, -75]},
+    {"nodes": ["q_Locations_MapBox"], "size": [1125, 1280], "position": [0, 45]},
+    {"nodes": ["q_Locations_Submit"], "position": [0, -752.7]},
+    {"nodes": ["m4_EndScore_Text"], "position": [-5, 650]},
+]}
+
+
 def build():
     panel, enlarge = details_panel()
     root = N("Canvas", (0, 0), (W, H), children=[
@@ -845,7 +860,7 @@ def build():
         "m10_Scroller_Option_Template": option_template(),
         "m8_Attribution_Template": attribution_template(),
     }
-    return {"colors": COLORS, "shapes": shapes, "templates": templates, "root": root}
+    return {"colors": COLORS, "layouts": LAYOUTS, "shapes": shapes, "templates": templates, "root": root}
 
 
 # ---------------------------------------------------------------- inline symbol sheets

@@ -127,6 +127,15 @@ TEST(ScreenDesign, HoldsTheNamedNodes) {
             EXPECT_NE(w.Find(name), nullptr) << name;
 }
 
+// A find-on-the-map question that fills its box stays clear of the mark beside it (a long
+// name such as "Terre-Neuve-et-Labrador" ran up against the question mark).
+TEST(ScreenDesign, TheMapQuestionKeepsClearOfItsMark) {
+    MenuWorld w("states", 0.1f);
+    const engine::Rect text = w.Find("q_Locations_Question_Text")->WorldRect();
+    const engine::Rect mark = w.Find("q_Locations_Question_Correct")->WorldRect();
+    EXPECT_LE(text.x + text.w + 20, mark.x);
+}
+
 // Every tap target is at least 48 dp on a phone (130 units of the 1080-wide design), and
 // no text is set below 40 units.
 TEST(ScreenDesign, PhoneSizedTargetsAndType) {
