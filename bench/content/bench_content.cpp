@@ -31,7 +31,7 @@ void BuildEdition(benchmark::State& state, const std::string& dir, const std::st
             state.SkipWithError(result.error->Line().c_str());
             return;
         }
-        regions = result.content->ownedRegions.size();
+        regions = result.content->regions.size();
         benchmark::DoNotOptimize(result.content.get());
     }
     state.counters["regions"] = static_cast<double>(regions);

@@ -120,7 +120,7 @@ std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& 
     game->sequences = platform.sequences;
     engine::Node* screen = canvas.AddChild(std::move(game->scene.root));
 
-    game->controller = std::make_unique<GameController>(platform);
+    game->controller = std::make_unique<GameController>(platform, *game->content);
     GameController& gc = *game->controller;
     for (auto& [name, node] : game->scene.templates)
         gc.screenTemplates[name] = node.get();
@@ -137,7 +137,7 @@ std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& 
     gc.menus.assetsDir = paths.assetsDir;
     gc.menus.mapTemplateScene = std::move(prepared.mapTemplate);
     gc.menus.mapThumbnailScene = std::move(prepared.mapThumbnail);
-    gc.Start(screen, *game->content);
+    gc.Start(screen);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;
 }

@@ -34,7 +34,7 @@ struct Game {
     engine::MapPictureLibrary pictures;
     engine::BehaviourRegistry behaviours;
     engine::Scene scene;
-    std::unique_ptr<RegionsGenerator> content;
+    std::unique_ptr<const Edition> content; // outlives the controller, which reads it
     std::unique_ptr<GameController> controller;
     std::unique_ptr<GameControllerHooks> hooks;
 };

@@ -5,12 +5,12 @@
 #include "game/quizscreen/FindOnMap.h"
 #include "game/quizscreen/QuizScreen.h"
 
-void GameController::Start(engine::Node* screen, RegionsGenerator& edition) {
+void GameController::Start(engine::Node* screen) {
     ConnectQuizScreen(*this);
     menus.InitializeMenuNodes(screen);
     menus.ConnectMenuButtons();
     menus.ControllerStart();
-    StartWithContent(menus, edition);
+    StartWithContent(menus);
     ConnectFindOnMap(*this); // its map slot is made by the content start
     InitializeQuizScreen(*this);
 }

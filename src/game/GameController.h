@@ -1,14 +1,15 @@
 // The controller: one plain context that owns the game's state and wires its parts
 // together, in the manner of an immediate-mode interface context. It has no base class;
-// each part is a member that holds exactly what it uses (the quiz the content and the
-// stores, the records the quiz, the menus all of them) and they call each other
-// directly. The game's code reads the fields by their own names, `gc.currentDifficulty`
-// or `gc.currentMenu`: the names below refer to the part that owns each field.
+// each part is a member that holds exactly what it uses (the quiz the edition, the play
+// state and the stores, the records the quiz, the menus all of them) and they call each
+// other directly. The edition is read-only to all of them; what play changes is `play`. The game's
+// code reads the fields by their own names, `gc.currentDifficulty` or `gc.currentMenu`: the names
+// below refer to the part that owns each field.
 #pragma once
 
 #include "engine/Services.h"
-#include "game/content/GameContent.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
+#include "game/content/PlayState.h"
 #include "game/map/MapState.h"
 #include "game/menus/MenuState.h"
 #include "game/quiz/QuizState.h"
@@ -20,21 +21,24 @@
 
 class GameController {
 public:
-    explicit GameController(engine::Platform platform)
-        : platform(std::move(platform)),
-          quiz(content, this->platform.prefs, this->platform.random, this->platform.sequences),
-          records(content, this->platform.prefs, quiz),
-          menus(this->platform, content, quiz, records, maps) {}
+    // The controller of a game on `edition`, which must outlive it.
+    GameController(engine::Platform platform, const Edition& edition)
+        : platform(std::move(platform)), edition(edition),
+          quiz(edition, play, this->platform.prefs, this->platform.random,
+               this->platform.sequences),
+          records(edition, play, this->platform.prefs, quiz),
+          menus(this->platform, edition, play, quiz, records, maps) {}
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
     // The start of the game on the screen design under `screen`: the menu nodes and
     // buttons, the controller's start step, then the content's start sequence. Set
     // screenTemplates, designColors and loadClip first.
-    void Start(engine::Node* screen, RegionsGenerator& edition);
+    void Start(engine::Node* screen);
 
     engine::Platform platform;
-    GameContent content;
+    const Edition& edition; // built once by LoadEdition, read-only from then on
+    PlayState play;         // what play changes: the regions' play state, the language
     QuizState quiz;
     RecordsState records;
     MapState maps; // the map display's state (game/map)
@@ -43,11 +47,10 @@ public:
     QuizScreen quizScreen;     // the multiple-choice screen and the end screen (game/quizscreen)
 
     // The fields by their own names.
-    // GameContent
-    RegionsGenerator*& regionsGenerator = content.regionsGenerator;
-    std::vector<Region*>& regions = content.regions;
-    std::vector<std::string>& languages = content.languages;
-    int& languageIndex = content.languageIndex;
+    // Edition and PlayState
+    const std::vector<const Region*>& regions = edition.regions;
+    const std::vector<std::string>& languages = edition.languages;
+    int& languageIndex = play.languageIndex;
 
     // QuizState
     std::string& gameMode = quiz.gameMode;
@@ -70,15 +73,15 @@ public:
     std::vector<std::string>& currentPossibleStdQuestionsList =
         quiz.currentPossibleStdQuestionsList;
     std::vector<int>& questionTypesAndRegionListShuffled = quiz.questionTypesAndRegionListShuffled;
-    Region*& mcOption1 = quiz.mcOption1;
-    Region*& mcOption2 = quiz.mcOption2;
-    Region*& mcOption3 = quiz.mcOption3;
-    Region*& mcOption4 = quiz.mcOption4;
-    Region*& mcOption5 = quiz.mcOption5;
-    Region*& mcOption6 = quiz.mcOption6;
+    const Region*& mcOption1 = quiz.mcOption1;
+    const Region*& mcOption2 = quiz.mcOption2;
+    const Region*& mcOption3 = quiz.mcOption3;
+    const Region*& mcOption4 = quiz.mcOption4;
+    const Region*& mcOption5 = quiz.mcOption5;
+    const Region*& mcOption6 = quiz.mcOption6;
     std::unique_ptr<Region>& decoyRegion = quiz.decoyRegion;
     int& currentQuestionNum = quiz.currentQuestionNum;
-    Region*& question = quiz.question;
+    const Region*& question = quiz.question;
     int& timerVal = quiz.timerVal;
     engine::SequenceHandle& timerIE = quiz.timerIE;
     int& correctVal = quiz.correctVal;

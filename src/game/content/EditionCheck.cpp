@@ -14,16 +14,15 @@ int CheckEdition(const std::string& editionDir, const std::string& stringsTable,
         out << result.error->Line() << "\n";
         return 2;
     }
-    const RegionsGenerator& content = *result.content;
+    const Edition& content = *result.content;
     // The game plays such an edition, but a check that called it sound would hide the
     // slip (a region kind with no words for it).
     if (!content.doubtful.empty()) {
         out << content.doubtful.front().Line() << "\n";
         return 2;
     }
-    out << "edition ok: " << content.ownedRegions.size() << " regions, "
-        << content.numOfLevelsStandard << " levels, " << content.regionGroups.size()
-        << " groups, languages ";
+    out << "edition ok: " << content.regions.size() << " regions, " << content.numOfLevelsStandard
+        << " levels, " << content.regionGroups.size() << " groups, languages ";
     for (size_t i = 0; i < content.languages.size(); ++i)
         out << (i ? "," : "") << content.languages[i];
     out << "\n";

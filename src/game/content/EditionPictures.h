@@ -5,7 +5,8 @@
 #pragma once
 
 #include "engine/SceneFile.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/AssetSet.h"
+#include "game/content/Edition.h"
 
 #include <map>
 #include <memory>
@@ -13,7 +14,7 @@
 
 class EditionPictureLibrary : public engine::PictureLibrary {
 public:
-    explicit EditionPictureLibrary(const RegionsGenerator& content) : content_(content) {}
+    explicit EditionPictureLibrary(const Edition& content) : content_(content) {}
 
     // "eu_TapArea" or "eu_TapArea.png"; null for unknown names and for names that would
     // leave the edition folder.
@@ -30,6 +31,6 @@ public:
 
 private:
     ContentStatus broken_;
-    const RegionsGenerator& content_;
+    const Edition& content_;
     std::map<std::string, engine::PictureRef> loaded_; // includes misses, as null
 };

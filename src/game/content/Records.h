@@ -1,5 +1,6 @@
 // The content records: regions and their attributes, region kinds, licences and photo
-// credits. Made once at start-up by RegionsGenerator and shared by pointer afterwards.
+// credits. Made once at start-up by RegionsGenerator and shared by pointer afterwards;
+// a record reached through a read-only region is read-only itself (SharedRecord).
 // A per-language text list is empty when it is absent; a present one holds one entry
 // per language of the edition, in language-list order.
 #pragma once
@@ -8,12 +9,49 @@
 #include "engine/Node.h"
 #include "engine/Picture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 using Texts = std::vector<std::string>;
+
+// A record shared between owners (a bird of several regions), read-only through a
+// read-only owner: what holds a const Region cannot write its capital either, nor copy
+// a writable handle out of it (a read-only one converts to std::shared_ptr<const T>).
+template <typename T> class SharedRecord {
+public:
+    SharedRecord() = default;
+    SharedRecord(std::nullptr_t) {}
+    SharedRecord(std::shared_ptr<T> record) : record_(std::move(record)) {}
+    SharedRecord(SharedRecord& other) = default;
+    SharedRecord(const SharedRecord&) = delete;
+    SharedRecord(SharedRecord&&) noexcept = default;
+    SharedRecord& operator=(SharedRecord& other) = default;
+    SharedRecord& operator=(const SharedRecord&) = delete;
+    SharedRecord& operator=(SharedRecord&&) noexcept = default;
+    operator std::shared_ptr<const T>() const { return record_; }
+
+    T* operator->() { return record_.get(); }
+    const T* operator->() const { return record_.get(); }
+    T& operator*() { return *record_; }
+    const T& operator*() const { return *record_; }
+    T* get() { return record_.get(); }
+    const T* get() const { return record_.get(); }
+    explicit operator bool() const { return record_ != nullptr; }
+    // The shared pointer itself, writable only through a writable owner.
+    const std::shared_ptr<T>& shared() { return record_; }
+    std::shared_ptr<const T> shared() const { return record_; }
+
+    friend bool operator==(const SharedRecord& a, const SharedRecord& b) {
+        return a.record_ == b.record_;
+    }
+    friend bool operator==(const SharedRecord& a, std::nullptr_t) { return !a.record_; }
+
+private:
+    std::shared_ptr<T> record_;
+};
 
 struct Licence {
     Licence() = default;
@@ -39,7 +77,7 @@ struct RegionAttribute {
     engine::PictureRef image;
     engine::PictureRef overlay;
     Texts redHerrings;
-    std::shared_ptr<Attribution> attribution;
+    SharedRecord<Attribution> attribution;
 };
 
 struct RegionType {
@@ -66,15 +104,15 @@ public:
     explicit Region(const std::string& code);
 
     Texts regionNames;
-    std::shared_ptr<RegionAttribute> capital;
-    std::shared_ptr<RegionAttribute> largestCity;
-    std::shared_ptr<RegionAttribute> map;
-    std::shared_ptr<RegionAttribute> flag;
-    std::shared_ptr<RegionAttribute> shield;
-    std::shared_ptr<RegionAttribute> officialBird;
-    std::shared_ptr<RegionAttribute> officialFlower;
-    std::shared_ptr<RegionAttribute> twoLetterCode;
-    std::shared_ptr<RegionType> regionType;
+    SharedRecord<RegionAttribute> capital;
+    SharedRecord<RegionAttribute> largestCity;
+    SharedRecord<RegionAttribute> map;
+    SharedRecord<RegionAttribute> flag;
+    SharedRecord<RegionAttribute> shield;
+    SharedRecord<RegionAttribute> officialBird;
+    SharedRecord<RegionAttribute> officialFlower;
+    SharedRecord<RegionAttribute> twoLetterCode;
+    SharedRecord<RegionType> regionType;
     bool isSmall = false;
     std::int32_t difficulty = 0;
     // The region number: its one-based position in RegionNames row order (0 for a
@@ -83,7 +121,7 @@ public:
     // Where the details and quiz maps zoom onto the region (from the edition).
     engine::Vec3 zoomMapPos;
     float zoomMapScale = 0;
-    std::vector<Region*> similarNames;
+    std::vector<const Region*> similarNames;
     Texts associatedRegion;
     bool hasAssociatedRegion = false;
 

@@ -139,14 +139,14 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
     return std::nullopt;
 }
 
-std::string RegionsGenerator::TextOf(const Texts& list, int i) {
+std::string Edition::TextOf(const Texts& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)]
                                                           : std::string();
 }
 
-std::string RegionsGenerator::GetLocalizedQuestionType(const std::string& topicName,
-                                                       const RegionType& regionType,
-                                                       int languageIndex) const {
+std::string Edition::GetLocalizedQuestionType(const std::string& topicName,
+                                              const RegionType& regionType,
+                                              int languageIndex) const {
     auto text = [languageIndex](const Texts& list) { return TextOf(list, languageIndex); };
     auto generic = [&](const char* key) {
         auto it = gameStrings.find(key);
@@ -164,17 +164,16 @@ std::string RegionsGenerator::GetLocalizedQuestionType(const std::string& topicN
     return std::string();
 }
 
-std::string RegionsGenerator::GetProgressBarTitleString(const std::string& questionTopicName,
-                                                        const std::string& answerTopicName,
-                                                        const RegionType& regionType,
-                                                        int languageIndex) const {
+std::string Edition::GetProgressBarTitleString(const std::string& questionTopicName,
+                                               const std::string& answerTopicName,
+                                               const RegionType& regionType,
+                                               int languageIndex) const {
     return Trim(GetLocalizedQuestionType(questionTopicName, regionType, languageIndex)) +
            "  <sprite=0>  " + GetLocalizedQuestionType(answerTopicName, regionType, languageIndex);
 }
 
-std::string RegionsGenerator::GetRegionalTopicString(const TopicRef& topic,
-                                                     const RegionType& regionType,
-                                                     int languageIndex) const {
+std::string Edition::GetRegionalTopicString(const TopicRef& topic, const RegionType& regionType,
+                                            int languageIndex) const {
     if (topic == Topics::shieldImg) return TextOf(regionType.shieldStrings, languageIndex);
     if (topic == Topics::flagImg) return TextOf(regionType.flagStrings, languageIndex);
     if (topic == Topics::birdImg) return TextOf(regionType.birdStrings, languageIndex);
@@ -182,55 +181,9 @@ std::string RegionsGenerator::GetRegionalTopicString(const TopicRef& topic,
     return std::string();
 }
 
-std::string RegionsGenerator::GetLocalizedRegionalString(int i) const {
+std::string Edition::GetLocalizedRegionalString(int i) const {
     if (!gameRegionType) return std::string();
     bool english = i >= 0 && static_cast<size_t>(i) < languages.size() &&
                    languages[static_cast<size_t>(i)] == "English";
     return TextOf(english ? gameRegionType->regionSingular : gameRegionType->ofTheNamePlural, i);
-}
-
-// ---- GameContent: the lookups in the game's current language ----
-
-std::string GameContent::TextOf(const Texts& list) const {
-    return RegionsGenerator::TextOf(list, languageIndex);
-}
-
-std::string GameContent::GetLocalizedQuestionType(const std::string& topicName,
-                                                  const RegionType& regionType) const {
-    return regionsGenerator
-               ? regionsGenerator->GetLocalizedQuestionType(topicName, regionType, languageIndex)
-               : std::string();
-}
-
-std::string GameContent::GetProgressBarTitleString(const std::string& questionTopicName,
-                                                   const std::string& answerTopicName,
-                                                   const RegionType& regionType) const {
-    return regionsGenerator ? regionsGenerator->GetProgressBarTitleString(
-                                  questionTopicName, answerTopicName, regionType, languageIndex)
-                            : std::string();
-}
-
-std::string GameContent::GetRegionalTopicString(const TopicRef& topic,
-                                                const RegionType& regionType) const {
-    return regionsGenerator
-               ? regionsGenerator->GetRegionalTopicString(topic, regionType, languageIndex)
-               : std::string();
-}
-
-std::string GameContent::GetLocalizedRegionalString() const {
-    return regionsGenerator ? regionsGenerator->GetLocalizedRegionalString(languageIndex)
-                            : std::string();
-}
-
-RegionPlay& GameContent::Play(const Region& region) {
-    if (region.number <= 0) return scratch_;
-    const auto i = static_cast<std::size_t>(region.number - 1);
-    if (i >= play_.size()) play_.resize(i + 1);
-    return play_[i];
-}
-
-const RegionPlay& GameContent::Play(const Region& region) const {
-    static const RegionPlay none;
-    const auto i = static_cast<std::size_t>(region.number > 0 ? region.number - 1 : 0);
-    return region.number > 0 && i < play_.size() ? play_[i] : none;
 }

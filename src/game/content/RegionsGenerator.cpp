@@ -60,14 +60,27 @@ engine::PictureRef OpenEditionPicture(const std::string& path, const std::string
 
 } // namespace
 
-RegionsGenerator::RegionsGenerator()
-    : languageNames{{"English", "English"}, {"French", "Français"},      {"German", "Deutsch"},
-                    {"Spanish", "Español"}, {"Portuguese", "Português"}, {"Italian", "Italiano"}},
-      state(std::make_shared<RegionType>()), germanState(std::make_shared<RegionType>()),
-      provinceTerritory(std::make_shared<RegionType>()), territory(std::make_shared<RegionType>()),
-      province(std::make_shared<RegionType>()), canton(std::make_shared<RegionType>()),
-      autonomousCommunity(std::make_shared<RegionType>()), country(std::make_shared<RegionType>()),
-      countryPart(std::make_shared<RegionType>(true)) {}
+RegionsGenerator::RegionsGenerator() {
+    languageNames = {{"English", "English"}, {"French", "Français"},      {"German", "Deutsch"},
+                     {"Spanish", "Español"}, {"Portuguese", "Português"}, {"Italian", "Italiano"}};
+    for (SharedRecord<RegionType>* kind : {&state, &germanState, &provinceTerritory, &territory,
+                                           &province, &canton, &autonomousCommunity, &country})
+        *kind = std::make_shared<RegionType>();
+    countryPart = std::make_shared<RegionType>(true);
+}
+
+Region& RegionsGenerator::AddRegion(std::unique_ptr<Region> region) {
+    Region& added = *region;
+    added.number = static_cast<int>(ownedRegions.size()) + 1;
+    regionsDict[added.Code()] = &added;
+    regions.push_back(&added);
+    ownedRegions.push_back(std::move(region));
+    return added;
+}
+
+Region& RegionsGenerator::RegionToBuild(const std::string& code) {
+    return *ownedRegions.at(static_cast<size_t>(regionsDict.at(code)->number - 1));
+}
 
 std::string RegionsGenerator::TableFile(const std::string& table) const {
     auto it = tables_.find(table);
@@ -396,7 +409,7 @@ void RegionsGenerator::InitializeLicences(const LicenceLogos& logos) {
             row.name, *row.path ? site + row.path : std::string(), *row.logo));
 }
 
-std::shared_ptr<const Licence> RegionsGenerator::StringToLicence(const std::string& text) const {
+std::shared_ptr<const Licence> Edition::StringToLicence(const std::string& text) const {
     if (licences.size() != 9) return nullptr;
     return licences[static_cast<size_t>(LicenceIndexOfText(text))];
 }
@@ -495,16 +508,14 @@ ContentStatus RegionsGenerator::GenerateRegion(const std::string& code, int line
                                attributionIndex_.LineOf(key));
             attribute.attribution = std::make_shared<Attribution>(
                 EndTrim(it->second[0]), std::string(), StringToLicence(EndTrim(it->second[1])));
-            regionAttributesWithAttributions.push_back(
+            regionAttributesWithAttributions.emplace_back(
                 &attribute == region->shield.get() ? region->shield : region->flag);
         };
         credit(code + "-S", *region->shield);
         credit(code + "-F", *region->flag);
     }
 
-    regionsDict[code] = region.get();
-    region->number = static_cast<int>(ownedRegions.size()) + 1;
-    ownedRegions.push_back(std::move(region));
+    AddRegion(std::move(region));
     return std::nullopt;
 }
 
@@ -556,8 +567,8 @@ ContentStatus RegionsGenerator::GenerateOfficialAttributes(bool flowers) {
                             "region " + Quoted(code) + " already has a " + what + " (row " +
                                 std::to_string(seen->second) + ")");
             lineOfRegion[code] = line;
-            (flowers ? regionsDict[code]->officialFlower : regionsDict[code]->officialBird) =
-                attribute;
+            Region& region = RegionToBuild(code);
+            (flowers ? region.officialFlower : region.officialBird) = attribute;
         }
     }
     return std::nullopt;
@@ -582,7 +593,7 @@ ContentStatus RegionsGenerator::SetRegionData() {
                         "duplicate key " + Quoted(code) + " (first at row " +
                             std::to_string(seen->second) + ")");
         lineOfRegion[code] = line;
-        Region& region = *regionsDict[code];
+        Region& region = RegionToBuild(code);
         region.regionType = LetterToRegionType(cells[1]);
         static const std::set<std::string> kLetters = {"S",  "P",  "T", "de_S",
                                                        "CH", "ES", "C", "Cp"};
@@ -640,7 +651,7 @@ ContentStatus RegionsGenerator::SetRegionData() {
     return std::nullopt;
 }
 
-std::shared_ptr<RegionType> RegionsGenerator::LetterToRegionType(const std::string& letter) {
+SharedRecord<RegionType> RegionsGenerator::LetterToRegionType(const std::string& letter) {
     if (letter == "S") return containsStates = true, state;
     if (letter == "P") return containsProvinces = true, province;
     if (letter == "T") return containsTerritories = true, territory;
@@ -681,7 +692,7 @@ void RegionsGenerator::SetAreLevelsAdditive() {
 
 void RegionsGenerator::AddFinalDifficulty() {
     if (!areLevelsAdditive) {
-        std::vector<Region*> all;
+        std::vector<const Region*> all;
         for (const auto& region : ownedRegions)
             if (region->difficulty != -1) all.push_back(region.get());
         regionsByDifficulty.push_back(std::move(all));
@@ -714,7 +725,7 @@ ContentStatus RegionsGenerator::ReadRegionGroups() {
                         "duplicate key " + Quoted(key) + " (first at row " +
                             std::to_string(seen->second) + ")");
         lineOfKey[key] = line;
-        std::vector<Region*> members;
+        std::vector<const Region*> members;
         std::set<std::string> inRow;
         for (const std::string& code : Split(cells[1], ' ')) {
             if (auto e = RequireRegionCode(code, table.file, line, 2)) return e;
@@ -770,7 +781,7 @@ ContentStatus RegionsGenerator::ReadRegionGroups() {
 // ---- Edition settings ----
 
 ContentStatus RegionsGenerator::ExampleCodes(const std::string& key, bool birds, bool flowers,
-                                             std::vector<Region*>& regions) {
+                                             std::vector<const Region*>& regions) {
     std::string value;
     int line = 0;
     if (auto e = RequireGameData(key, value, line)) return e;
@@ -844,7 +855,7 @@ ContentStatus RegionsGenerator::ReadGameDataValues() {
     if (auto e = RequireGameData("isPostalAbbreviations", value, line)) return e;
     isPostalAbbreviations = EndTrim(value) == "T";
 
-    std::vector<Region*> examples;
+    std::vector<const Region*> examples;
     if (auto e = ExampleCodes("menu_Example_Flags", false, false, examples)) return e;
     exampleFlag1 = examples[0]->flag->image;
     exampleFlag2 = examples[1]->flag->image;
@@ -1054,9 +1065,9 @@ ContentStatus RegionsGenerator::BuildContent(const EditionSource& source) {
     return CheckMapTemplates();
 }
 
-std::string RegionsGenerator::ChooseStartLanguage(const engine::PreferenceStore* prefs,
-                                                  const std::vector<std::string>& languages,
-                                                  const engine::DeviceInfo& device) {
+std::string Edition::ChooseStartLanguage(const engine::PreferenceStore* prefs,
+                                         const std::vector<std::string>& languages,
+                                         const engine::DeviceInfo& device) {
     if (prefs && prefs->HasKey("currentLanguage")) return prefs->GetString("currentLanguage");
     // The first of the device's languages that the edition has.
     std::vector<std::string> wanted = device.systemLanguages;
@@ -1078,7 +1089,7 @@ EditionLoadResult LoadEdition(const EditionSource& source) {
         result.mapTemplate = std::move(content->mapTemplateScene_);
         result.mapThumbnail = std::move(content->mapThumbnailScene_);
         content->registerBehaviours_ = nullptr;
-        result.content = std::move(content);
+        result.content = std::make_unique<Edition>(content->TakeEdition());
     } catch (const std::exception& e) {
         // Only resource failures can get here (the steps report content faults as values).
         result.content.reset();

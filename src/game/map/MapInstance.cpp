@@ -4,7 +4,7 @@
 // Sections: slot lookups · building the lists · bulk hiding · placement · colouring ·
 // the multiple-choice maps.
 #include "game/map/MapInstance.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 
 #include "engine/Components.h"
 #include "engine/Log.h"
@@ -186,13 +186,12 @@ void SetAllAnswerMapsInactive(const MapScope& gc) {
 // --- Placement ---------------------------------------------------------------------------
 
 engine::Color FadedBlack2(const MapScope& gc) {
-    const auto* rg = gc.content.regionsGenerator;
-    return {0, 0, 0, rg && rg->regionFadeAlpha ? *rg->regionFadeAlpha : 0.1f};
+    const Edition* rg = &gc.edition;
+    return {0, 0, 0, rg->regionFadeAlpha ? *rg->regionFadeAlpha : 0.1f};
 }
 
 void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
-    const auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     constexpr std::array<MapSlot, 4> answers{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
     // Sea backgrounds the edition hides in the quiz.
     if (!rg->showOceanMapAns)
@@ -232,7 +231,7 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
         // Darken every region on the five level maps, then undarken each level's regions
         // on its own map and every later one.
         const engine::Color faded = FadedBlack2(gc);
-        for (const Region* region : gc.content.regions) {
+        for (const Region* region : gc.edition.regions) {
             std::array<engine::Node*, 5> overlays{};
             for (int k = 0; k < 5; ++k)
                 overlays[static_cast<std::size_t>(k)] =
@@ -282,9 +281,9 @@ void SwitchMapsBetweenMenuSevenAndQuiz(const MapScope& gc, bool isQuiz) {
 }
 
 void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) {
-    const auto* rg = gc.content.regionsGenerator;
+    const Edition* rg = &gc.edition;
     engine::Node* root = SlotRoot(gc, MapSlot::m);
-    if (!rg || !root || rg->regionsByDifficulty.size() < 6) return;
+    if (!root || rg->regionsByDifficulty.size() < 6) return;
     float scale = gc.maps.mapScaleMenuThree;
     if (isMenuThree) {
         if (auto* holder = FindNode(gc, "m3_AminoAcidInfo_Map")) root->SetParent(holder);
@@ -308,8 +307,7 @@ void SwitchMapBetweenMenuSevenAndMoreInfo(const MapScope& gc, bool isMenuThree) 
 }
 
 void ResetAllMapZoomScalesForMenu7(const MapScope& gc) {
-    const auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     for (MapSlot s : {MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4, MapSlot::q, MapSlot::m})
         if (auto* map = SlotMap(gc, s)) {
             map->localScale = {1, 1};

@@ -8,7 +8,7 @@
 #include "engine/Picture.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
-#include "game/content/GameContent.h"
+#include "game/content/Edition.h"
 #include "game/map/TouchTargets.h"
 #include "game/quiz/QuizState.h"
 
@@ -75,13 +75,13 @@ struct MapState {
     std::vector<engine::Node*>& List(MapSlot slot);
 };
 
-// What the map display works on: the platform, the content and the quiz it shows, its
+// What the map display works on: the platform, the edition and the quiz it shows, its
 // own state, and what it reads of the screen the menus hold (the screen design's root
 // and colours, the map slots the content start makes, the menus' flags it respects).
 // The menus own one and call the map's functions with it.
 struct MapScope {
     engine::Platform& platform;
-    GameContent& content;
+    const Edition& edition;
     QuizState& quiz;
     MapState& maps;
     engine::Node*& screenRoot;

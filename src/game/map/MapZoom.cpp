@@ -1,6 +1,6 @@
 // The zoom sequences and the magnifier buttons.
 #include "game/map/MapZoom.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 
 #include "engine/Components.h"
 #include "engine/Log.h"
@@ -95,8 +95,8 @@ ZoomVectors GetZoomVectorsByRegion(const MapScope& gc, const Region& region) {
     ZoomVectors v;
     v.closeUpPosition = region.zoomMapPos;
     v.closeUpScale = {region.zoomMapScale, region.zoomMapScale};
-    const auto* rg = gc.content.regionsGenerator;
-    if (!gc.isShowingAminoAcidInfo && gc.quiz.gameType == "Locations" && rg) {
+    const Edition* rg = &gc.edition;
+    if (!gc.isShowingAminoAcidInfo && gc.quiz.gameType == "Locations") {
         const auto group = static_cast<std::size_t>(std::max(0, gc.quiz.currentRegionGroup));
         if (group < rg->regionGroupZoomOutPositions.size() &&
             group < rg->regionGroupZoomOutScales.size()) {

@@ -1,5 +1,5 @@
 #include "game/map/PinchZoom.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 
 #include "engine/Input.h"
 #include "game/map/MapState.h"
@@ -11,13 +11,12 @@ void PinchZoom::Bind(const MapScope& gc) {
     scope = &gc;
     thisLayout = node;
     gc.maps.locationsQuizPinchZoom = this;
-    if (const auto* rg = gc.content.regionsGenerator) {
-        if (rg->mapClampValues.size() >= 4) mapClampValues = rg->mapClampValues;
-        hasScaleAdjustClampScale = rg->mapClampValues.size() == 5;
-        if (rg->mapMinMaxScale.size() >= 2) {
-            minScale = rg->mapMinMaxScale[0];
-            maxScale = rg->mapMinMaxScale[1];
-        }
+    const Edition& edition = gc.edition;
+    if (edition.mapClampValues.size() >= 4) mapClampValues = edition.mapClampValues;
+    hasScaleAdjustClampScale = edition.mapClampValues.size() == 5;
+    if (edition.mapMinMaxScale.size() >= 2) {
+        minScale = edition.mapMinMaxScale[0];
+        maxScale = edition.mapMinMaxScale[1];
     }
     currentScale = thisLayout ? thisLayout->localScale.x : 1;
 }

@@ -74,8 +74,8 @@ std::string LicenceOfPackage(const nlohmann::json& j, const std::string& package
 
 std::vector<MenuState::SourceCredit> MenuState::DataSourceCredits() const {
     std::vector<SourceCredit> out;
-    const RegionsGenerator* rg = content.regionsGenerator;
-    if (rg && !rg->editionDir.empty()) {
+    const Edition* rg = &edition;
+    if (!rg->editionDir.empty()) {
         const nlohmann::json provenance = ReadJson(rg->editionDir + "/PROVENANCE.json");
         if (provenance.is_object() && provenance.contains("packages") &&
             provenance["packages"].is_object())
@@ -96,11 +96,11 @@ std::vector<MenuState::SourceCredit> MenuState::DataSourceCredits() const {
 }
 
 void MenuState::InitializeAttributionObjects() {
-    const RegionsGenerator* rg = content.regionsGenerator;
+    const Edition* rg = &edition;
     engine::Node* list = Find(*this, "m8_Scroll_Content");
     auto it = screenTemplates.find("m8_Attribution_Template");
     const engine::Node* templ = it != screenTemplates.end() ? it->second : nullptr;
-    if (!rg || !list || !templ) {
+    if (!list || !templ) {
         engine::Log("menu 8: the screen design lacks the credits list");
         return;
     }
@@ -195,8 +195,8 @@ void MenuState::InitializeAttributionObjects() {
 
 void MenuState::ClickLicence() {
     engine::Node* pressed = lastPressedNode;
-    const RegionsGenerator* rg = content.regionsGenerator;
-    if (!pressed || !pressed->Parent() || !rg) return;
+    const Edition* rg = &edition;
+    if (!pressed || !pressed->Parent()) return;
     auto texts = pressed->Parent()->GetInChildren<engine::Text>(engine::Hidden::Include);
     if (texts.empty()) return;
     const std::string& name = texts.back()->text;

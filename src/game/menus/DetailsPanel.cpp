@@ -54,11 +54,11 @@ std::string Percent(float fraction) {
 
 // --- Text helpers and lookups --------------------------------------------------------
 
-Region* MenuState::TwoLetterCodeToRegion(const std::string& code) const {
-    for (Region* r : content.regions)
+const Region* MenuState::TwoLetterCodeToRegion(const std::string& code) const {
+    for (const Region* r : edition.regions)
         if (r && r->twoLetterCode && !r->twoLetterCode->names.empty() && r->Code() == code)
             return r;
-    return content.regions.empty() ? nullptr : content.regions.front();
+    return edition.regions.empty() ? nullptr : edition.regions.front();
 }
 
 // --- Opening -------------------------------------------------------------------------
@@ -69,14 +69,14 @@ void MenuState::ClickMoreInfoButton(engine::Node* body) {
 }
 
 void MenuState::MoreInfoButton(engine::Node* body) {
-    auto* rg = content.regionsGenerator;
+    const Edition* rg = &edition;
     engine::Node* panel = menuNodes.detailsPanel;
-    if (!rg || !panel) return;
+    if (!panel) return;
     PlayChangeMenuAudio();
     isShowingAminoAcidInfo = true;
     canClickMoreInfoButton = false;
     currentMoreInfoButton = body;
-    Region* region = TwoLetterCodeToRegion(GetCodeFromObjName(body->name));
+    const Region* region = TwoLetterCodeToRegion(GetCodeFromObjName(body->name));
     if (!region) return;
     lastInfoAminoAcid = region;
     UpdateProgressBar(*region);
@@ -88,11 +88,11 @@ void MenuState::MoreInfoButton(engine::Node* body) {
 
     // Texts, in the current language.
     const RegionType* type = region->regionType.get();
-    const std::string name = content.TextOf(region->regionNames);
+    const std::string name = play.TextOf(region->regionNames);
     SetText(Find(*this, "m3_AminoAcidInfo_Name"), RemoveBracketedText(name));
     SetText(Find(*this, "m3_AminoAcidInfo_ProvinceTerritory"),
             type && type->isCountryPart ? ReturnBracketedText(name)
-                                        : (type ? content.TextOf(type->regionSingular) : ""));
+                                        : (type ? play.TextOf(type->regionSingular) : ""));
     SetText(Find(*this, "m3_AminoAcidInfo_2LetterCode"),
             ChangeBracketedTextToGrey(region->Code(), false, false));
     SetPicture(Find(*this, "m3_AminoAcidInfo_Flag"), region->flag ? region->flag->image : nullptr);
@@ -104,19 +104,19 @@ void MenuState::MoreInfoButton(engine::Node* body) {
                region->officialBird ? region->officialBird->image : nullptr);
     if (rg->containsFlowers && region->officialFlower)
         SetText(Find(*this, "m3_AminoAcidInfo_Flower_Name"),
-                content.TextOf(region->officialFlower->names));
+                play.TextOf(region->officialFlower->names));
     if (rg->containsBirds && region->officialBird)
         SetText(Find(*this, "m3_AminoAcidInfo_Bird_Name"),
-                content.TextOf(region->officialBird->names));
+                play.TextOf(region->officialBird->names));
     if (type) {
-        SetText(Find(*this, "m3_AminoAcidInfo_Flag_Title"), content.TextOf(type->flagStrings));
+        SetText(Find(*this, "m3_AminoAcidInfo_Flag_Title"), play.TextOf(type->flagStrings));
         SetText(Find(*this, "m3_AminoAcidInfo_TwoLetterCode_Title"),
-                content.TextOf(type->abbreviationStrings));
+                play.TextOf(type->abbreviationStrings));
     }
     SetText(Find(*this, "m3_AminoAcidInfo_sideChainPolarity"),
-            region->capital ? content.TextOf(region->capital->names) : "");
+            region->capital ? play.TextOf(region->capital->names) : "");
     SetText(Find(*this, "m3_AminoAcidInfo_isEssential"),
-            region->largestCity ? content.TextOf(region->largestCity->names) : "");
+            region->largestCity ? play.TextOf(region->largestCity->names) : "");
 
     if (auto* runner = Runner(*this))
         runner->Start(MoreInfoTransition(body, region, panel), "MoreInfoTransition", *panel);
@@ -138,7 +138,7 @@ void MenuState::MoreInfoButton(engine::Node* body) {
         }
 }
 
-engine::Sequence MenuState::MoreInfoTransition(engine::Node* body, Region* region,
+engine::Sequence MenuState::MoreInfoTransition(engine::Node* body, const Region* region,
                                                engine::Node* panel) {
     engine::Node* block = body->Parent();
     if (!block) co_return;
@@ -299,14 +299,13 @@ void MenuState::ClickEnlargeImage(int imgTypeIndex) {
 }
 
 engine::Sequence MenuState::ClickEnlargeImageIE(engine::Node* picture, int imgTypeIndex) {
-    auto* rg = content.regionsGenerator;
     engine::Node* overlay = menuNodes.imageEnlargeOverlay;
     engine::Node* box = Find(*this, "m3_ImageEnlarge");
-    Region* region = lastInfoAminoAcid;
-    if (!rg || !overlay || !box || !region || !region->regionType) co_return;
+    const Region* region = lastInfoAminoAcid;
+    if (!overlay || !box || !region || !region->regionType) co_return;
     struct Kind {
         engine::Vec2 size;
-        std::shared_ptr<RegionAttribute> attribute;
+        std::shared_ptr<const RegionAttribute> attribute;
         TopicRef topic;
         const char* symbol;
         bool credited;
@@ -350,10 +349,10 @@ engine::Sequence MenuState::ClickEnlargeImageIE(engine::Node* picture, int imgTy
         }
         SetPicture(image, k.attribute ? k.attribute->image : nullptr);
         SetText(Find(*this, "m3_ImageEnlarge_Title_Text"),
-                content.GetRegionalTopicString(k.topic, *region->regionType));
+                edition.GetRegionalTopicString(k.topic, *region->regionType, play.languageIndex));
         SetPicture(Find(*this, "m3_ImageEnlarge_Title_Symbol"), SymbolPicture(*this, k.symbol));
         SetText(Find(*this, "m3_ImageEnlarge_Subtitle_Text"),
-                k.credited && k.attribute ? content.TextOf(k.attribute->names) : "");
+                k.credited && k.attribute ? play.TextOf(k.attribute->names) : "");
         std::string credit;
         // Shields and flags are credited only on the credits page.
         if (k.credited && k.attribute && k.attribute->attribution) {
@@ -396,7 +395,6 @@ void MenuState::ClickImageEnlargeCancel() {
 // --- History boxes and layout --------------------------------------------------------
 
 void MenuState::UpdateProgressBar(const Region& region) {
-    auto* rg = content.regionsGenerator;
     const bool countryPart = region.regionType && region.regionType->isCountryPart;
     const std::string key = records.GetPreviousAnsKey(region, quiz.currentQuestionTopic->topicName,
                                                       quiz.currentAnswerTopic->topicName);
@@ -419,10 +417,10 @@ void MenuState::UpdateProgressBar(const Region& region) {
     AdjustForPreviousFiveString(m > 5);
     AdjustAminoAcidInfoBoxSize(true);
     SetText(Find(*this, "m3_AminoAcidInfo_ProgressBar_Title_2"),
-            quiz.gameType == "MC" && rg && region.regionType
-                ? content.GetProgressBarTitleString(quiz.currentQuestionTopic->topicName,
+            quiz.gameType == "MC" && region.regionType
+                ? edition.GetProgressBarTitleString(quiz.currentQuestionTopic->topicName,
                                                     quiz.currentAnswerTopic->topicName,
-                                                    *region.regionType)
+                                                    *region.regionType, play.languageIndex)
                 : "");
     const engine::Color empty = DesignColor("backgroundColor");
     const engine::PictureRef tick = SymbolPicture(*this, "tick"),
@@ -458,16 +456,16 @@ void MenuState::AdjustForPreviousFiveString(bool isMoreThanFive) {
 }
 
 void MenuState::AdjustAminoAcidInfoBoxSize(bool isLarge) {
-    auto* rg = content.regionsGenerator;
+    const Edition* rg = &edition;
     engine::Node* panel = menuNodes.detailsPanel;
     engine::Node* contents = panel ? panel->Child(0) : nullptr;
-    if (!rg || !contents) return;
+    if (!contents) return;
     // The panel stacks what the edition has for the region from the top down and ends
     // below the last box, so no box stands empty and no gap is left: name, kind, map;
     // flag and shield; code; capital and largest city; bird and flower; the history
     // when there is one.
     const Region* region = lastInfoAminoAcid;
-    auto has = [](const std::shared_ptr<RegionAttribute>& a) { return a && a->image; };
+    auto has = [](const SharedRecord<RegionAttribute>& a) { return a && a->image; };
     const bool shields = rg->containsShields && (!region || has(region->shield));
     const bool birds = rg->containsBirds && (!region || has(region->officialBird));
     const bool flowers = rg->containsFlowers && (!region || has(region->officialFlower));

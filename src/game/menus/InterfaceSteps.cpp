@@ -52,7 +52,7 @@ void Remove(engine::Node* n) {
     if (n && n->Parent()) n->Detach();
 }
 
-std::string GameDataValue(const RegionsGenerator& rg, const std::string& key) {
+std::string GameDataValue(const Edition& rg, const std::string& key) {
     auto it = rg.gameData.find(key);
     return it == rg.gameData.end() || it->second.empty() ? std::string() : it->second[0];
 }
@@ -76,7 +76,7 @@ std::vector<std::string> SplitSpaces(const std::string& s) {
     return out;
 }
 
-Region* RegionOf(const RegionsGenerator& rg, const std::string& code) {
+const Region* RegionOf(const Edition& rg, const std::string& code) {
     auto it = rg.regionsDict.find(Trim(code));
     return it == rg.regionsDict.end() ? nullptr : it->second;
 }
@@ -87,24 +87,24 @@ engine::PictureRef SymbolPicture(MenuState& gc, const std::string& name) {
     return image ? image->picture : nullptr;
 }
 
-bool HasBirdsAndFlowers(const RegionsGenerator& rg) {
+bool HasBirdsAndFlowers(const Edition& rg) {
     return rg.containsBirds && rg.containsFlowers;
 }
 
 engine::Sequence ToggleRegion(MenuState& gc, engine::Node* toggle) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg || !toggle || !gc.canClickMoreInfoButton) co_return;
+    const Edition* rg = &gc.edition;
+    if (!toggle || !gc.canClickMoreInfoButton) co_return;
     gc.PlayChangeButtonActivityAudio();
     const int page = gc.PagerPage(Pager::m3_SelectRegions);
     engine::Node* body = toggle->Parent();
     engine::Node* block = body ? body->Parent() : nullptr;
     if (auto* runner = gc.platform.sequences; runner && block)
         runner->Start(gc.ClickSmallButtonLerp(block, 0.9f, 8), "ClickSmallButtonLerpIE");
-    Region* region = RegionOf(*rg, GetCodeFromObjName(toggle->name));
+    const Region* region = RegionOf(*rg, GetCodeFromObjName(toggle->name));
     if (!region) co_return;
     const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
-    const bool selected = firstPage ? gc.content.Play(*region).isToBeTestedPageOne
-                                    : gc.content.Play(*region).isToBeTested;
+    const bool selected =
+        firstPage ? gc.play.Play(*region).isToBeTestedPageOne : gc.play.Play(*region).isToBeTested;
     gc.records.SetAminoAcidActivity(*region, firstPage, !selected);
     InterfaceBuild::DrawBlockActivity(body, !selected, gc);
     if (auto* count = Find(gc, "m3_QuestionNum_Text"))
@@ -129,9 +129,9 @@ void CollectBehaviourNames(const nlohmann::json& j, std::set<std::string>& out) 
 }
 
 std::unique_ptr<engine::Scene> LoadEditionScene(MenuState& gc, const std::string& path) {
-    auto* rg = gc.content.regionsGenerator;
+    const Edition* rg = &gc.edition;
     std::string text, error;
-    if (!rg || !engine::ReadInputFile(path, text, error)) {
+    if (!engine::ReadInputFile(path, text, error)) {
         engine::Log("map slots: cannot read " + path + (error.empty() ? "" : ": " + error));
         return nullptr;
     }
@@ -235,8 +235,7 @@ void RemoveBirdsAndFlowersFromMoreInfo(MenuState& gc) {
 }
 
 void InitializeFlowerAndShieldOptions(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     if (!rg->containsBirds) Hide(Find(gc, "m3_FadedBack_Bird"));
     if (!rg->containsFlowers) Hide(Find(gc, "m3_FadedBack_Flower"));
     // The topic selectors offer birds and flowers only together (page 6 is the code
@@ -260,8 +259,7 @@ void InitializeFlowerAndShieldOptions(MenuState& gc) {
 }
 
 void SetAreLevelsAdditiveNotes(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     const char* notes[] = {
         "m7_Medium_AdditionalRegionsNum_Text_1", "m7_Hard_AdditionalRegionsNum_Text_1",
         "m7_Hardest_AdditionalRegionsNum_Text_1", "m7_Lvl5_AdditionalRegionsNum_Text_1"};
@@ -292,11 +290,11 @@ void DrawBlockActivity(engine::Node* body, bool active, MenuState& gc) {
 }
 
 void GenerateMenu3(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
+    const Edition* rg = &gc.edition;
     auto* panel = Find(gc, "m3_Scroller_SelectRegions_Panel");
     const engine::Node* pageTemplate = Template(gc, "m3_Scroller_Page_Template");
     const engine::Node* blockTemplate = Template(gc, "m3_RegionBlock_Template");
-    if (!rg || !panel || !pageTemplate || !blockTemplate) {
+    if (!panel || !pageTemplate || !blockTemplate) {
         engine::Log("menu 3: the screen design lacks the region-selection templates");
         return;
     }
@@ -312,7 +310,8 @@ void GenerateMenu3(MenuState& gc) {
         page->name = "m3_Scroller_Page_" + std::to_string(r + 1);
         page->localPosition = {pagerNode ? pagerNode->size.x * static_cast<float>(r) : 0, 0, 0};
         gc.regionGroupPages[key] = page;
-        auto groupImage = rg->regionGroupImages.count(key) ? rg->regionGroupImages[key] : nullptr;
+        auto groupImage =
+            rg->regionGroupImages.count(key) ? rg->regionGroupImages.at(key) : nullptr;
         if (r == 0)
             gc.interfaceExamples->exampleMap =
                 rg->useThumbnailAsMCexample ? rg->mapThumbnailImage : groupImage;
@@ -325,7 +324,7 @@ void GenerateMenu3(MenuState& gc) {
         engine::Node* scrollbar = page->Child(page->ChildCount() - 2);
         engine::Node* grid = area ? area->Child(0) : nullptr;
         if (!grid) continue;
-        for (Region* region : rg->regionGroups[r]) {
+        for (const Region* region : rg->regionGroups[r]) {
             const std::string code = region->Code();
             engine::Node* block = engine::Node::Instantiate(*blockTemplate, grid);
             TagNodeName(*block, code);
@@ -344,7 +343,7 @@ void GenerateMenu3(MenuState& gc) {
             SetText(body->Child(0), ChangeBracketedTextToGrey(code, false, true));
             if (auto* holder = body->Child(2))
                 SetPicture(holder->Child(0),
-                           rg->outlineImages.count(code) ? rg->outlineImages[code] : nullptr);
+                           rg->outlineImages.count(code) ? rg->outlineImages.at(code) : nullptr);
             if (engine::Node* toggle = body->Child(3)) {
                 TagNodeName(*toggle, code);
                 auto* b = toggle->Get<engine::Button>();
@@ -402,8 +401,7 @@ void GenerateMenu3(MenuState& gc) {
 }
 
 void SetMenuThreeScrollable(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     const bool on = rg->isMenuThreeScrollable;
     if (auto* pagerNode = Find(gc, "m3_Scroller_SelectRegions"))
         if (auto* pager = pagerNode->Get<engine::PagedScroller>()) pager->enabled = on;
@@ -412,8 +410,7 @@ void SetMenuThreeScrollable(MenuState& gc) {
 }
 
 void ChangeSilhouetteImages(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     for (std::size_t i = 0; i < gc.backgroundImages.size(); ++i) {
         if (i >= rg->silhouetteImageKeys.size()) break;
         auto it = rg->outlineImages.find(Trim(rg->silhouetteImageKeys[i]));
@@ -424,10 +421,10 @@ void ChangeSilhouetteImages(MenuState& gc) {
 void GenerateLanguageButtons(MenuState& gc) {
     auto* grid = Find(gc, "m5_LanguageGrid");
     const engine::Node* templ = Template(gc, "m5_LanguageButton_Template");
-    auto* rg = gc.content.regionsGenerator;
-    if (!grid || !templ || !rg) return;
+    const Edition* rg = &gc.edition;
+    if (!grid || !templ) return;
     gc.languageButtons.clear();
-    for (const std::string& language : gc.content.languages) {
+    for (const std::string& language : gc.edition.languages) {
         engine::Node* copy = engine::Node::Instantiate(*templ, grid);
         copy->name = "m5_LanguageButton_" + language;
         engine::Node* button = copy->Child(0);
@@ -449,34 +446,34 @@ void GenerateLanguageButtons(MenuState& gc) {
 }
 
 void InitializeMenuExampleImgs(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &gc.edition;
     if (!gc.interfaceExamples) gc.interfaceExamples = std::make_unique<InterfaceExamples>();
     auto& ex = *gc.interfaceExamples;
     auto pair = [&](const char* key, auto attribute, engine::PictureRef& a, engine::PictureRef& b) {
         auto codes = SplitSpaces(GameDataValue(*rg, key));
         auto pick = [&](std::size_t i) -> engine::PictureRef {
-            Region* r = i < codes.size() ? RegionOf(*rg, codes[i]) : nullptr;
-            auto attr = r ? attribute(*r) : nullptr;
+            const Region* r = i < codes.size() ? RegionOf(*rg, codes[i]) : nullptr;
+            const RegionAttribute* attr = r ? attribute(*r) : nullptr;
             return attr ? attr->image : nullptr;
         };
         a = pick(0);
         b = pick(1);
     };
     pair(
-        "menu_Example_Flags", [](Region& r) { return r.flag; }, ex.exampleFlag1, ex.exampleFlag2);
+        "menu_Example_Flags", [](const Region& r) { return r.flag.get(); }, ex.exampleFlag1,
+        ex.exampleFlag2);
     if (rg->containsShields)
         pair(
-            "menu_Example_Shields", [](Region& r) { return r.shield; }, ex.exampleShield1,
-            ex.exampleShield2);
+            "menu_Example_Shields", [](const Region& r) { return r.shield.get(); },
+            ex.exampleShield1, ex.exampleShield2);
     if (rg->containsBirds)
         pair(
-            "menu_Example_Birds", [](Region& r) { return r.officialBird; }, ex.exampleBird1,
-            ex.exampleBird2);
+            "menu_Example_Birds", [](const Region& r) { return r.officialBird.get(); },
+            ex.exampleBird1, ex.exampleBird2);
     if (rg->containsFlowers)
         pair(
-            "menu_Example_Flowers", [](Region& r) { return r.officialFlower; }, ex.exampleFlower1,
-            ex.exampleFlower2);
+            "menu_Example_Flowers", [](const Region& r) { return r.officialFlower.get(); },
+            ex.exampleFlower1, ex.exampleFlower2);
     ex.exampleAbbreviation = Trim(GameDataValue(*rg, "menu_Example_Abbreviation"));
     for (const std::string side : {"Questions", "Answers"}) {
         const std::string p = "m2_" + side + "_Example_";
@@ -502,10 +499,10 @@ void InitializeMenuExampleImgs(MenuState& gc) {
 }
 
 void SetQuestionTypeOptions(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
+    const Edition* rg = &gc.edition;
     auto* panel = Find(gc, "m10_Scroller_QuestionType_Panel");
     const engine::Node* templ = Template(gc, "m10_Scroller_Option_Template");
-    if (!rg || !panel || !templ) {
+    if (!panel || !templ) {
         engine::Log("menu 10: the screen design lacks the question-type template");
         return;
     }
@@ -607,8 +604,8 @@ void SetQuestionTypeOptions(MenuState& gc) {
 }
 
 void SetMapSlots(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
-    if (!rg || rg->mapTemplatePath.empty()) return;
+    const Edition* rg = &gc.edition;
+    if (rg->mapTemplatePath.empty()) return;
     if (!gc.mapTemplateScene) gc.mapTemplateScene = LoadEditionScene(gc, rg->mapTemplatePath);
     if (!gc.mapTemplateScene || !gc.mapTemplateScene->root) return;
     const engine::Node& templ = *gc.mapTemplateScene->root;
@@ -668,9 +665,9 @@ void SetMapSlots(MenuState& gc) {
 }
 
 void PlaceMapThumbnail(MenuState& gc) {
-    auto* rg = gc.content.regionsGenerator;
+    const Edition* rg = &gc.edition;
     auto* holder = Find(gc, "m9_Locations_Thumbnail");
-    if (!rg || !holder || rg->mapThumbnailPath.empty()) return;
+    if (!holder || rg->mapThumbnailPath.empty()) return;
     std::unique_ptr<engine::Scene> scene = std::move(gc.mapThumbnailScene);
     if (!scene) scene = LoadEditionScene(gc, rg->mapThumbnailPath);
     if (!scene || !scene->root) return;
@@ -684,12 +681,10 @@ void PlaceMapThumbnail(MenuState& gc) {
 
 } // namespace InterfaceBuild
 
-void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
+void StartWithContent(MenuState& gc) {
     using namespace InterfaceBuild;
-    gc.content.regionsGenerator = &rg;   // step 1
-    gc.content.languages = rg.languages; // step 4
-    const std::string startLanguage = RegionsGenerator::ChooseStartLanguage(
-        gc.platform.prefs, gc.content.languages, gc.platform.device); // step 5
+    const std::string startLanguage = Edition::ChooseStartLanguage(
+        gc.platform.prefs, gc.edition.languages, gc.platform.device); // step 5
     gc.currentLanguage = startLanguage;
     gc.pendingCurrentLanguage = startLanguage;
     Hide(Find(gc, "m9_Question_Image_MapThumbnail")); // step 7
@@ -702,10 +697,7 @@ void StartWithContent(MenuState& gc, RegionsGenerator& rg) {
     SetMapSlots(gc);                      // step 18
     MapSlotsBuilt(gc.map);
     ConnectMagnifierButtons(gc.map);
-    GenerateLanguageButtons(gc); // step 19
-    gc.content.regions.clear();  // step 22
-    for (const auto& region : rg.ownedRegions)
-        gc.content.regions.push_back(region.get());
+    GenerateLanguageButtons(gc);                      // step 19
     InitializeMenuExampleImgs(gc);                    // step 24
     gc.InitializeAttributionObjects();                // step 25
     SetQuestionTypeOptions(gc);                       // step 26

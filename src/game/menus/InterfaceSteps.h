@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/Picture.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 
 #include <map>
 #include <string>
@@ -34,10 +34,10 @@ std::string GetCodeFromObjName(const std::string& name);
 // Puts `tag` into a copy's name after its first three characters ("m3_" FR "_...").
 void TagNodeName(engine::Node& node, const std::string& tag);
 
-// The start sequence of the content: hands the content and its languages to the game
-// and builds the parts of the screen that depend on it, in start order.
+// The start sequence of the content: picks the start language and builds the parts of
+// the screen that depend on the edition (the menus' own), in start order.
 // `gc.screenRoot` and `gc.screenTemplates` must be set.
-void StartWithContent(MenuState& gc, RegionsGenerator& rg);
+void StartWithContent(MenuState& gc);
 
 // The single steps (public for tests).
 namespace InterfaceBuild {

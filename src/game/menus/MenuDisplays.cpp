@@ -39,20 +39,19 @@ void MenuState::UpdateHighScoreString_Menu2() {
     const TopicRef q = quiz.PageNumToParamaterType(PagerPage(Pager::m2_Questions));
     const TopicRef a = quiz.PageNumToParamaterType(PagerPage(Pager::m2_Answers));
     float sum = 0;
-    for (Region* r : content.regions) {
+    for (const Region* r : edition.regions) {
         const bool countryPart = r->regionType && r->regionType->isCountryPart;
         sum += std::max(records.GetPreviousAnswersPercent(
                             records.GetPreviousAnsKey(*r, q->topicName, a->topicName), countryPart),
                         0.f);
     }
     const float p =
-        content.regions.empty() ? 0.f : sum / static_cast<float>(content.regions.size());
+        edition.regions.empty() ? 0.f : sum / static_cast<float>(edition.regions.size());
     if (auto* circle = Find(*this, "m2_Progress_Circle_Green"))
         if (auto* image = circle->Get<engine::Image>()) image->fillAmount = p;
     SetText(Find(*this, "m2_Progress_Percent_Text"), Percent(p));
     // With per-group records on menu 3 the pair's record is shown there instead.
-    auto* rg = content.regionsGenerator;
-    if (rg && !m3_RegionScoreObjects.empty()) return;
+    if (!m3_RegionScoreObjects.empty()) return;
     auto* best = Find(*this, "m2_highScore");
     if (!best) return;
     // The record key reads the configured pair; the pagers' pair is set for the lookup.
@@ -78,8 +77,7 @@ void MenuState::UpdateHighScoreString_Menu2() {
 // --- Menu 3 ------------------------------------------------------------------------
 
 void MenuState::UpdateMenu3() {
-    auto* rg = content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &edition;
     const bool several = rg->regionGroups.size() > 1;
     records.UpdateFractionsCorrect();
     const engine::Color active = DesignColor("activeColor");
@@ -101,31 +99,31 @@ void MenuState::UpdateMenu3() {
             texts[1]->text = records.PercentBadgeText(f);
         }
     };
-    for (Region* r : content.regions) {
+    for (const Region* r : edition.regions) {
         const RegionBlocks blocks = Blocks(*r);
-        badge(blocks.button, content.Play(*r).fractionCorrect);
-        if (several) badge(blocks.pageOneButton, content.Play(*r).fractionCorrect);
+        badge(blocks.button, play.Play(*r).fractionCorrect);
+        if (several) badge(blocks.pageOneButton, play.Play(*r).fractionCorrect);
     }
     // Best-known regions first: moving each to the front in ascending order leaves the
     // page in descending order. Equal fractions are walked in reverse table order so
     // that they keep the table's order on the page.
-    std::vector<Region*> sorted(content.regions.rbegin(), content.regions.rend());
-    std::stable_sort(sorted.begin(), sorted.end(), [this](Region* x, Region* y) {
-        return content.Play(*x).fractionCorrect < content.Play(*y).fractionCorrect;
+    std::vector<const Region*> sorted(edition.regions.rbegin(), edition.regions.rend());
+    std::stable_sort(sorted.begin(), sorted.end(), [this](const Region* x, const Region* y) {
+        return play.Play(*x).fractionCorrect < play.Play(*y).fractionCorrect;
     });
-    for (Region* r : sorted) {
+    for (const Region* r : sorted) {
         const RegionBlocks blocks = Blocks(*r);
         if (blocks.button) blocks.button->SetAsFirstSibling();
         if (several && blocks.pageOneButton) blocks.pageOneButton->SetAsFirstSibling();
     }
-    for (Region* r : content.regions) {
+    for (const Region* r : edition.regions) {
         const RegionBlocks blocks = Blocks(*r);
         if (several && blocks.pageOneButton)
             InterfaceBuild::DrawBlockActivity(blocks.pageOneButton->Child(0),
-                                              content.Play(*r).isToBeTestedPageOne, *this);
+                                              play.Play(*r).isToBeTestedPageOne, *this);
         if (blocks.button)
-            InterfaceBuild::DrawBlockActivity(blocks.button->Child(0),
-                                              content.Play(*r).isToBeTested, *this);
+            InterfaceBuild::DrawBlockActivity(blocks.button->Child(0), play.Play(*r).isToBeTested,
+                                              *this);
     }
     SetText(Find(*this, "m3_QuestionNum_Text"),
             records.QuestionNumString(PagerPage(Pager::m3_SelectRegions)));
@@ -133,9 +131,9 @@ void MenuState::UpdateMenu3() {
 }
 
 void MenuState::ChangeBoxesFullPageActivity(PageSelection selection) {
-    auto* rg = content.regionsGenerator;
+    const Edition* rg = &edition;
     const int page = PagerPage(Pager::m3_SelectRegions);
-    if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
+    if (page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
     PlayChangeButtonActivityAudio();
     if (selection == PageSelection::Weak)
         records.SelectWeakOnPage(page);
@@ -143,13 +141,12 @@ void MenuState::ChangeBoxesFullPageActivity(PageSelection selection) {
         records.SetPageActivity(page, selection == PageSelection::All);
     const bool firstPage = page == 0 && rg->regionGroups.size() > 1;
     engine::Node* pageNode = nullptr;
-    for (Region* r : rg->regionGroups[static_cast<std::size_t>(page)]) {
+    for (const Region* r : rg->regionGroups[static_cast<std::size_t>(page)]) {
         engine::Node* block = firstPage ? Blocks(*r).pageOneButton : Blocks(*r).button;
         if (!block) continue;
-        InterfaceBuild::DrawBlockActivity(block->Child(0),
-                                          firstPage ? content.Play(*r).isToBeTestedPageOne
-                                                    : content.Play(*r).isToBeTested,
-                                          *this);
+        InterfaceBuild::DrawBlockActivity(
+            block->Child(0),
+            firstPage ? play.Play(*r).isToBeTestedPageOne : play.Play(*r).isToBeTested, *this);
         // Block, grid, region area, page.
         if (!pageNode && block->Parent() && block->Parent()->Parent())
             pageNode = block->Parent()->Parent()->Parent();
@@ -161,8 +158,7 @@ void MenuState::ChangeBoxesFullPageActivity(PageSelection selection) {
 }
 
 void MenuState::UpdateAllHighScoreStrings_Menu3() {
-    auto* rg = content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &edition;
     const bool only = rg->regionGroups.size() == 1;
     const int saved = quiz.currentRegionGroup;
     const int pages = only ? 1 : static_cast<int>(m3_RegionScoreObjects.size());
@@ -199,8 +195,7 @@ void MenuState::UpdateAllHighScoreStrings_Menu3() {
 // --- Menu 7 ------------------------------------------------------------------------
 
 void MenuState::UpdateMenu7() {
-    auto* rg = content.regionsGenerator;
-    if (!rg) return;
+    const Edition* rg = &edition;
     auto T = [&](const std::string& key) {
         return gameTranslations ? gameTranslations->T(key) : std::string();
     };
@@ -217,9 +212,9 @@ void MenuState::UpdateMenu7() {
     // The captions that the last showing may have replaced go back to their own words.
     for (int level = 1; level <= 5; ++level)
         label(level, T("level" + std::to_string(level)));
-    if (!rg->areLevelsAdditive && type) label(6, content.TextOf(type->allRegionsStrings));
+    if (!rg->areLevelsAdditive && type) label(6, play.TextOf(type->allRegionsStrings));
     if (random) {
-        if (content.regions.size() <= 12) questions.fill(15);
+        if (edition.regions.size() <= 12) questions.fill(15);
         levels = rg->numOfLevelsStandardRandom;
         label(rg->numOfLevelsStandard, T("level") + " " + std::to_string(rg->numOfLevelsStandard));
     } else {
@@ -234,12 +229,12 @@ void MenuState::UpdateMenu7() {
                 running += s;
                 questions[static_cast<std::size_t>(k)] = running;
                 if (last && type && rg->gameRegionType == rg->country)
-                    label(k + 1, content.TextOf(type->allRegionsStrings));
+                    label(k + 1, play.TextOf(type->allRegionsStrings));
             } else if (k == 0) {
                 questions[0] = s;
             } else if (last) {
                 questions[static_cast<std::size_t>(k)] = s;
-                if (type) label(k + 1, content.TextOf(type->allRegionsStrings));
+                if (type) label(k + 1, play.TextOf(type->allRegionsStrings));
             } else {
                 questions[static_cast<std::size_t>(k)] = s + quiz.additionalQuestionsStandardQuiz;
             }
@@ -321,8 +316,8 @@ engine::Sequence MenuState::ShowLevelUpMenuSeven(engine::Node* lock) {
 // --- Menu 10 -----------------------------------------------------------------------
 
 void MenuState::UpdateProgressMenuTen() {
-    auto* rg = content.regionsGenerator;
-    if (!rg || !platform.prefs) return;
+    const Edition* rg = &edition;
+    if (!platform.prefs) return;
     const std::size_t topics = rg->questionTopics.size();
     for (std::size_t i = 0; i < questionTypeOptions.size() && i <= topics; ++i) {
         engine::Node* option = questionTypeOptions[i];

@@ -264,10 +264,9 @@ void MenuState::ShowRateAppOrMoreApps() {
 void MenuState::RateUs() {
     if (platform.prefs) platform.prefs->SetInt("hasClickedRateApp", 1);
     std::string id;
-    if (auto* rg = content.regionsGenerator) {
-        auto it = rg->gameData.find("googlePlay_AppID");
-        if (it != rg->gameData.end() && !it->second.empty()) id = Trim(it->second[0]);
-    }
+    if (auto it = edition.gameData.find("googlePlay_AppID");
+        it != edition.gameData.end() && !it->second.empty())
+        id = Trim(it->second[0]);
     if (!IsApplicationId(id)) {
         engine::Log("rate prompt: no usable googlePlay_AppID in GameData");
         return;
@@ -277,10 +276,9 @@ void MenuState::RateUs() {
 
 void MenuState::MoreApps() {
     std::string url;
-    if (auto* rg = content.regionsGenerator) {
-        auto it = rg->gameData.find("moreAppsUrl");
-        if (it != rg->gameData.end() && !it->second.empty()) url = Trim(it->second[0]);
-    }
+    if (auto it = edition.gameData.find("moreAppsUrl");
+        it != edition.gameData.end() && !it->second.empty())
+        url = Trim(it->second[0]);
     if (!engine::IsOpenableUrl(url)) {
         engine::Log("more apps: no usable moreAppsUrl in GameData");
         return;

@@ -71,10 +71,10 @@ void EnsurePager(engine::Node* root, const PagerParts& parts) {
 
 } // namespace
 
-MenuState::MenuState(engine::Platform& platform, GameContent& content, QuizState& quiz,
-                     RecordsState& records, MapState& maps)
+MenuState::MenuState(engine::Platform& platform, const Edition& edition, PlayState& play,
+                     QuizState& quiz, RecordsState& records, MapState& maps)
     : map{platform,
-          content,
+          edition,
           quiz,
           maps,
           screenRoot,
@@ -85,7 +85,7 @@ MenuState::MenuState(engine::Platform& platform, GameContent& content, QuizState
           isQuizRunning,
           isShowingAminoAcidInfo,
           clickedInClickArea},
-      platform(platform), content(content), quiz(quiz), records(records) {}
+      platform(platform), edition(edition), play(play), quiz(quiz), records(records) {}
 MenuState::~MenuState() = default;
 
 MenuState::RegionBlocks MenuState::Blocks(const Region& region) const {
@@ -187,8 +187,8 @@ void MenuState::ControllerStartPagerHandlers() {
     // The question count of menu 3 belongs to the page on show.
     if (auto* s = Scroller(Pager::m3_SelectRegions); s && !s->onPageChanged)
         s->onPageChanged = [this](int page) {
-            auto* rg = content.regionsGenerator;
-            if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
+            const Edition* rg = &edition;
+            if (page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return;
             if (auto* count = screenRoot ? screenRoot->Find("m3_QuestionNum_Text") : nullptr)
                 if (auto* t = count->Get<engine::Text>()) t->text = records.QuestionNumString(page);
         };

@@ -1,14 +1,15 @@
 // The menus: the menu nodes, the menu bookkeeping, the selectors, settings, sounds and
 // prompts (MenuFlow, MenuPagers, MenuSettings, MenuStart, MenuDisplays). They hold the
-// platform, the content, the quiz and the records they drive and call them directly.
+// platform, the edition, the play state, the quiz and the records they drive and call them
+// directly.
 #pragma once
 
 #include "engine/Math.h"
 #include "engine/SceneFile.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
-#include "game/content/GameContent.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
+#include "game/content/PlayState.h"
 #include "game/map/MapState.h"
 #include "game/quiz/QuizState.h"
 #include "game/records/RecordsState.h"
@@ -78,7 +79,7 @@ enum class Pager {
 
 class MenuState {
 public:
-    MenuState(engine::Platform& platform, GameContent& content, QuizState& quiz,
+    MenuState(engine::Platform& platform, const Edition& edition, PlayState& play, QuizState& quiz,
               RecordsState& records, MapState& maps);
     ~MenuState();
     MenuState(const MenuState&) = delete;
@@ -251,7 +252,7 @@ public:
     void ClickLicence();
 
     // --- Region details panel (DetailsPanel.cpp) -----------------------------------
-    Region* lastInfoAminoAcid = nullptr;           // the region the panel shows
+    const Region* lastInfoAminoAcid = nullptr;     // the region the panel shows
     engine::Node* currentMoreInfoButton = nullptr; // the tapped block body
     bool canClickImageEnlargeCancel = true;
     engine::Color panelColor{1, 1, 1, 1}; // the panel's own colour, read at start-up
@@ -262,13 +263,14 @@ public:
     std::vector<std::pair<engine::Image*, float>> fadedRecordImages;
     std::vector<std::pair<engine::Text*, float>> fadedRecordTexts;
     // The region with that code, else the first region.
-    Region* TwoLetterCodeToRegion(const std::string& code) const;
+    const Region* TwoLetterCodeToRegion(const std::string& code) const;
     bool IsDetailsPanelOpen() const { return isShowingAminoAcidInfo; }
     void CloseDetailsPanel() { ClickMoreInfoButtonCancel(); }
     // The click of a region block's body (opens the details panel).
     void ClickMoreInfoButton(engine::Node* body);
     void MoreInfoButton(engine::Node* body);
-    engine::Sequence MoreInfoTransition(engine::Node* body, Region* region, engine::Node* panel);
+    engine::Sequence MoreInfoTransition(engine::Node* body, const Region* region,
+                                        engine::Node* panel);
     // Grows `end` out of `start`: position, size, rotation and its contents' scale.
     engine::Sequence TransitionBetweenMenuBoxes(engine::Node* start, engine::Node* end, float speed,
                                                 float startScale);
@@ -350,7 +352,8 @@ public:
 
     // What the menus drive.
     engine::Platform& platform;
-    GameContent& content;
+    const Edition& edition;
+    PlayState& play; // the menus pick the language shown
     QuizState& quiz;
     RecordsState& records;
 };

@@ -36,8 +36,8 @@ constexpr const char* kLevels[] = {"Easy", "Medium", "Hard", "Hardest", "Lvl5", 
 
 GameTranslations::GameTranslations(MenuState& gc) : regionTranslations(gc), gc_(gc) {}
 
-RegionsGenerator* GameTranslations::Content() const {
-    return gc_.content.regionsGenerator;
+const Edition* GameTranslations::Content() const {
+    return &gc_.edition;
 }
 
 engine::Node* GameTranslations::Root() const {
@@ -53,11 +53,9 @@ void GameTranslations::Start() {
 }
 
 std::string GameTranslations::T(const std::string& key) const {
-    auto* rg = Content();
-    if (!rg) return {};
+    const Edition* rg = Content();
     auto it = rg->gameStrings.find(key);
-    return it == rg->gameStrings.end() ? std::string()
-                                       : Entry(it->second, gc_.content.languageIndex);
+    return it == rg->gameStrings.end() ? std::string() : Entry(it->second, gc_.play.languageIndex);
 }
 
 void GameTranslations::Set(const std::string& nodeName, const std::string& text) const {
@@ -72,13 +70,13 @@ void GameTranslations::Show(const std::string& nodeName, bool shown) const {
 }
 
 void GameTranslations::ChangeLanguage(std::string language) {
-    const auto& languages = gc_.content.languages;
+    const auto& languages = gc_.edition.languages;
     gc_.currentLanguage = languages.empty() ? language : languages.front();
-    gc_.content.languageIndex = 0;
+    gc_.play.languageIndex = 0;
     for (std::size_t i = 0; i < languages.size(); ++i)
         if (languages[i] == language) {
             gc_.currentLanguage = languages[i];
-            gc_.content.languageIndex = static_cast<int>(i);
+            gc_.play.languageIndex = static_cast<int>(i);
         }
     ChangeTexts();
     regionTranslations.ChangeRegionTexts();
@@ -87,10 +85,9 @@ void GameTranslations::ChangeLanguage(std::string language) {
 }
 
 std::string GameTranslations::GetMenuTwoString(const std::string& label, bool isReversed) const {
-    auto* rg = Content();
     const std::string regional = std::string("<font=\"Barlow Bold TMP\">") +
                                  "<color=\"black\"><size=70%><alpha=#80>" +
-                                 (rg ? gc_.content.GetLocalizedRegionalString() : std::string());
+                                 gc_.edition.GetLocalizedRegionalString(gc_.play.languageIndex);
     const std::string topic =
         std::string("<font=\"Barlow Bold TMP\" material=\"Barlow Bold TMP - Outline\">") +
         "<color=\"white\"><size=100%>" + label;
@@ -98,8 +95,8 @@ std::string GameTranslations::GetMenuTwoString(const std::string& label, bool is
 }
 
 void GameTranslations::ChangeTexts() {
-    auto* rg = Content();
-    if (!rg || !Root()) return;
+    const Edition* rg = Content();
+    if (!Root()) return;
     const bool birds = rg->containsBirds, flowers = rg->containsFlowers;
     const bool shields = rg->containsShields;
     const std::string shieldKey = rg->isSeals        ? "seals"
@@ -146,7 +143,7 @@ void GameTranslations::ChangeTexts() {
     Set("m3_AminoAcidInfo_ProvinceTerritory", "");
     Set("m3_AminoAcidInfo_Score_Panel_Title_1", T("pastResults"));
     Set("m3_AminoAcidInfo_ProgressBar_Title_3", TrimEnd(T("lastFive")) + ":");
-    if (type) Set("m3_SelectRegions", gc_.content.TextOf(type->selectRegionsString));
+    if (type) Set("m3_SelectRegions", gc_.play.TextOf(type->selectRegionsString));
     Set("m3_Start_Button_Text", T("startQuiz"));
     Set("m3_SelectWeak_Text", T("selectWeak"));
     Set("m7_Button_StartQuiz_Text", T("startQuiz"));
@@ -162,7 +159,7 @@ void GameTranslations::ChangeTexts() {
     Set("m7_Hardest_Button_Text", T("level4"));
     Set("m7_Lvl5_Button_Text", T("level5"));
     if (!rg->areLevelsAdditive && type)
-        Set("m7_Lvl6_Button_Text", gc_.content.TextOf(type->allRegionsStrings));
+        Set("m7_Lvl6_Button_Text", gc_.play.TextOf(type->allRegionsStrings));
     Set("m7_Easy_Includes_Text", T("includes"));
     Set("m7_Medium_AlsoIncludes_Text", T("alsoIncludes"));
     Set("m7_Hard_AlsoIncludes_Text", T("alsoIncludes"));
@@ -206,7 +203,7 @@ void GameTranslations::ChangeTexts() {
             std::string text = "+";
             text += std::to_string(count);
             text += ' ';
-            if (type) text += gc_.content.TextOf(type->regionPlural);
+            if (type) text += gc_.play.TextOf(type->regionPlural);
             return text;
         };
         const char* notes[] = {"m7_Medium_AdditionalRegionsNum_Text_1",
@@ -251,19 +248,17 @@ void GameTranslations::ChangeTexts() {
 }
 
 void GameTranslations::ChangeLanguageQuestionTypeOptions() {
-    auto* rg = Content();
-    if (!rg) return;
     for (std::size_t i = 0; i < gc_.questionTypeOptions.size() && i < questionTypeLabels.size();
          ++i) {
         auto* option = gc_.questionTypeOptions[i];
         auto* title = option ? option->Child(1) : nullptr;
         if (auto* t = title ? title->Get<engine::Text>() : nullptr)
-            t->text = Entry(questionTypeLabels[i], gc_.content.languageIndex);
+            t->text = Entry(questionTypeLabels[i], gc_.play.languageIndex);
     }
 }
 
 void GameTranslations::ChangeStdMenuItemPositions() {
-    auto* rg = Content();
+    const Edition* rg = Content();
     if (!Root()) return;
     struct Row {
         const char* node;
@@ -287,15 +282,14 @@ void GameTranslations::ChangeStdMenuItemPositions() {
     auto it = column.find(gc_.currentLanguage);
     const int c = it == column.end() ? 0 : it->second;
     for (const auto& row : rows) {
-        if (row.birdsOnly && !(rg && rg->containsBirds)) continue;
+        if (row.birdsOnly && !(rg->containsBirds)) continue;
         if (auto* n = Root()->Find(row.node))
             n->localPosition = {row.x[c], row.y, n->localPosition.z};
     }
 }
 
 void GameTranslations::ChangeRegionGroupTitles() {
-    auto* rg = Content();
-    if (!rg) return;
+    const Edition* rg = Content();
     for (const auto& key : rg->regionGroupKeys) {
         auto page = gc_.regionGroupPages.find(key);
         auto names = rg->regionGroupNames.find(key);
@@ -304,15 +298,15 @@ void GameTranslations::ChangeRegionGroupTitles() {
             continue;
         if (auto* title = page->second->Child(2))
             if (auto* t = title->Get<engine::Text>())
-                t->text = Entry(names->second, gc_.content.languageIndex);
+                t->text = Entry(names->second, gc_.play.languageIndex);
     }
 }
 
 void RegionTranslations::ChangeRegionTexts() {
-    auto* rg = gc_.content.regionsGenerator;
+    const Edition* rg = &gc_.edition;
     auto* root = gc_.screenRoot;
-    if (!rg || !root) return;
-    auto region = [&](const char* key) -> Region* {
+    if (!root) return;
+    auto region = [&](const char* key) -> const Region* {
         auto it = rg->gameData.find(key);
         if (it == rg->gameData.end() || it->second.empty()) return nullptr;
         std::string code = it->second[0];
@@ -322,7 +316,7 @@ void RegionTranslations::ChangeRegionTexts() {
         auto r = rg->regionsDict.find(code);
         return r == rg->regionsDict.end() ? nullptr : r->second;
     };
-    const int i = gc_.content.languageIndex;
+    const int i = gc_.play.languageIndex;
     auto set = [&](const std::string& nodeName, const std::string& text) {
         if (auto* n = root->Find(nodeName))
             if (auto* t = n->Get<engine::Text>()) t->text = text;

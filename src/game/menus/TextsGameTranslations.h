@@ -9,7 +9,7 @@
 #include <vector>
 
 class MenuState;
-class RegionsGenerator;
+class Edition;
 namespace engine {
 class Node;
 class Text;
@@ -54,7 +54,7 @@ public:
 private:
     void Set(const std::string& nodeName, const std::string& text) const;
     void Show(const std::string& nodeName, bool shown) const;
-    RegionsGenerator* Content() const;
+    const Edition* Content() const;
     engine::Node* Root() const;
     MenuState& gc_;
 };

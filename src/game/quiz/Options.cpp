@@ -4,7 +4,7 @@
 // never drawn as a wrong option; when the supplies run out the question shows fewer
 // options, the answer always among them.
 #include "engine/Log.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 #include "game/quiz/QuizState.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ TopicRef ComparedTopic(const TopicRef& answer, const TopicRef& question) {
 }
 } // namespace
 
-std::array<Region*, 6> QuizState::MCOptions() const {
+std::array<const Region*, 6> QuizState::MCOptions() const {
     return {mcOption1, mcOption2, mcOption3, mcOption4, mcOption5, mcOption6};
 }
 
@@ -35,7 +35,7 @@ bool QuizState::IsComparing() const {
 }
 
 const std::string* QuizState::ComparedText(const Region& region) const {
-    const auto lang = static_cast<std::size_t>(std::max(content.languageIndex, 0));
+    const auto lang = static_cast<std::size_t>(std::max(play.languageIndex, 0));
     const TopicRef topic = ComparedTopic(currentAnswerTopic, currentQuestionTopic);
     if (topic == Topics::birdImg) return NameAt(region.officialBird->names, lang);
     if (topic == Topics::flowerImg) return NameAt(region.officialFlower->names, lang);
@@ -46,7 +46,7 @@ const std::string* QuizState::ComparedText(const Region& region) const {
 }
 
 bool QuizState::HasTopicContent(const Region& region, const TopicRef& topic) const {
-    const auto lang = static_cast<std::size_t>(std::max(content.languageIndex, 0));
+    const auto lang = static_cast<std::size_t>(std::max(play.languageIndex, 0));
     if (topic == Topics::regionName) return NameAt(region.regionNames, lang) != nullptr;
     if (topic == Topics::mapImg || topic == Topics::mapLocation) return true;
     if (topic == Topics::flagImg) return region.flag->image != nullptr;
@@ -62,7 +62,7 @@ bool QuizState::HasTopicContent(const Region& region, const TopicRef& topic) con
     return false;
 }
 
-int QuizState::DuplicateAttributeIndex(const std::vector<Region*>& tempRegions,
+int QuizState::DuplicateAttributeIndex(const std::vector<const Region*>& tempRegions,
                                        const Region* newRegion) const {
     if (!newRegion) return -1;
     const std::string* text = ComparedText(*newRegion);
@@ -74,18 +74,18 @@ int QuizState::DuplicateAttributeIndex(const std::vector<Region*>& tempRegions,
     return -1;
 }
 
-std::vector<Region*>
-QuizState::RemoveRegionsWithDuplicateAttributes(const std::vector<Region*>& selected,
+std::vector<const Region*>
+QuizState::RemoveRegionsWithDuplicateAttributes(const std::vector<const Region*>& selected,
                                                 const std::vector<int>& extraOptions,
                                                 const Region* answerRegion) {
-    auto regionOf = [&](int number) -> Region* {
+    auto regionOf = [&](int number) -> const Region* {
         if (number == -1) return decoyRegion.get();
-        if (number < 1 || number > static_cast<int>(content.regions.size())) return nullptr;
-        return content.regions[static_cast<std::size_t>(number - 1)];
+        if (number < 1 || number > static_cast<int>(edition.regions.size())) return nullptr;
+        return edition.regions[static_cast<std::size_t>(number - 1)];
     };
-    std::vector<Region*> result;
+    std::vector<const Region*> result;
     std::size_t x = 0;
-    for (Region* r : selected) {
+    for (const Region* r : selected) {
         const int i = DuplicateAttributeIndex(result, r);
         if (i == -1) {
             result.push_back(r);
@@ -94,7 +94,7 @@ QuizState::RemoveRegionsWithDuplicateAttributes(const std::vector<Region*>& sele
         // The answer keeps its place among the options; the earlier match gives way.
         if (r == answerRegion) result[static_cast<std::size_t>(i)] = r;
         while (x < extraOptions.size()) {
-            Region* candidate = regionOf(extraOptions[x++]);
+            const Region* candidate = regionOf(extraOptions[x++]);
             if (candidate && DuplicateAttributeIndex(result, candidate) == -1) {
                 result.push_back(candidate);
                 break;
@@ -110,15 +110,15 @@ void QuizState::AssignMultipleChoiceOptions() {
         currentQuestionNum > static_cast<int>(questionListShuffled.size()))
         return;
     const int q = questionListShuffled[static_cast<std::size_t>(currentQuestionNum - 1)];
-    if (q < 1 || q > static_cast<int>(content.regions.size())) return;
-    Region* answer = content.regions[static_cast<std::size_t>(q - 1)];
+    if (q < 1 || q > static_cast<int>(edition.regions.size())) return;
+    const Region* answer = edition.regions[static_cast<std::size_t>(q - 1)];
 
     decoyRegion = std::make_unique<Region>("");
 
     // A wrong option must show and compare something, or the question is unfair.
     auto usable = [&](int number) {
-        if (number < 1 || number > static_cast<int>(content.regions.size())) return false;
-        const Region& r = *content.regions[static_cast<std::size_t>(number - 1)];
+        if (number < 1 || number > static_cast<int>(edition.regions.size())) return false;
+        const Region& r = *edition.regions[static_cast<std::size_t>(number - 1)];
         if (!HasTopicContent(r, answerTopic)) return false;
         return !IsComparing() || ComparedText(r) != nullptr;
     };
@@ -129,17 +129,17 @@ void QuizState::AssignMultipleChoiceOptions() {
     for (int n : ShuffleNumbers(questionList))
         if (n != q && usable(n)) candidates.push_back(n);
 
-    std::shared_ptr<RegionAttribute> decoyAttribute;
-    std::shared_ptr<RegionAttribute> answerAttribute;
+    RegionAttribute* decoyAttribute = nullptr; // the decoy is the quiz's own region
+    const RegionAttribute* answerAttribute = nullptr;
     if (answerTopic == Topics::largestCityName) {
-        decoyAttribute = decoyRegion->largestCity;
-        answerAttribute = answer->largestCity;
+        decoyAttribute = decoyRegion->largestCity.get();
+        answerAttribute = answer->largestCity.get();
     } else if (answerTopic == Topics::capitalName) {
-        decoyAttribute = decoyRegion->capital;
-        answerAttribute = answer->capital;
+        decoyAttribute = decoyRegion->capital.get();
+        answerAttribute = answer->capital.get();
     } else if (answerTopic == Topics::twoLetterCode) {
-        decoyAttribute = decoyRegion->twoLetterCode;
-        answerAttribute = answer->twoLetterCode;
+        decoyAttribute = decoyRegion->twoLetterCode.get();
+        answerAttribute = answer->twoLetterCode.get();
     }
     if (decoyAttribute && !answerAttribute->redHerrings.empty()) {
         decoyAttribute->names = answerAttribute->redHerrings;
@@ -160,19 +160,19 @@ void QuizState::AssignMultipleChoiceOptions() {
         std::min(candidates.size(), static_cast<std::size_t>(std::max(numOfMCOptions, 0)));
     const std::vector<int> placed = ShuffleNumbers(std::vector<int>(
         candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(drawn)));
-    std::vector<Region*> options;
+    std::vector<const Region*> options;
     options.reserve(drawn);
     for (int n : placed)
         options.push_back(n == -1 ? decoyRegion.get()
-                                  : content.regions[static_cast<std::size_t>(n - 1)]);
+                                  : edition.regions[static_cast<std::size_t>(n - 1)]);
 
     std::vector<int> extras(candidates.begin() + static_cast<std::ptrdiff_t>(drawn),
                             candidates.end());
     extras.insert(extras.end(), fillers.begin() + static_cast<std::ptrdiff_t>(f), fillers.end());
     options = RemoveRegionsWithDuplicateAttributes(options, extras, answer);
 
-    std::array<Region**, 6> slots{&mcOption1, &mcOption2, &mcOption3,
-                                  &mcOption4, &mcOption5, &mcOption6};
+    std::array<const Region**, 6> slots{&mcOption1, &mcOption2, &mcOption3,
+                                        &mcOption4, &mcOption5, &mcOption6};
     numOfMCOptions = static_cast<int>(options.size());
     for (std::size_t i = 0; i < options.size() && i < slots.size(); ++i)
         *slots[i] = options[i];

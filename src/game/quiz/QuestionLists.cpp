@@ -2,7 +2,7 @@
 // wrong options, the per-question reversal of the topic pair, and the Random quiz's
 // topic slots. Every random choice comes from ShuffleNumbers.
 #include "engine/Log.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 #include "game/quiz/QuizState.h"
 
 #include <algorithm>
@@ -83,14 +83,13 @@ std::vector<int> QuizState::GenerateIsReversedList(int n) const {
 }
 
 bool QuizState::GenerateQuestionList() {
-    const RegionsGenerator* rg = content.regionsGenerator;
-    const auto& regions = content.regions;
+    const Edition* rg = &edition;
+    const auto& regions = edition.regions;
     questionList.clear();
     notQuestionList.clear();
     notQuestionListSelectable.clear();
     questionListShuffled.clear();
     numOfQuestions = 0;
-    if (!rg) return false;
 
     if (gameMode == "Custom") {
         const int p = currentRegionGroup;
@@ -102,7 +101,7 @@ bool QuizState::GenerateQuestionList() {
         for (std::size_t i = 0; i < regions.size(); ++i) {
             const Region* r = regions[i];
             const bool selected =
-                usePageOne ? content.Play(*r).isToBeTestedPageOne : content.Play(*r).isToBeTested;
+                usePageOne ? play.Play(*r).isToBeTestedPageOne : play.Play(*r).isToBeTested;
             (selected && group.count(r) ? questionList : notQuestionList)
                 .push_back(static_cast<int>(i) + 1);
         }
@@ -175,7 +174,7 @@ std::vector<int> QuizState::RandomLevelTypes(const std::string& level) const {
     const LevelTable* table = FindTable(level);
     if (!table) return {};
     std::vector<int> types = table->types;
-    if (!content.regionsGenerator || !content.regionsGenerator->containsShields)
+    if (!edition.containsShields)
         types.erase(std::remove(types.begin(), types.end(), kShieldType), types.end());
     return types;
 }
@@ -206,7 +205,7 @@ QuizState::PermutationEntries(const std::vector<int>& regionNumbers,
     std::vector<std::pair<int, int>> entries;
     entries.reserve(regionNumbers.size() * types.size());
     for (int e : regionNumbers) {
-        const Region* region = content.regions[static_cast<std::size_t>(e - 1)];
+        const Region* region = edition.regions[static_cast<std::size_t>(e - 1)];
         for (std::size_t i = 0; i < types.size(); ++i)
             if (HasTopicContent(*region, topics[i])) entries.emplace_back(e, types[i]);
     }
@@ -242,15 +241,15 @@ bool QuizState::InitializeQuestionTypesList_StandardQuiz(int n) {
         return false;
     }
     std::vector<int> eligible;
-    for (std::size_t i = 0; i < content.regions.size(); ++i)
-        if (content.regions[i]->difficulty != -1) eligible.push_back(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < edition.regions.size(); ++i)
+        if (edition.regions[i]->difficulty != -1) eligible.push_back(static_cast<int>(i) + 1);
 
     // Refuse before drawing anything when a type has fewer candidates than slots.
     for (int t : types) {
         const TopicRef topic = Topics::QATypesIntToTopic(t);
         const auto needed = std::count(slots.begin(), slots.end(), t);
         const auto available = std::count_if(eligible.begin(), eligible.end(), [&](int e) {
-            return HasTopicContent(*content.regions[static_cast<std::size_t>(e - 1)], topic);
+            return HasTopicContent(*edition.regions[static_cast<std::size_t>(e - 1)], topic);
         });
         if (available < needed) {
             engine::Log("Random quiz refused: level " + currentDifficulty + " needs " +

@@ -2,22 +2,19 @@
 // steps that turn menu choices into the current question and answer topics.
 #include "game/quiz/QuizState.h"
 
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 
 #include <algorithm>
 
 namespace {
-bool HasBirdsAndFlowers(const RegionsGenerator* rg) {
-    return rg && rg->containsBirds && rg->containsFlowers;
-}
-bool HasShields(const RegionsGenerator* rg) {
-    return rg && rg->containsShields;
+bool HasBirdsAndFlowers(const Edition& edition) {
+    return edition.containsBirds && edition.containsFlowers;
 }
 } // namespace
 
-QuizState::QuizState(GameContent& content, engine::PreferenceStore* prefs, engine::Random* random,
-                     engine::SequenceRunner* sequences)
-    : content(content), prefs(prefs), random(random), sequences(sequences) {}
+QuizState::QuizState(const Edition& edition, PlayState& play, engine::PreferenceStore* prefs,
+                     engine::Random* random, engine::SequenceRunner* sequences)
+    : edition(edition), play(play), prefs(prefs), random(random), sequences(sequences) {}
 QuizState::~QuizState() = default;
 
 void QuizState::SetGameMode(int page) {
@@ -47,8 +44,7 @@ void QuizState::SetDifficulty(int page) {
 }
 
 std::string QuizState::PageNumToStandardQuestionTypeMC(int page) const {
-    static const std::vector<TopicRef> none;
-    const auto& topics = content.regionsGenerator ? content.regionsGenerator->questionTopics : none;
+    const auto& topics = edition.questionTopics;
     const int n = static_cast<int>(topics.size());
     if (page >= 0 && page < n) return topics[static_cast<std::size_t>(page)]->topicName;
     if (page == n) return "Random";
@@ -56,16 +52,14 @@ std::string QuizState::PageNumToStandardQuestionTypeMC(int page) const {
 }
 
 TopicRef QuizState::PageNumToParamaterType(int page) const {
-    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(content.regionsGenerator),
-                                             HasShields(content.regionsGenerator));
+    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(edition), edition.containsShields);
     if (page >= 0 && page < static_cast<int>(pages.size()))
         return pages[static_cast<std::size_t>(page)];
     return Topics::Blank();
 }
 
 int QuizState::ParamaterTypeToPageNum(const TopicRef& topic) const {
-    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(content.regionsGenerator),
-                                             HasShields(content.regionsGenerator));
+    const auto pages = Topics::MenuTwoTopics(HasBirdsAndFlowers(edition), edition.containsShields);
     auto it = std::find(pages.begin(), pages.end(), topic);
     return it == pages.end() ? 0 : static_cast<int>(it - pages.begin());
 }

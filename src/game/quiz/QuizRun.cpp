@@ -2,7 +2,7 @@
 // score and the clock text. The timed sequences that drive a run call these steps.
 #include "game/quiz/QuizState.h"
 
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 
 #include <cstdio>
 
@@ -37,9 +37,9 @@ bool QuizState::AdvanceToNextQuestion() {
         currentQuestionNum > static_cast<int>(questionListShuffled.size()))
         return false;
     const int number = questionListShuffled[static_cast<std::size_t>(currentQuestionNum - 1)];
-    if (number < 1 || number > static_cast<int>(content.regions.size())) return false;
-    question = content.regions[static_cast<std::size_t>(number - 1)];
-    content.Play(*question).mostRecentQuestionNum = currentQuestionNum;
+    if (number < 1 || number > static_cast<int>(edition.regions.size())) return false;
+    question = edition.regions[static_cast<std::size_t>(number - 1)];
+    play.Play(*question).mostRecentQuestionNum = currentQuestionNum;
     return true;
 }
 
@@ -60,12 +60,8 @@ std::string QuizState::EndScoreText(bool isHighScore) const {
         "<sprite=1>" + std::to_string(correctVal) + " <sprite=0>" + std::to_string(incorrectVal);
     if (!isHighScore) return text;
     std::string line;
-    if (content.regionsGenerator) {
-        auto it = content.regionsGenerator->gameStrings.find("newHighScore");
-        if (it != content.regionsGenerator->gameStrings.end() && content.languageIndex >= 0 &&
-            content.languageIndex < static_cast<int>(it->second.size()))
-            line = it->second[static_cast<std::size_t>(content.languageIndex)];
-    }
+    if (auto it = edition.gameStrings.find("newHighScore"); it != edition.gameStrings.end())
+        line = play.TextOf(it->second);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\n' ||
                              line.back() == '\r'))
         line.pop_back();

@@ -1,12 +1,13 @@
 // The quiz engine: the configuration of a quiz, its question lists, the options of the
 // current question and the run state (counters, score, clock). Plain logic over the
-// content, the preference store and the shared random generator; the screens call it
-// and then show what it decided.
+// edition, the play state, the preference store and the shared random generator; the
+// screens call it and then show what it decided.
 #pragma once
 
 #include "engine/Sequence.h"
 #include "engine/Services.h"
-#include "game/content/GameContent.h"
+#include "game/content/Edition.h"
+#include "game/content/PlayState.h"
 #include "game/content/Topic.h"
 
 #include <array>
@@ -18,8 +19,8 @@ class Region;
 
 class QuizState {
 public:
-    QuizState(GameContent& content, engine::PreferenceStore* prefs, engine::Random* random,
-              engine::SequenceRunner* sequences);
+    QuizState(const Edition& edition, PlayState& play, engine::PreferenceStore* prefs,
+              engine::Random* random, engine::SequenceRunner* sequences);
     ~QuizState();
     QuizState(const QuizState&) = delete;
     QuizState& operator=(const QuizState&) = delete;
@@ -91,20 +92,21 @@ public:
     static int OptionCountFor(const TopicRef& answerTopic);
 
     // --- Options of the current multiple-choice question -----------------------------
-    Region* mcOption1 = nullptr;
-    Region* mcOption2 = nullptr;
-    Region* mcOption3 = nullptr;
-    Region* mcOption4 = nullptr;
-    Region* mcOption5 = nullptr;
-    Region* mcOption6 = nullptr;
+    const Region* mcOption1 = nullptr;
+    const Region* mcOption2 = nullptr;
+    const Region* mcOption3 = nullptr;
+    const Region* mcOption4 = nullptr;
+    const Region* mcOption5 = nullptr;
+    const Region* mcOption6 = nullptr;
     std::unique_ptr<Region> decoyRegion; // lives as long as the slots that show it
 
-    std::array<Region*, 6> MCOptions() const;
+    std::array<const Region*, 6> MCOptions() const;
     void AssignMultipleChoiceOptions();
-    std::vector<Region*> RemoveRegionsWithDuplicateAttributes(const std::vector<Region*>& selected,
-                                                              const std::vector<int>& extraOptions,
-                                                              const Region* answerRegion);
-    int DuplicateAttributeIndex(const std::vector<Region*>& tempRegions,
+    std::vector<const Region*>
+    RemoveRegionsWithDuplicateAttributes(const std::vector<const Region*>& selected,
+                                         const std::vector<int>& extraOptions,
+                                         const Region* answerRegion);
+    int DuplicateAttributeIndex(const std::vector<const Region*>& tempRegions,
                                 const Region* newRegion) const;
     // The text two options must not share for the current topic pair, or null when the
     // pair compares nothing or the region lacks it.
@@ -115,7 +117,7 @@ public:
 
     // --- Run state -----------------------------------------------------------------
     int currentQuestionNum = 0;
-    Region* question = nullptr;
+    const Region* question = nullptr;
     int timerVal = 0;
     engine::SequenceHandle timerIE;
     int correctVal = 0;
@@ -142,7 +144,8 @@ public:
     static float TimerOffsetX(int seconds) { return seconds < 600 ? 0.f : -55.f; }
 
 private:
-    GameContent& content; // the regions' play state is written through it
+    const Edition& edition;
+    PlayState& play; // the questions asked are noted on the regions' play state
     engine::PreferenceStore* prefs;
     engine::Random* random;
     engine::SequenceRunner* sequences;

@@ -44,21 +44,21 @@ std::string TrimEnd(std::string s) {
 // The question panel's text: the name, and for a country part its owner on a second,
 // smaller line.
 std::string QuestionText(GameController& gc, const Region& region) {
-    std::string name = At(region.regionNames, gc.menus.content.languageIndex);
+    std::string name = At(region.regionNames, gc.play.languageIndex);
     if (!region.hasAssociatedRegion) return TrimEnd(name);
     name = TrimEnd(name.substr(0, name.find('(')));
     return name +
            "<font=\"Barlow Bold TMP\"><color=\"black\"><line-height=100%>\n<voffset=0.3em>"
            "<size=75%><alpha=#66>(" +
-           TrimEnd(At(region.associatedRegion, gc.menus.content.languageIndex)) + ")";
+           TrimEnd(At(region.associatedRegion, gc.play.languageIndex)) + ")";
 }
 
-Region* RegionOfNumber(GameController& gc, int n) {
-    if (n < 1 || n > static_cast<int>(gc.menus.content.regions.size())) return nullptr;
-    return gc.menus.content.regions[static_cast<std::size_t>(n - 1)];
+const Region* RegionOfNumber(GameController& gc, int n) {
+    if (n < 1 || n > static_cast<int>(gc.edition.regions.size())) return nullptr;
+    return gc.edition.regions[static_cast<std::size_t>(n - 1)];
 }
 
-void SetLive(GameController& gc, Region* region, bool live) {
+void SetLive(GameController& gc, const Region* region, bool live) {
     if (!region) return;
     engine::Node* o = RegionOverlay(gc.map, MapSlot::l, *region);
     EnableMapRegionColor(gc, o, live);
@@ -134,11 +134,12 @@ engine::Sequence NewQuestionLocationsQuiz(GameController& gc) {
     if (gc.menus.quiz.currentQuestionNum <= gc.menus.quiz.numOfQuestions &&
         gc.menus.quiz.currentQuestionNum <=
             static_cast<int>(gc.menus.quiz.questionListShuffled.size())) {
-        Region* q = RegionOfNumber(gc, gc.menus.quiz.questionListShuffled[static_cast<std::size_t>(
-                                           gc.menus.quiz.currentQuestionNum - 1)]);
+        const Region* q =
+            RegionOfNumber(gc, gc.menus.quiz.questionListShuffled[static_cast<std::size_t>(
+                                   gc.menus.quiz.currentQuestionNum - 1)]);
         gc.menus.quiz.question = q;
         if (q) {
-            gc.content.Play(*q).mostRecentQuestionNum = gc.menus.quiz.currentQuestionNum;
+            gc.play.Play(*q).mostRecentQuestionNum = gc.menus.quiz.currentQuestionNum;
             if (auto* text = FindNode(gc, "q_Locations_Question_Text"))
                 if (auto* t = text->Get<engine::Text>()) t->text = QuestionText(gc, *q);
         }
@@ -150,7 +151,7 @@ engine::Sequence NewQuestionLocationsQuiz(GameController& gc) {
                   "QuestionElementMoveLeft");
         }
     }
-    const auto* rg = gc.menus.content.regionsGenerator;
+    const Edition* rg = &gc.edition;
     if (first && gc.menus.quiz.question) {
         if (PinchZoom* p = Pinch(gc)) p->Reset(false, {}, 1);
         if (gc.menus.quiz.currentRegionGroup != 0) {
@@ -160,7 +161,7 @@ engine::Sequence NewQuestionLocationsQuiz(GameController& gc) {
             ZoomLocations(gc, *gc.menus.quiz.question, true, true);
         }
     }
-    if (PinchZoom* p = rg ? Pinch(gc) : nullptr) {
+    if (PinchZoom* p = Pinch(gc)) {
         const auto g = static_cast<std::size_t>(std::max(0, gc.menus.quiz.currentRegionGroup));
         if (g < rg->regionGroupZoomOutPositions.size() && g < rg->regionGroupZoomOutScales.size())
             p->SetOffset(
@@ -222,16 +223,16 @@ void ClickSubmitLocationButton(GameController& gc) {
 engine::Sequence LocationsAnswerTransition(GameController& gc) {
     MapState& ms = gc.maps;
     if (PinchZoom* p = Pinch(gc)) p->Reset(true, {}, 1);
-    Region* question = gc.menus.quiz.question;
+    const Region* question = gc.menus.quiz.question;
     if (!question) co_return;
-    Region* tapped = nullptr;
-    for (Region* r : gc.menus.content.regions)
+    const Region* tapped = nullptr;
+    for (const Region* r : gc.edition.regions)
         if (r->twoLetterCode && !r->twoLetterCode->names.empty() &&
             r->Code() == ms.currentRegionCodeOnMap) {
             tapped = r;
             break;
         }
-    if (!tapped && !gc.menus.content.regions.empty()) tapped = gc.menus.content.regions.front();
+    if (!tapped && !gc.edition.regions.empty()) tapped = gc.edition.regions.front();
     const bool right = tapped && tapped->Code() == question->Code();
     engine::Node* tappedNode = ms.currentRegionNodeOnMap;
     engine::Node* correctNode = RegionOverlay(gc.map, MapSlot::l, *question);

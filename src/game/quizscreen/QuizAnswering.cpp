@@ -51,7 +51,7 @@ engine::Sequence MultipleChoiceAnswerTransition(GameController& gc, int index) {
     QuizScreen& s = gc.quizScreen;
     auto* runner = gc.platform.sequences;
     const auto slots = gc.quiz.MCOptions();
-    Region* answerAminoAcid = slots[static_cast<std::size_t>(index)];
+    const Region* answerAminoAcid = slots[static_cast<std::size_t>(index)];
     const TopicRef a = gc.currentAnswerTopic;
     const TopicRef q = gc.currentQuestionTopic;
     const int count = std::clamp(gc.numOfMCOptions, 0, 6);
@@ -80,9 +80,8 @@ engine::Sequence MultipleChoiceAnswerTransition(GameController& gc, int index) {
     };
 
     // 1. The tap: the other options step back, the tapped one is pressed.
-    const bool outlines = gc.regionsGenerator &&
-                          ((a == Topics::flagImg && gc.regionsGenerator->containsFlagOutlines) ||
-                           (a == Topics::shieldImg && gc.regionsGenerator->containsShieldOutlines));
+    const bool outlines = (a == Topics::flagImg && gc.edition.containsFlagOutlines) ||
+                          (a == Topics::shieldImg && gc.edition.containsShieldOutlines);
     for (int i = 0; i < count; ++i) {
         MCOptionNodes& o = s.options[static_cast<std::size_t>(i)];
         const bool isEnd = i == endIndex;

@@ -60,18 +60,16 @@ bool IsName(const GameController&, const TopicRef& t) {
 }
 
 std::string CodeSubtitleWord(const GameController& gc, bool otherTopicIsName) {
-    const auto* rg = gc.regionsGenerator;
+    const Edition* rg = &gc.edition;
     if (otherTopicIsName)
-        return GameString(gc,
-                          rg && rg->isPostalAbbreviations ? "postalAbbreviation" : "abbreviation");
-    if (rg && rg->gameRegionType)
-        return At(rg->gameRegionType->abbreviationStrings, gc.languageIndex);
+        return GameString(gc, rg->isPostalAbbreviations ? "postalAbbreviation" : "abbreviation");
+    if (rg->gameRegionType) return At(rg->gameRegionType->abbreviationStrings, gc.languageIndex);
     return {};
 }
 
 std::string RegionTypeLabel(const GameController& gc, Texts RegionType::*field) {
-    const auto* rg = gc.regionsGenerator;
-    if (!rg || !rg->gameRegionType) return {};
+    const Edition* rg = &gc.edition;
+    if (!rg->gameRegionType) return {};
     return At((*rg->gameRegionType).*field, gc.languageIndex);
 }
 
@@ -85,9 +83,8 @@ std::string RegionNameText(const GameController& gc, const Region& region, bool 
 } // namespace
 
 std::string GameString(const GameController& gc, const std::string& key) {
-    if (!gc.regionsGenerator) return {};
-    auto it = gc.regionsGenerator->gameStrings.find(key);
-    if (it == gc.regionsGenerator->gameStrings.end()) return {};
+    auto it = gc.edition.gameStrings.find(key);
+    if (it == gc.edition.gameStrings.end()) return {};
     return At(it->second, gc.languageIndex);
 }
 
@@ -108,7 +105,7 @@ std::string AddAssociatedRegionToRegionNameString(const GameController& gc,
 
 void ChangeDisplayedQuestion(GameController& gc) {
     QuizScreen& s = gc.quizScreen;
-    Region* question = gc.question;
+    const Region* question = gc.question;
     if (!question) return;
     const TopicRef& q = gc.currentQuestionTopic;
     const TopicRef& a = gc.currentAnswerTopic;
@@ -198,7 +195,7 @@ void ChangeDisplayedQuestion(GameController& gc) {
     if (s.q_MC_Question_Box_Subtitle_Text) s.q_MC_Question_Box_Subtitle_Text->size = {975, 110};
 }
 
-void ChangeDisplayedMCOption(GameController& gc, int index, Region& aa) {
+void ChangeDisplayedMCOption(GameController& gc, int index, const Region& aa) {
     if (index < 0 || index >= 6) return;
     MCOptionNodes& o = gc.quizScreen.options[static_cast<std::size_t>(index)];
     const TopicRef& a = gc.currentAnswerTopic;
@@ -252,14 +249,16 @@ void DisplayMultipleChoiceOptions(GameController& gc, int layoutCount) {
     for (int i = count; i < layoutCount && i < 6; ++i)
         HideMCOption(gc, i);
     for (int i = 0; i < count; ++i)
-        if (Region* r = slots[static_cast<std::size_t>(i)]) ChangeDisplayedMCOption(gc, i, *r);
+        if (const Region* r = slots[static_cast<std::size_t>(i)])
+            ChangeDisplayedMCOption(gc, i, *r);
     const bool maps = gc.currentAnswerTopic == Topics::mapImg;
     for (int i = 0; i < 4; ++i)
         Show(gc.quizScreen.options[static_cast<std::size_t>(i)].mapContainer, maps);
     if (maps) {
         SetAllAnswerMapsInactive(gc.map);
         for (int i = 0; i < count && i < 4; ++i)
-            if (Region* r = slots[static_cast<std::size_t>(i)]) ShowOptionMapRegion(gc.map, i, *r);
+            if (const Region* r = slots[static_cast<std::size_t>(i)])
+                ShowOptionMapRegion(gc.map, i, *r);
     }
     SetAnswerSubtitles(gc);
 }
@@ -323,19 +322,17 @@ void SetAnswerSubtitles(GameController& gc) {
             const Region* r = slots[static_cast<std::size_t>(i)];
             const RegionType* kind = r && r->regionType ? r->regionType.get() : nullptr;
             if (kind) word = At(kind->regionSingular, gc.languageIndex);
-            const auto* rg = gc.regionsGenerator;
-            auto isKind = [&](const std::shared_ptr<RegionType>& k) {
-                return rg && k && kind == k.get();
-            };
-            if (isKind(rg ? rg->province : nullptr))
+            const Edition* rg = &gc.edition;
+            auto isKind = [&](const SharedRecord<RegionType>& k) { return k && kind == k.get(); };
+            if (isKind(rg->province))
                 x = -80;
-            else if (isKind(rg ? rg->territory : nullptr))
+            else if (isKind(rg->territory))
                 x = language == "German" ? -99.f : -80.f;
-            else if (isKind(rg ? rg->canton : nullptr))
+            else if (isKind(rg->canton))
                 x = -65;
-            else if (isKind(rg ? rg->autonomousCommunity : nullptr))
+            else if (isKind(rg->autonomousCommunity))
                 x = -105;
-            else if (isKind(rg ? rg->country : nullptr) || isKind(rg ? rg->countryPart : nullptr) ||
+            else if (isKind(rg->country) || isKind(rg->countryPart) ||
                      (kind && kind->isCountryPart))
                 x = language == "English" ? -79.f : language == "Italian" ? -60.f : -54.f;
             else

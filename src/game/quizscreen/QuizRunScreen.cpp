@@ -88,10 +88,8 @@ void InitializeQuizScreen(GameController& gc) {
                       ? s.q_MC_Question_Box_Subtitle_Text->Get<engine::Text>()
                       : nullptr)
         s.inlineSymbolsAsset = t->symbols;
-    if (gc.regionsGenerator) {
-        s.nameSymbolAsset = gc.regionsGenerator->nameSymbolAsset;
-        s.nameSymbol = gc.regionsGenerator->nameSymbol;
-    }
+    s.nameSymbolAsset = gc.edition.nameSymbolAsset;
+    s.nameSymbol = gc.edition.nameSymbol;
     if (!s.nameSymbol) s.nameSymbol = PictureOf(Find(gc, "Symbol_name"));
     s.capitalSymbol = PictureOf(Find(gc, "Symbol_capital"));
     s.largestCitySymbol = PictureOf(Find(gc, "Symbol_city"));
@@ -165,7 +163,7 @@ void StartQuiz(GameController& gc) {
         SetMCOptionsToZeroAlpha(gc);
         gc.menus.StartShowMenu(0, false, false);
         if (runner) s.questionIE = runner->Start(NewQuestion(gc), "NewQuestion");
-        const bool credits = gc.regionsGenerator && gc.regionsGenerator->containsAttributions;
+        const bool credits = gc.edition.containsAttributions;
         if (gc.menuNodes.m4_PhotoCredits_Button)
             gc.menuNodes.m4_PhotoCredits_Button->SetActive(credits);
         gc.isShowingPhotoCredits = credits;

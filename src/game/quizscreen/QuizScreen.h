@@ -110,7 +110,7 @@ void SetMCOptionsToZeroAlpha(GameController& gc);
 
 // --- Presentation (QuizPresentation.cpp) ---------------------------------------------
 void ChangeDisplayedQuestion(GameController& gc);
-void ChangeDisplayedMCOption(GameController& gc, int index, Region& region);
+void ChangeDisplayedMCOption(GameController& gc, int index, const Region& region);
 // The map instance inside option tile `index` (0..3); null before the maps are built.
 engine::Node* OptionMap(GameController& gc, int index);
 void SetAnswerSubtitles(GameController& gc);

@@ -2,7 +2,7 @@
 // the fraction correct over all of them and over the latest five), the badge colours
 // and texts built from them, and the Custom-quiz selection flags with their count.
 #include "engine/Log.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 #include "game/records/RecordsState.h"
 #include "game/records/StoredKeys.h"
 
@@ -58,17 +58,17 @@ float RecordsState::GetPreviousAnswersPercent(const std::string& ansKey, bool is
 }
 
 void RecordsState::UpdateFractionsCorrect() {
-    for (Region* region : content.regions)
-        content.Play(*region).fractionCorrect = GetPreviousAnswersPercent(
+    for (const Region* region : edition.regions)
+        play.Play(*region).fractionCorrect = GetPreviousAnswersPercent(
             GetPreviousAnsKey(*region, quiz.currentQuestionTopic->topicName,
                               quiz.currentAnswerTopic->topicName),
             IsCountryPart(*region));
 }
 
-std::vector<Region*> RecordsState::RegionsByFractionCorrect() const {
-    std::vector<Region*> sorted = content.regions;
+std::vector<const Region*> RecordsState::RegionsByFractionCorrect() const {
+    std::vector<const Region*> sorted = edition.regions;
     std::stable_sort(sorted.begin(), sorted.end(), [this](const Region* a, const Region* b) {
-        return content.Play(*a).fractionCorrect < content.Play(*b).fractionCorrect;
+        return play.Play(*a).fractionCorrect < play.Play(*b).fractionCorrect;
     });
     return sorted;
 }
@@ -93,37 +93,31 @@ bool RecordsState::GetPreviousAminoAcidActivity(const Region& region, bool isFir
 }
 
 void RecordsState::GetSelectedAminoAcidsSettings() {
-    const bool severalPages =
-        content.regionsGenerator && content.regionsGenerator->numOfPagesMenuThree > 1;
-    for (Region* region : content.regions) {
-        content.Play(*region).isToBeTested = GetPreviousAminoAcidActivity(*region, false);
+    const bool severalPages = edition.numOfPagesMenuThree > 1;
+    for (const Region* region : edition.regions) {
+        play.Play(*region).isToBeTested = GetPreviousAminoAcidActivity(*region, false);
         if (severalPages)
-            content.Play(*region).isToBeTestedPageOne = GetPreviousAminoAcidActivity(*region, true);
+            play.Play(*region).isToBeTestedPageOne = GetPreviousAminoAcidActivity(*region, true);
     }
 }
 
-void RecordsState::SetAminoAcidActivity(Region& region, bool isFirstPage, bool isActive) {
-    const bool firstPage = isFirstPage && content.regionsGenerator &&
-                           content.regionsGenerator->numOfPagesMenuThree > 1;
+void RecordsState::SetAminoAcidActivity(const Region& region, bool isFirstPage, bool isActive) {
+    const bool firstPage = isFirstPage && edition.numOfPagesMenuThree > 1;
     if (prefs) prefs->SetInt(GetPreviousAminoAcidActivityKey(region, firstPage), isActive ? 1 : 0);
-    (firstPage ? content.Play(region).isToBeTestedPageOne : content.Play(region).isToBeTested) =
-        isActive;
+    (firstPage ? play.Play(region).isToBeTestedPageOne : play.Play(region).isToBeTested) = isActive;
 }
 
-bool RecordsState::ToggleAminoAcidActivity(Region& region, bool isFirstPage) {
-    const bool firstPage = isFirstPage && content.regionsGenerator &&
-                           content.regionsGenerator->numOfPagesMenuThree > 1;
+bool RecordsState::ToggleAminoAcidActivity(const Region& region, bool isFirstPage) {
+    const bool firstPage = isFirstPage && edition.numOfPagesMenuThree > 1;
     const bool active =
-        !(firstPage ? content.Play(region).isToBeTestedPageOne : content.Play(region).isToBeTested);
+        !(firstPage ? play.Play(region).isToBeTestedPageOne : play.Play(region).isToBeTested);
     SetAminoAcidActivity(region, isFirstPage, active);
     return active;
 }
 
 void RecordsState::SetPageActivity(int page, bool isActive) {
-    if (!content.regionsGenerator || page < 0 ||
-        page >= static_cast<int>(content.regionsGenerator->regionGroups.size()))
-        return;
-    for (Region* region : content.regionsGenerator->regionGroups[static_cast<std::size_t>(page)])
+    if (page < 0 || page >= static_cast<int>(edition.regionGroups.size())) return;
+    for (const Region* region : edition.regionGroups[static_cast<std::size_t>(page)])
         SetAminoAcidActivity(*region, page == 0, isActive);
 }
 
@@ -141,10 +135,8 @@ bool RecordsState::IsWeakHistory(const std::string& history) {
 }
 
 void RecordsState::SelectWeakOnPage(int page) {
-    if (!content.regionsGenerator || page < 0 ||
-        page >= static_cast<int>(content.regionsGenerator->regionGroups.size()))
-        return;
-    for (Region* region : content.regionsGenerator->regionGroups[static_cast<std::size_t>(page)]) {
+    if (page < 0 || page >= static_cast<int>(edition.regionGroups.size())) return;
+    for (const Region* region : edition.regionGroups[static_cast<std::size_t>(page)]) {
         const std::string history =
             prefs
                 ? prefs->GetString(GetPreviousAnsKey(*region, quiz.currentQuestionTopic->topicName,
@@ -156,24 +148,21 @@ void RecordsState::SelectWeakOnPage(int page) {
 }
 
 int RecordsState::SelectedQuestionCount(int page) const {
-    const RegionsGenerator* rg = content.regionsGenerator;
-    if (!rg || page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return 0;
+    const Edition* rg = &edition;
+    if (page < 0 || page >= static_cast<int>(rg->regionGroups.size())) return 0;
     const bool firstPage = page == 0 && rg->numOfPagesMenuThree > 1;
     const auto& group = rg->regionGroups[static_cast<std::size_t>(page)];
     return static_cast<int>(std::count_if(group.begin(), group.end(), [&](const Region* r) {
-        return firstPage ? content.Play(*r).isToBeTestedPageOne : content.Play(*r).isToBeTested;
+        return firstPage ? play.Play(*r).isToBeTestedPageOne : play.Play(*r).isToBeTested;
     }));
 }
 
 std::string RecordsState::QuestionNumString(int page) const {
     const int n = SelectedQuestionCount(page);
     std::string word;
-    if (content.regionsGenerator) {
-        auto it = content.regionsGenerator->gameStrings.find(n == 1 ? "question" : "questions");
-        if (it != content.regionsGenerator->gameStrings.end() && content.languageIndex >= 0 &&
-            content.languageIndex < static_cast<int>(it->second.size()))
-            word = it->second[static_cast<std::size_t>(content.languageIndex)];
-    }
+    if (auto it = edition.gameStrings.find(n == 1 ? "question" : "questions");
+        it != edition.gameStrings.end())
+        word = play.TextOf(it->second);
     return std::to_string(n) + " " + word;
 }
 

@@ -1,7 +1,7 @@
 // High scores and level unlocking at the end of a quiz: the Standard top three per
 // level, the single Custom record per topic pair and page, and the level limit that a
 // faultless run of the highest unlocked level raises by one.
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 #include "game/records/RecordsState.h"
 
 bool RecordsState::IsNewScoreHigher(int oldCorrect, int newCorrect, int oldTime, int newTime) {
@@ -65,10 +65,8 @@ void RecordsState::CheckAndUpdateHighScore_Custom() {
 }
 
 int RecordsState::GetMaxLevel(const std::string&) const {
-    if (!content.regionsGenerator) return 0;
-    return quiz.currentStandardQuestionTopicString == "Random"
-               ? content.regionsGenerator->numOfLevelsStandardRandom
-               : content.regionsGenerator->numOfLevelsStandard;
+    return quiz.currentStandardQuestionTopicString == "Random" ? edition.numOfLevelsStandardRandom
+                                                               : edition.numOfLevelsStandard;
 }
 
 bool RecordsState::CheckAndUpdateLevelLimit(const std::string& gameType) {

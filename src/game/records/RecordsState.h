@@ -1,11 +1,12 @@
 // The records: stored keys, high scores, level unlocking, answer histories and the
 // custom-quiz selection flags, all kept in the preference store. They read the quiz's
-// configuration and run state and the content; the menus show what they give.
+// configuration and run state and the edition, and write the regions' fractions and
+// selection flags to the play state; the menus show what they give.
 #pragma once
 
 #include "engine/Math.h"
 #include "engine/Services.h"
-#include "game/content/GameContent.h"
+#include "game/content/PlayState.h"
 #include "game/quiz/QuizState.h"
 
 #include <string>
@@ -29,8 +30,9 @@ inline constexpr engine::Color lightGreen{0.6f, 1, 0.5f, 1};
 
 class RecordsState {
 public:
-    RecordsState(GameContent& content, engine::PreferenceStore* prefs, const QuizState& quiz)
-        : content(content), prefs(prefs), quiz(quiz) {}
+    RecordsState(const Edition& edition, PlayState& play, engine::PreferenceStore* prefs,
+                 const QuizState& quiz)
+        : edition(edition), play(play), prefs(prefs), quiz(quiz) {}
     RecordsState(const RecordsState&) = delete;
     RecordsState& operator=(const RecordsState&) = delete;
 
@@ -81,7 +83,7 @@ public:
     void UpdateFractionsCorrect();
     // The regions sorted by fractionCorrect, ascending (equal fractions keep region
     // order); moving each block to the front in this order leaves the best first.
-    std::vector<Region*> RegionsByFractionCorrect() const;
+    std::vector<const Region*> RegionsByFractionCorrect() const;
     // Badge colour: lightRed at 0, lightGreen at 1, orange to yellow to green between;
     // activeColor for a value that is not a number.
     static engine::Color ColorDependingOnPercent(float fraction, engine::Color activeColor);
@@ -93,9 +95,9 @@ public:
     bool GetPreviousAminoAcidActivity(const Region& region, bool isFirstPage) const;
     // Stores and mirrors one region's flag for the block on the first page (when there
     // is more than one page) or on its group page.
-    void SetAminoAcidActivity(Region& region, bool isFirstPage, bool isActive);
+    void SetAminoAcidActivity(const Region& region, bool isFirstPage, bool isActive);
     // Flips the flag of that block and stores it; returns the new state.
-    bool ToggleAminoAcidActivity(Region& region, bool isFirstPage);
+    bool ToggleAminoAcidActivity(const Region& region, bool isFirstPage);
     // Select all (true) or deselect all (false) on one page of the selection pages.
     void SetPageActivity(int page, bool isActive);
     // A region to practise: its history under the current topic pair is empty or has
@@ -111,7 +113,8 @@ public:
     static std::string GetCodeFromObjName(const std::string& name);
 
 private:
-    GameContent& content; // the regions' play state is written through it
+    const Edition& edition;
+    PlayState& play; // the fractions and selection flags are written to it
     engine::PreferenceStore* prefs;
     const QuizState& quiz;
 };

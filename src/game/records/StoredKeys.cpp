@@ -1,7 +1,7 @@
 // The stored keys: level limits, high scores, answer histories and selection flags, and
 // the high-score value format. Keys are case-sensitive and use ":" as the separator.
 #include "game/records/StoredKeys.h"
-#include "game/content/RegionsGenerator.h"
+#include "game/content/Edition.h"
 #include "game/records/RecordsState.h"
 
 #include <charconv>

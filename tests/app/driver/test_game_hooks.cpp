@@ -4,6 +4,7 @@
 #include "app/GameControllerHooks.h"
 #include "app/driver/Driver.h"
 #include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,13 @@ namespace {
 
 struct Fixture {
     platform::HeadlessPlatform headless;
-    GameController gc{headless.Services()};
-    std::vector<std::unique_ptr<Region>> owned;
+    RegionsGenerator edition; // four regions made in code
+    GameController gc{headless.Services(), edition};
     Fixture() {
-        for (const char* code : {"FR", "DE", "CH", "IT(2A)"}) {
-            owned.push_back(std::make_unique<Region>(code));
-            gc.regions.push_back(owned.back().get());
-        }
+        for (const char* code : {"FR", "DE", "CH", "IT(2A)"})
+            edition.AddRegion(std::make_unique<Region>(code));
     }
-    Region* R(int i) { return owned[static_cast<size_t>(i)].get(); }
+    const Region* R(int i) { return edition.regions[static_cast<size_t>(i)]; }
 };
 
 std::string Print(driver::GameHooks& hooks, const std::string& script) {

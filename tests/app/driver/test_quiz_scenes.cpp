@@ -255,7 +255,7 @@ TEST(QuizScene, OneAnswerPerQuestion) {
         SCOPED_TRACE(c.name);
         QuizScene s;
         s.StartStandard(kCapitals);
-        Region* question = s.gc().question;
+        const Region* question = s.gc().question;
         ASSERT_TRUE(question);
         s.Run("key 1");
         for (const std::string& line : c.after)
@@ -311,7 +311,7 @@ TEST(QuizScene, ClockShowsMinutesAndSecondsAndMovesLeftFromTenMinutes) {
 TEST(QuizScene, BackFromTheQuizStopsTheClockAndRecordsNothing) {
     QuizScene s;
     s.StartStandard(kFlags);
-    Region* first = s.gc().question;
+    const Region* first = s.gc().question;
     s.Answer(s.RightSlot());
     s.Run("key Escape");
     s.Run("wait 2");
@@ -523,8 +523,8 @@ TEST(QuizLayout, PositionsSizesAndCapsFollowTheTopicPair) {
 TEST(QuizPresentation, RegionPartsShowTheirOwnerOnASecondLineAndCodesLoseTheirBracket) {
     QuizScene s;
     GameController& gc = s.gc();
-    Region* part = nullptr;
-    for (Region* r : gc.regions)
+    const Region* part = nullptr;
+    for (const Region* r : gc.regions)
         if (r->hasAssociatedRegion) part = r;
     ASSERT_TRUE(part) << "the default edition has a region part";
     const std::string owner = part->associatedRegion[0];

@@ -27,7 +27,7 @@ inline EditionLoadResult Load(const std::string& dir) {
 }
 
 // Loads a fixture and fails the test with the error line when it does not build.
-inline std::unique_ptr<RegionsGenerator> LoadOk(const std::string& dir) {
+inline std::unique_ptr<const Edition> LoadOk(const std::string& dir) {
     EditionLoadResult result = Load(dir);
     EXPECT_TRUE(result.ok()) << (result.error ? result.error->Line() : std::string());
     return std::move(result.content);

@@ -5,7 +5,7 @@
 #include "engine/Preferences.h"
 #include "game/content/EditionCheck.h"
 #include "game/content/EditionPictures.h"
-#include "game/content/GameContent.h"
+#include "game/content/PlayState.h"
 
 #include <sstream>
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace contenttest;
 
-std::vector<std::string> Codes(const std::vector<Region*>& regions) {
+std::vector<std::string> Codes(const std::vector<const Region*>& regions) {
     std::vector<std::string> codes;
     for (const Region* r : regions)
         codes.push_back(r->Code());
@@ -26,7 +26,7 @@ TEST(ContentBuild, StatesWithSealsBirdsAndFlowers) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->languages,
               (Texts{"English", "French", "German", "Spanish", "Portuguese", "Italian"}));
-    ASSERT_EQ(c->ownedRegions.size(), 6u);
+    ASSERT_EQ(c->regions.size(), 6u);
     const Region& aa = *c->regionsDict.at("AA");
     EXPECT_EQ(aa.regionNames[1], "Région AA");
     EXPECT_EQ(aa.capital->names[0], "AA C en");
@@ -227,7 +227,7 @@ TEST(ContentBuild, EditionWithoutShields) {
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->containsShields);
     EXPECT_FALSE(c->isSeals || c->isCoatOfArms || c->containsShieldOutlines);
-    for (const auto& region : c->ownedRegions)
+    for (const auto& region : c->regions)
         EXPECT_FALSE(region->shield->image);
     EXPECT_TRUE(c->country->shieldStrings.empty());
     EXPECT_EQ(c->languages, Texts{"English"});
@@ -289,23 +289,25 @@ TEST(ContentBuild, QuestionTopicsComeWithTheStore) {
 TEST(ContentBuild, VocabularyLookups) {
     auto c = LoadOk(Fixture("countries"));
     ASSERT_TRUE(c);
-    GameContent game;
-    game.languages = c->languages;
-    game.regionsGenerator = c.get();
     const RegionType& country = *c->country;
-    EXPECT_EQ(game.GetLocalizedQuestionType("flagImg", country), "countryFlag (en)");
-    EXPECT_EQ(game.GetLocalizedQuestionType("capitalName", country), "capital (en)");
-    EXPECT_EQ(game.GetLocalizedQuestionType("birdImg", country), "bird (en)");
-    EXPECT_EQ(game.GetLocalizedQuestionType("Random", country), "");
-    EXPECT_EQ(game.GetLocalizedQuestionType("shieldImg", country), ""); // absent list
-    EXPECT_EQ(game.GetProgressBarTitleString("name", "twoLetterCode", country),
+    PlayState game; // the language shown: the lookups take its index
+    auto type = [&](const std::string& topic) {
+        return c->GetLocalizedQuestionType(topic, country, game.languageIndex);
+    };
+    EXPECT_EQ(type("flagImg"), "countryFlag (en)");
+    EXPECT_EQ(type("capitalName"), "capital (en)");
+    EXPECT_EQ(type("birdImg"), "bird (en)");
+    EXPECT_EQ(type("Random"), "");
+    EXPECT_EQ(type("shieldImg"), ""); // absent list
+    EXPECT_EQ(c->GetProgressBarTitleString("name", "twoLetterCode", country, game.languageIndex),
               "countryName (en)  <sprite=0>  countryAbbreviation (en)");
-    EXPECT_EQ(game.GetRegionalTopicString(Topics::flagImg, country), "countryFlag (en)");
-    EXPECT_EQ(game.GetRegionalTopicString(Topics::capitalName, country), "");
-    EXPECT_EQ(game.GetLocalizedRegionalString(), "country (en)");
+    EXPECT_EQ(c->GetRegionalTopicString(Topics::flagImg, country, game.languageIndex),
+              "countryFlag (en)");
+    EXPECT_EQ(c->GetRegionalTopicString(Topics::capitalName, country, game.languageIndex), "");
+    EXPECT_EQ(c->GetLocalizedRegionalString(game.languageIndex), "country (en)");
     game.languageIndex = 1;
-    EXPECT_EQ(game.GetLocalizedQuestionType("mapImg", country), "countryMap (fr)");
-    EXPECT_EQ(game.GetLocalizedRegionalString(), "ofTheCountries (fr)");
+    EXPECT_EQ(type("mapImg"), "countryMap (fr)");
+    EXPECT_EQ(c->GetLocalizedRegionalString(game.languageIndex), "ofTheCountries (fr)");
 }
 
 TEST(ContentStart, ChoosesTheStartLanguage) {
@@ -416,7 +418,7 @@ TEST(EditionScenes, TheSceneFilesComeOutOfTheCheckWithTheGamesBehaviours) {
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->Get<Outline>());
     EXPECT_EQ(loaded.mapTemplate->root->GetInChildren<Outline>(engine::Hidden::Include).size(),
-              loaded.content->ownedRegions.size());
+              loaded.content->regions.size());
 }
 
 TEST(EditionCheck, ReportsErrorLine) {
@@ -615,7 +617,7 @@ TEST(ContentBuild, IgnoresFilesThatAreNoAssets) {
     WriteText(copy.File("fx_Logo.symbols.json"), "not read"); // a logo sheet, not the name symbol
     auto c = LoadOk(copy.Dir());
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->ownedRegions.size(), 3u);
+    EXPECT_EQ(c->regions.size(), 3u);
     EXPECT_EQ(c->flagImages.size(), 3u);
 }
 

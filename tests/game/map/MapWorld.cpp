@@ -13,8 +13,8 @@ MapWorld::MapWorld() {
     headless.RunSeconds(3);
 }
 
-Region& MapWorld::RegionByCode(const std::string& code) {
-    auto* rg = gc().regionsGenerator;
+const Region& MapWorld::RegionByCode(const std::string& code) {
+    auto* rg = (&gc().edition);
     auto it = rg->regionsDict.find(code);
     if (it == rg->regionsDict.end()) throw std::runtime_error("no region " + code);
     return *it->second;

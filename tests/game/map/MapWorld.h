@@ -13,7 +13,7 @@ struct MapWorld {
     platform::HeadlessPlatform headless;
     std::unique_ptr<app::Game> game;
     GameController& gc() { return *game->controller; }
-    Region& RegionByCode(const std::string& code);
+    const Region& RegionByCode(const std::string& code);
     engine::Node* Find(const std::string& name) { return gc().screenRoot->Find(name); }
     // Shows a menu and lets its transition finish.
     void ShowMenu(int menu);

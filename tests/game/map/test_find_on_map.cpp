@@ -179,7 +179,7 @@ TEST(FindOnMap, RightQuizReachesEndScreenStoresRankOneAndUnlocksLevelTwo) {
 TEST(FindOnMap, WrongAnswerZoomsOntoTheCorrectRegionWhichFlashesGreen) {
     FindScene s;
     s.StartStandard();
-    Region* question = s.gc().question;
+    const Region* question = s.gc().question;
     ASSERT_NE(question, nullptr);
     std::string wrong;
     for (const TouchTarget& t : s.gc().maps.touchTargets)
@@ -259,14 +259,14 @@ TEST(FindOnMap, PinchStopsAtTheLargestScaleAndNeverSelects) {
     pinch << "pinch " << centre.x << " " << centre.y << " 100 1400 20";
     s.Run(pinch.str());
     s.Run("frames 1");
-    EXPECT_FLOAT_EQ(map->localScale.x, s.gc().regionsGenerator->mapMinMaxScale[1]);
+    EXPECT_FLOAT_EQ(map->localScale.x, s.gc().edition.mapMinMaxScale[1]);
     EXPECT_EQ(s.gc().maps.currentRegionNodeOnMap, nullptr);
     // The map point between the fingers stays under them: Germany is still there.
     EXPECT_TRUE(ShapeContains(*TargetByCode(s.gc().map, "DE")->shape, centre));
     // And out again to the smallest scale.
     s.Run("pinch 0 45 600 50 20");
     s.Run("frames 1");
-    EXPECT_FLOAT_EQ(map->localScale.x, s.gc().regionsGenerator->mapMinMaxScale[0]);
+    EXPECT_FLOAT_EQ(map->localScale.x, s.gc().edition.mapMinMaxScale[0]);
 }
 
 TEST(FindOnMap, TheWheelZoomsAboutThePointer) {

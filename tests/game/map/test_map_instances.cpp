@@ -21,7 +21,7 @@ engine::Color ColourOf(engine::Node* n) {
 
 // The standard level (1-based) of a region; 0 when it is in none of the first five.
 int LevelOf(GameController& gc, const Region& r) {
-    const auto& levels = gc.regionsGenerator->regionsByDifficulty;
+    const auto& levels = gc.edition.regionsByDifficulty;
     for (std::size_t k = 0; k < levels.size() && k < 5; ++k)
         for (const Region* x : levels[k])
             if (x == &r) return static_cast<int>(k) + 1;
@@ -44,7 +44,7 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
     const engine::Color faded = FadedBlack2(gc.map);
     const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
     int plainChecked = 0, markersChecked = 0;
-    for (Region* region : gc.regions) {
+    for (const Region* region : gc.regions) {
         const int level = LevelOf(gc, *region);
         for (int k = 0; k < 5; ++k) {
             engine::Node* o =
@@ -75,7 +75,7 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
 
 TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsThem) {
     auto& gc = w.gc();
-    Region& fr = w.RegionByCode("FR");
+    const Region& fr = w.RegionByCode("FR");
     SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
     EXPECT_EQ(SlotRoot(gc.map, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
@@ -159,7 +159,7 @@ TEST_F(MapTest, AnswerMapsShowOneRegionEach) {
 
 TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
     auto& gc = w.gc();
-    Region& lu = w.RegionByCode("LU");
+    const Region& lu = w.RegionByCode("LU");
     gc.gameType = "MC";
     gc.isQuizRunning = true;
     gc.question = &lu;
@@ -185,7 +185,7 @@ TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
 
 TEST_F(MapTest, LeavingTheQuizFreezesAZoomAndTheMagnifierComesBack) {
     auto& gc = w.gc();
-    Region& fr = w.RegionByCode("FR");
+    const Region& fr = w.RegionByCode("FR");
     gc.gameType = "MC";
     gc.isQuizRunning = true;
     gc.mcOption1 = &fr;
@@ -251,7 +251,7 @@ TEST_F(MapTest, RegionOutlineNarrowsWithZoomAndHidesWhileFading) {
     SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
     ShowQuizLayers();
     gc.currentMenu = 0;
-    Region& fr = w.RegionByCode("FR");
+    const Region& fr = w.RegionByCode("FR");
     engine::Node* overlay = RegionOverlay(gc.map, MapSlot::o1, fr);
     overlay->SetActive(true);
     ChangeMapRegionColor(gc.map, overlay, gc.menus.DesignColor("yellow"),

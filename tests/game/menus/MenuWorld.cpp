@@ -104,13 +104,13 @@ MenuWorld::MenuWorld(const std::string& edition, float settleSeconds,
         throw std::runtime_error("fixture edition " + edition + ": " + result.error->Line());
     content = std::move(result.content);
 
-    gc = std::make_unique<GameController>(hp.Services());
+    gc = std::make_unique<GameController>(hp.Services(), *content);
     for (auto& [name, node] : scene.templates)
         gc->screenTemplates[name] = node.get();
     gc->designColors = scene.colors;
     gc->menus.assetsDir = GEOQUIZ_ASSETS;
     gc->designLayouts = scene.layouts;
-    gc->Start(screen, *content);
+    gc->Start(screen);
     hp.RunSeconds(settleSeconds);
 }
 

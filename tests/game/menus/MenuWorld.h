@@ -4,6 +4,7 @@
 
 #include "engine/SceneFile.h"
 #include "game/GameController.h"
+#include "game/content/RegionsGenerator.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ struct MenuWorld {
     engine::BehaviourRegistry behaviours;
     engine::Scene scene;
     std::vector<std::string> sceneErrors;
-    std::unique_ptr<RegionsGenerator> content;
+    std::unique_ptr<const Edition> content;
     std::unique_ptr<GameController> gc;
     // Quiz runs started so far (the stored games-started counter).
     int GamesStarted() const { return gc->platform.prefs->GetInt("NumOfGamesStarted", 0); }

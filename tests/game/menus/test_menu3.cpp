@@ -24,7 +24,7 @@ std::string Describe(const engine::Rect& r) {
 }
 
 // The block of `region` on page `page`.
-engine::Node* BlockOn(MenuWorld& w, Region* region, std::size_t page) {
+engine::Node* BlockOn(MenuWorld& w, const Region* region, std::size_t page) {
     return page == 0 && w.content->regionGroups.size() > 1
                ? w.gc->menus.Blocks(*region).pageOneButton
                : w.gc->menus.Blocks(*region).button;
@@ -58,7 +58,7 @@ TEST(Menu3, EveryBlockLiesInsideItsFrameAndTakesTapsOverItsFace) {
             EXPECT_TRUE(Inside(title, frame)) << edition << " page " << p << " title "
                                               << Describe(title) << " frame " << Describe(frame);
             const bool scrolls = rg.regionGroups[p].size() >= 10;
-            for (Region* region : rg.regionGroups[p]) {
+            for (const Region* region : rg.regionGroups[p]) {
                 engine::Node* body = BlockOn(w, region, p)->Child(0);
                 const engine::Rect r = body->WorldRect();
                 // A scrolling page shows its first rows; the others are reached by scrolling.
@@ -95,8 +95,8 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
     w.hp.RunFrames(3);
     EXPECT_LT(page->localScale.x, 1.f) << "the page is pressed";
     EXPECT_GE(page->localScale.x, 0.97f);
-    for (Region* r : rg.regionGroups[1]) {
-        EXPECT_FALSE(w.gc->content.Play(*r).isToBeTested);
+    for (const Region* r : rg.regionGroups[1]) {
+        EXPECT_FALSE(w.gc->play.Play(*r).isToBeTested);
         EXPECT_FLOAT_EQ(w.gc->menus.Blocks(*r).button->Child(0)->Get<engine::Image>()->color.a,
                         0.2f)
             << r->Code();
@@ -106,12 +106,12 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
     EXPECT_FLOAT_EQ(page->localScale.x, 1.f);
     ASSERT_TRUE(w.Tap("m3_SelectAll_Button"));
     w.Wait(0.5f);
-    for (Region* r : rg.regionGroups[1])
+    for (const Region* r : rg.regionGroups[1])
         EXPECT_FLOAT_EQ(w.gc->menus.Blocks(*r).button->Child(0)->Get<engine::Image>()->color.a, 1.f)
             << r->Code();
     // The other pages' blocks are untouched.
-    for (Region* r : rg.regionGroups[0])
-        EXPECT_TRUE(w.gc->content.Play(*r).isToBeTestedPageOne) << r->Code();
+    for (const Region* r : rg.regionGroups[0])
+        EXPECT_TRUE(w.gc->play.Play(*r).isToBeTestedPageOne) << r->Code();
 }
 
 // Weak spots selects exactly the regions whose history under the topic pair is empty or
@@ -146,8 +146,8 @@ TEST(Menu3, WeakSpotsSelectsTheRegionsToPractise) {
     w.Wait(0.5f);
     auto& prefs = w.hp.Prefs();
     for (const Case& c : cases) {
-        Region* r = w.content->regionsDict.at(c.code);
-        EXPECT_EQ(w.gc->content.Play(*r).isToBeTestedPageOne, c.selected)
+        const Region* r = w.content->regionsDict.at(c.code);
+        EXPECT_EQ(w.gc->play.Play(*r).isToBeTestedPageOne, c.selected)
             << c.code << " " << c.history;
         EXPECT_EQ(prefs.GetInt(std::string("flagImg:name:") + c.code + ":SetActive:1", -1),
                   c.selected ? 1 : 0)
@@ -348,7 +348,7 @@ TEST(Progress, APerfectRunOfTheHighestLevelUnlocksTheNextInView) {
 TEST(Progress, RecordedAnswersColourTheBadgeAndFillTheBoxes) {
     MenuWorld w("states", 2.f);
     OpenMenu3(w);
-    Region* region = w.content->regionsDict.at("AA");
+    const Region* region = w.content->regionsDict.at("AA");
     w.gc->question = region;
     for (bool correct : {true, false, true, true}) // oldest first
         w.gc->records.UpdatePreviousAnswersScores(correct);
@@ -383,7 +383,7 @@ TEST(Progress, RecordedAnswersColourTheBadgeAndFillTheBoxes) {
 TEST(DetailsPanel, OnlyTheRegionsBoxesAndTheBirdsCredit) {
     MenuWorld w("states", 2.f);
     OpenMenu3(w);
-    Region* region = w.content->regionsDict.at("AA");
+    const Region* region = w.content->regionsDict.at("AA");
     ASSERT_TRUE(region->officialBird && !(region->officialFlower && region->officialFlower->image));
     ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).pageOneButton->Child(0)));
     w.Wait(1.5f);

@@ -178,7 +178,7 @@ TEST(Menu3, BlocksShowBadgesAndPutTheBestKnownFirst) {
     ASSERT_EQ(w.gc->currentMenu, 3);
     auto& regions = w.content->regionGroups[0];
     ASSERT_GE(regions.size(), 3u);
-    Region* best = regions[2];
+    const Region* best = regions[2];
     const std::string key = w.gc->records.GetPreviousAnsKey(*best, "name", "mapLocation");
     w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, false);
     w.gc->records.UpdatePreviousAnswersPercent(key, 1.f, true);

@@ -41,11 +41,11 @@ TEST(MenuFlow, OpensOnMenu9WithTheFreshConfiguration) {
 
 TEST(MenuFlow, TheStartHandsTheContentAndItsLanguagesToTheGame) {
     MenuWorld w;
-    EXPECT_EQ(w.gc->regionsGenerator, w.content.get());
+    EXPECT_EQ((&w.gc->edition), w.content.get());
     EXPECT_EQ(w.gc->languages, w.content->languages);
-    ASSERT_EQ(w.gc->regions.size(), w.content->ownedRegions.size());
+    ASSERT_EQ(w.gc->regions.size(), w.content->regions.size());
     for (std::size_t i = 0; i < w.gc->regions.size(); ++i)
-        EXPECT_EQ(w.gc->regions[i], w.content->ownedRegions[i].get());
+        EXPECT_EQ(w.gc->regions[i], w.content->regions[i]);
     const std::string start = RegionsGenerator::ChooseStartLanguage(
         w.gc->platform.prefs, w.gc->languages, w.gc->platform.device);
     EXPECT_EQ(w.gc->currentLanguage, start);
@@ -53,7 +53,8 @@ TEST(MenuFlow, TheStartHandsTheContentAndItsLanguagesToTheGame) {
 }
 
 TEST(MenuFlow, AQuizScreenThatIsNotConnectedFailsLoudly) {
-    GameController gc{engine::Platform{}};
+    Edition edition;
+    GameController gc{engine::Platform{}, edition};
     EXPECT_THROW(gc.menus.StartQuizRun(false), std::logic_error);
     EXPECT_THROW(gc.menus.EndScoreAnimation(), std::logic_error);
 }

@@ -69,7 +69,7 @@ TEST(Settings, AFreshVisitToTheLanguagePageForgetsACancelledPick) {
     EXPECT_EQ(w.gc->currentMenu, 9);
     EXPECT_EQ(w.gc->currentLanguage, "English");
     EXPECT_EQ(w.hp.Prefs().GetString("currentLanguage"), "English");
-    EXPECT_EQ(w.TextOf("m9_Button_Continue_Text"), w.content->gameStrings["continue"][0]);
+    EXPECT_EQ(w.TextOf("m9_Button_Continue_Text"), w.content->gameStrings.at("continue")[0]);
 }
 
 TEST(Settings, ConfirmingALanguageStoresItAndOpensMenu9InIt) {
@@ -83,15 +83,15 @@ TEST(Settings, ConfirmingALanguageStoresItAndOpensMenu9InIt) {
     EXPECT_EQ(w.gc->currentLanguage, "German");
     EXPECT_EQ(w.hp.Prefs().GetString("currentLanguage"), "German");
     EXPECT_EQ(w.TextOf("m9_Button_Continue_Text"),
-              w.content->gameStrings["continue"][static_cast<std::size_t>(w.gc->languageIndex)]);
-    EXPECT_NE(w.TextOf("m9_Button_Continue_Text"), w.content->gameStrings["continue"][0]);
+              w.content->gameStrings.at("continue")[static_cast<std::size_t>(w.gc->languageIndex)]);
+    EXPECT_NE(w.TextOf("m9_Button_Continue_Text"), w.content->gameStrings.at("continue")[0]);
 }
 
 TEST(Settings, StoredLanguageIsUsedAtStartUp) {
     MenuWorld w("states", 1.f,
                 [](engine::PreferenceStore& p) { p.SetString("currentLanguage", "Italian"); });
     EXPECT_EQ(w.gc->currentLanguage, "Italian");
-    EXPECT_EQ(w.TextOf("m11_Settings_Text"), w.content->gameStrings["settings"][5]);
+    EXPECT_EQ(w.TextOf("m11_Settings_Text"), w.content->gameStrings.at("settings")[5]);
     EXPECT_FALSE(LanguageButton(w, "Italian")->Child(2)->ActiveSelf());
 }
 

@@ -26,7 +26,7 @@ TEST(Texts, UnknownLanguageFallsBackToTheFirst) {
     w.gc->gameTranslations->ChangeLanguage("Klingon");
     EXPECT_EQ(w.gc->currentLanguage, "English");
     EXPECT_EQ(w.gc->languageIndex, 0);
-    EXPECT_EQ(w.TextOf("m7_Title_Difficulty"), w.content->gameStrings["difficulty"][0]);
+    EXPECT_EQ(w.TextOf("m7_Title_Difficulty"), w.content->gameStrings.at("difficulty")[0]);
 }
 
 TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
@@ -36,12 +36,12 @@ TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
     ASSERT_NE(nl, std::string::npos);
     EXPECT_EQ(english.rfind("<font=\"Barlow Bold TMP\"><color=\"black\"><size=70%><alpha=#80>", 0),
               0u);
-    EXPECT_NE(english.find(w.content->gameStrings["flags"][0], nl), std::string::npos);
+    EXPECT_NE(english.find(w.content->gameStrings.at("flags")[0], nl), std::string::npos);
     w.gc->gameTranslations->ChangeLanguage("French");
     const std::string french = w.TextOf("m2_Answers_Text_Flags");
     EXPECT_EQ(french.rfind("<font=\"Barlow Bold TMP\" material=\"Barlow Bold TMP - Outline\">"
                            "<color=\"white\"><size=100%>" +
-                               w.content->gameStrings["flags"][1] + "\n",
+                               w.content->gameStrings.at("flags")[1] + "\n",
                            0),
               0u);
 }
@@ -59,7 +59,7 @@ TEST(Texts, LevelSymbolsFollowTheLanguage) {
 
 TEST(Texts, UnlockNotesNameTheLevelToComplete) {
     MenuWorld w("states", 0.5f);
-    std::string want = w.content->gameStrings["completeLevel#"][0];
+    std::string want = w.content->gameStrings.at("completeLevel#")[0];
     want.replace(want.find('#'), 1, "3");
     EXPECT_EQ(w.TextOf("M7_Lvl4_Unlock_Text"), want);
 }
@@ -68,14 +68,16 @@ TEST(Texts, UnlockNotesNameTheLevelToComplete) {
 // stops at the first level the edition does not have.
 TEST(Texts, AdditionalRegionsNotesChain) {
     MenuWorld w("regions28", 0.5f);
-    auto& rg = *w.content;
+    // The test bends its edition (made writable by the load) to a level count the fixture
+    // does not have; the game itself only ever reads it.
+    auto& rg = const_cast<Edition&>(*w.content);
     ASSERT_FALSE(rg.areLevelsAdditive);
     auto* type = rg.gameRegionType.get();
     ASSERT_NE(type, nullptr);
     rg.numOfLevelsStandard = 4;
     w.Find("m7_Lvl5_AdditionalRegionsNum_Text_1")->Get<engine::Text>()->text = "untouched";
     w.gc->gameTranslations->ChangeTexts();
-    const std::string plural = w.gc->content.TextOf(type->regionPlural);
+    const std::string plural = w.gc->play.TextOf(type->regionPlural);
     EXPECT_EQ(w.TextOf("m7_Medium_AdditionalRegionsNum_Text_1"),
               "+" + std::to_string(rg.regionsByDifficulty[1].size()) + " " + plural);
     EXPECT_TRUE(Shown(w, "m7_Hard_AdditionalRegionsNum_Text_1"));
@@ -94,7 +96,7 @@ TEST(Texts, AdditiveLevelsHideTheNotes) {
 TEST(Texts, WithoutBirdsAndFlowersTheCityTitlesCarrySymbols) {
     MenuWorld w("countries", 0.5f);
     EXPECT_EQ(w.TextOf("m3_AminoAcidInfo_CapitalCity_Title"),
-              "<sprite=5>  " + w.content->gameStrings["capital"][0]);
+              "<sprite=5>  " + w.content->gameStrings.at("capital")[0]);
     // The city boxes take the row of the missing bird and flower boxes.
     EXPECT_FLOAT_EQ(w.Find("m3_FadedBack_Capital")->localPosition.y, -85);
     EXPECT_FLOAT_EQ(w.Find("m3_FadedBack_LargestCity")->size.y, 250);
@@ -129,7 +131,7 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
         // The random option keeps only its question mark; the labels are in English.
         auto* random = w.gc->menus.questionTypeOptions.back();
         EXPECT_EQ(random->Child(random->ChildCount() - 2)->ChildCount(), 1);
-        EXPECT_EQ(random->Child(1)->Get<engine::Text>()->text, rg.gameStrings["random"][0]);
+        EXPECT_EQ(random->Child(1)->Get<engine::Text>()->text, rg.gameStrings.at("random")[0]);
     }
 }
 
@@ -164,7 +166,7 @@ TEST(GeneratedPages, RegionPagesAndBlocks) {
     auto* page = one.gc->menus.regionGroupPages[rg.regionGroupKeys[0]];
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Child(1)->ActiveSelf()) << "one group shows no group picture";
-    Region* first = rg.regionGroups[0][0];
+    const Region* first = rg.regionGroups[0][0];
     ASSERT_NE(one.gc->menus.Blocks(*first).button, nullptr);
     EXPECT_EQ(one.gc->menus.Blocks(*first).button->Child(0)->name,
               "m3_" + first->Code() + "_RegionBlock_Body");
@@ -182,18 +184,18 @@ TEST(GeneratedPages, RegionPagesAndBlocks) {
     // Group titles follow the language.
     two.gc->gameTranslations->ChangeLanguage("German");
     auto* title = two.gc->menus.regionGroupPages[rg2.regionGroupKeys[1]]->Child(2);
-    EXPECT_EQ(title->Get<engine::Text>()->text, rg2.regionGroupNames[rg2.regionGroupKeys[1]][2]);
+    EXPECT_EQ(title->Get<engine::Text>()->text, rg2.regionGroupNames.at(rg2.regionGroupKeys[1])[2]);
 }
 
 TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
     MenuWorld w("noshields", 1.0f);
     w.ChooseOnMenu9(1, 0);
     ASSERT_EQ(w.gc->currentMenu, 3);
-    Region* region = w.content->regionGroups[0][0];
-    const bool before = w.gc->content.Play(*region).isToBeTested;
+    const Region* region = w.content->regionGroups[0][0];
+    const bool before = w.gc->play.Play(*region).isToBeTested;
     ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).button->Child(0)->Child(3)));
     w.Wait(0.5f);
-    EXPECT_EQ(w.gc->content.Play(*region).isToBeTested, !before);
+    EXPECT_EQ(w.gc->play.Play(*region).isToBeTested, !before);
     EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->records.QuestionNumString(0));
     auto* body = w.gc->menus.Blocks(*region).button->Child(0);
     EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);
@@ -209,7 +211,7 @@ TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["o1"]->localScale.x, 0.875f * 1.2f);
     EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["m"]->localScale.x, 0.85f);
     EXPECT_EQ(w.gc->mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));
-    Region* aa = rg.regionsDict["AA"];
+    const Region* aa = rg.regionsDict.at("AA");
     engine::Node* aaOnLocations = RegionOverlay(w.gc->map, MapSlot::l, *aa);
     ASSERT_NE(aaOnLocations, nullptr);
     EXPECT_NE(RegionOverlay(w.gc->map, MapSlot::m, *aa),

@@ -11,9 +11,9 @@
 using namespace testing_support;
 
 namespace {
-std::vector<Region*> Shown(const QuizParts& parts) {
+std::vector<const Region*> Shown(const QuizParts& parts) {
     const auto all = parts.quiz.MCOptions();
-    return std::vector<Region*>(all.begin(), all.begin() + parts.quiz.numOfMCOptions);
+    return std::vector<const Region*>(all.begin(), all.begin() + parts.quiz.numOfMCOptions);
 }
 
 // A Custom quiz of the given selected regions, at its first question.
@@ -24,8 +24,8 @@ void StartCustom(TestEdition& ed, const std::vector<int>& selected, TopicRef que
     parts.quiz.gameType = "MC";
     parts.quiz.currentQuestionTopic = std::move(question);
     parts.quiz.currentAnswerTopic = std::move(answer);
-    for (Region* r : parts.content.regions)
-        parts.content.Play(*r).isToBeTested = false;
+    for (const Region* r : ed.rg.regions)
+        parts.play.Play(*r).isToBeTested = false;
     for (int n : selected)
         ed.Play(n).isToBeTested = true;
     ASSERT_TRUE(parts.quiz.GenerateQuestionList());
@@ -52,7 +52,7 @@ TEST(Options, TwoSelectedRegionsWithACapitalAnswer) {
     parts.quiz.AssignMultipleChoiceOptions();
     ASSERT_EQ(parts.quiz.numOfMCOptions, 6);
     const auto shown = Shown(parts);
-    const std::set<Region*> set(shown.begin(), shown.end());
+    const std::set<const Region*> set(shown.begin(), shown.end());
     EXPECT_EQ(set.size(), 6u);
     EXPECT_TRUE(set.count(parts.quiz.question));
     EXPECT_TRUE(set.count(&ed.R(3)) && set.count(&ed.R(7)));
@@ -91,10 +91,10 @@ TEST(Options, MapAnswerWithThreeRegionsShowsFourMaps) {
     const auto shown = Shown(parts);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), parts.quiz.decoyRegion.get()), 0);
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                            [&](Region* r) { return r->Code() > RegionCode(2); }),
+                            [&](const Region* r) { return r->Code() > RegionCode(2); }),
               1)
         << "one filler from outside the quiz";
-    for (Region* r : shown)
+    for (const Region* r : shown)
         EXPECT_NE(r, nullptr) << "four maps to show";
 }
 
@@ -107,15 +107,15 @@ TEST(Options, AnswerTakesThePlaceOfAnEarlierOptionWithTheSameBird) {
     QuizParts& parts = *ed.parts;
     parts.quiz.currentQuestionTopic = Topics::birdImg;
     parts.quiz.currentAnswerTopic = Topics::regionName;
-    Region* answer = &ed.R(2);
+    const Region* answer = &ed.R(2);
     // Drawn order: 1, 3, answer 2; extras: 4 (same bird as 3), 5.
     const auto result = parts.quiz.RemoveRegionsWithDuplicateAttributes(
         {&ed.R(1), &ed.R(3), answer}, {4, 5}, answer);
-    EXPECT_EQ(result, (std::vector<Region*>{answer, &ed.R(3), &ed.R(5)}));
+    EXPECT_EQ(result, (std::vector<const Region*>{answer, &ed.R(3), &ed.R(5)}));
     // A later duplicate that is not the answer is replaced from the extras.
     const auto second =
         parts.quiz.RemoveRegionsWithDuplicateAttributes({answer, &ed.R(3), &ed.R(1)}, {5}, answer);
-    EXPECT_EQ(second, (std::vector<Region*>{answer, &ed.R(3), &ed.R(5)}));
+    EXPECT_EQ(second, (std::vector<const Region*>{answer, &ed.R(3), &ed.R(5)}));
 }
 
 TEST(Options, DecoyCodeEqualToAnotherOption) {
@@ -125,20 +125,20 @@ TEST(Options, DecoyCodeEqualToAnotherOption) {
     parts.quiz.currentAnswerTopic = Topics::twoLetterCode;
     parts.quiz.decoyRegion = std::make_unique<Region>("");
     parts.quiz.decoyRegion->twoLetterCode->names = {RegionCode(2)}; // the code of region 3
-    Region* decoy = parts.quiz.decoyRegion.get();
-    Region* answer = &ed.R(1);
+    const Region* decoy = parts.quiz.decoyRegion.get();
+    const Region* answer = &ed.R(1);
     // The decoy comes after region 3: the decoy is replaced.
     EXPECT_EQ(
         parts.quiz.RemoveRegionsWithDuplicateAttributes({answer, &ed.R(3), decoy}, {5}, answer),
-        (std::vector<Region*>{answer, &ed.R(3), &ed.R(5)}));
+        (std::vector<const Region*>{answer, &ed.R(3), &ed.R(5)}));
     // Region 3 comes after the decoy: region 3 is replaced.
     EXPECT_EQ(
         parts.quiz.RemoveRegionsWithDuplicateAttributes({decoy, answer, &ed.R(3)}, {5}, answer),
-        (std::vector<Region*>{decoy, answer, &ed.R(5)}));
+        (std::vector<const Region*>{decoy, answer, &ed.R(5)}));
     // Region 3 is the answer and comes after the decoy: it takes the decoy's place.
     EXPECT_EQ(
         parts.quiz.RemoveRegionsWithDuplicateAttributes({decoy, &ed.R(1), &ed.R(3)}, {5}, &ed.R(3)),
-        (std::vector<Region*>{&ed.R(3), &ed.R(1), &ed.R(5)}));
+        (std::vector<const Region*>{&ed.R(3), &ed.R(1), &ed.R(5)}));
     EXPECT_EQ(parts.quiz.DuplicateAttributeIndex({answer, &ed.R(3)}, decoy), 1);
 }
 
@@ -151,14 +151,14 @@ TEST(Options, FlagAnswerToANameQuestionComparesNothing) {
     parts.quiz.currentQuestionTopic = Topics::regionName;
     parts.quiz.currentAnswerTopic = Topics::flagImg;
     EXPECT_FALSE(parts.quiz.IsComparing());
-    const std::vector<Region*> drawn{&ed.R(1), &ed.R(2), &ed.R(3), &ed.R(4)};
+    const std::vector<const Region*> drawn{&ed.R(1), &ed.R(2), &ed.R(3), &ed.R(4)};
     EXPECT_EQ(parts.quiz.RemoveRegionsWithDuplicateAttributes(drawn, {5, 6}, &ed.R(2)), drawn);
     // A name answer to a capital question compares the capitals.
     parts.quiz.currentQuestionTopic = Topics::capitalName;
     parts.quiz.currentAnswerTopic = Topics::regionName;
     ASSERT_NE(parts.quiz.ComparedText(ed.R(1)), nullptr);
     EXPECT_EQ(*parts.quiz.ComparedText(ed.R(1)), "Capital " + RegionCode(0));
-    parts.content.languageIndex = 1;
+    parts.play.languageIndex = 1;
     EXPECT_EQ(*parts.quiz.ComparedText(ed.R(1)), "Capital " + RegionCode(0) + " (fr)");
 }
 
@@ -184,7 +184,7 @@ TEST(Options, ShortSuppliesShowFewerOptionsWithTheAnswer) {
     ed.R(1).capital->redHerrings.clear();
     StartCustom(ed, {1}, Topics::regionName, Topics::capitalName);
     parts.quiz.AssignMultipleChoiceOptions();
-    EXPECT_EQ(Shown(parts), (std::vector<Region*>{&ed.R(1)}));
+    EXPECT_EQ(Shown(parts), (std::vector<const Region*>{&ed.R(1)}));
 }
 
 TEST(Options, RegionsLackingTheComparedAttributeAreNeverWrongOptions) {
@@ -194,7 +194,7 @@ TEST(Options, RegionsLackingTheComparedAttributeAreNeverWrongOptions) {
     shape.birds = true;
     TestEdition ed(shape);
     QuizParts& parts = *ed.parts;
-    std::set<Region*> birdless;
+    std::set<const Region*> birdless;
     for (int n : {4, 8, 9, 11}) {
         ed.R(n).officialBird = std::make_shared<RegionAttribute>();
         birdless.insert(&ed.R(n));
@@ -204,7 +204,7 @@ TEST(Options, RegionsLackingTheComparedAttributeAreNeverWrongOptions) {
         parts.quiz.AssignMultipleChoiceOptions();
         const auto shown = Shown(parts);
         ASSERT_EQ(shown.size(), 4u);
-        for (Region* r : shown) {
+        for (const Region* r : shown) {
             if (r == parts.quiz.question) continue;
             EXPECT_FALSE(birdless.count(r)) << r->Code();
         }
@@ -225,7 +225,7 @@ double PositionChiSquare(TestEdition& ed, TopicRef question, TopicRef answer, in
         parts.quiz.numOfMCOptions = QuizState::OptionCountFor(parts.quiz.currentAnswerTopic);
         parts.quiz.AssignMultipleChoiceOptions();
         EXPECT_EQ(parts.quiz.numOfMCOptions, options);
-        Region* answerRegion = parts.content.regions[static_cast<std::size_t>(
+        const Region* answerRegion = ed.rg.regions[static_cast<std::size_t>(
             parts.quiz
                 .questionListShuffled[static_cast<std::size_t>(parts.quiz.currentQuestionNum - 1)] -
             1)];
@@ -258,6 +258,6 @@ TEST(Options, EverySlotOfTheLayoutIsFilledWhenSuppliesLast) {
     StartCustom(ed, {1, 2, 3, 4, 5, 6, 7}, Topics::regionName, Topics::flagImg);
     parts.quiz.AssignMultipleChoiceOptions();
     ASSERT_EQ(parts.quiz.numOfMCOptions, 6);
-    for (Region* r : parts.quiz.MCOptions())
+    for (const Region* r : parts.quiz.MCOptions())
         EXPECT_NE(r, nullptr);
 }

@@ -59,8 +59,8 @@ TEST(Shuffle, ForwardShuffleOfACopyDrawingFromTheSharedGenerator) {
     TestEdition ed(EditionShape{});
     ScriptedRandom scripted;
     scripted.draws = {2, 1, 3, 3};
-    // The quiz needs no more than the content, the stores and the generator.
-    QuizState quiz(ed.parts->content, &ed.prefs, &scripted, nullptr);
+    // The quiz needs no more than the edition, the play state, the stores and the generator.
+    QuizState quiz(ed.rg, ed.parts->play, &ed.prefs, &scripted, nullptr);
     const std::vector<int> input{10, 20, 30, 40};
     const std::vector<int> out = quiz.ShuffleNumbers(input);
     EXPECT_EQ(input, (std::vector<int>{10, 20, 30, 40}));
@@ -86,8 +86,8 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
     TestEdition ed(shape);
     QuizParts& parts = *ed.parts;
     parts.quiz.gameMode = "Custom";
-    for (Region* r : parts.content.regions)
-        parts.content.Play(*r).isToBeTested = true;
+    for (const Region* r : ed.rg.regions)
+        parts.play.Play(*r).isToBeTested = true;
     ed.Play(5).isToBeTested = false;
     parts.quiz.currentRegionGroup = 1; // regions 4, 5, 6
     ASSERT_TRUE(parts.quiz.GenerateQuestionList());
@@ -103,8 +103,8 @@ TEST(CustomList, SelectedRegionsOfTheCurrentPage) {
     ASSERT_TRUE(parts.quiz.GenerateQuestionList());
     EXPECT_EQ(parts.quiz.questionList, (std::vector<int>{2}));
 
-    for (Region* r : parts.content.regions)
-        parts.content.Play(*r).isToBeTestedPageOne = false;
+    for (const Region* r : ed.rg.regions)
+        parts.play.Play(*r).isToBeTestedPageOne = false;
     EXPECT_FALSE(parts.quiz.GenerateQuestionList());
     EXPECT_EQ(parts.quiz.numOfQuestions, 0);
     EXPECT_TRUE(parts.quiz.questionListShuffled.empty());
@@ -169,9 +169,9 @@ TEST(StandardList, NonAdditiveLevelsAddFiveEasierRegions) {
         EXPECT_EQ(parts.quiz.notQuestionListSelectable.size(), c.selectable);
         // Every region of the level itself is a question.
         for (const Region* r : ed.rg.regionsByDifficulty[static_cast<std::size_t>(c.level)]) {
-            const int number = static_cast<int>(
-                std::find(parts.content.regions.begin(), parts.content.regions.end(), r) -
-                parts.content.regions.begin() + 1);
+            const int number =
+                static_cast<int>(std::find(ed.rg.regions.begin(), ed.rg.regions.end(), r) -
+                                 ed.rg.regions.begin() + 1);
             EXPECT_NE(
                 std::find(parts.quiz.questionList.begin(), parts.quiz.questionList.end(), number),
                 parts.quiz.questionList.end());
@@ -181,7 +181,7 @@ TEST(StandardList, NonAdditiveLevelsAddFiveEasierRegions) {
             EXPECT_EQ(std::count(parts.quiz.questionList.begin(), parts.quiz.questionList.end(), n),
                       0);
         EXPECT_EQ(parts.quiz.questionList.size() + parts.quiz.notQuestionList.size(),
-                  parts.content.regions.size());
+                  ed.rg.regions.size());
     }
 }
 

@@ -132,7 +132,7 @@ TEST(Selection, SelectAllAndDeselectAllStoreOnlyThatPage) {
     EXPECT_EQ(parts.records.QuestionNumString(2), "0 questions");
     parts.records.SetAminoAcidActivity(ed.R(7), false, true);
     EXPECT_EQ(parts.records.QuestionNumString(2), "1 question");
-    parts.content.languageIndex = 1;
+    parts.play.languageIndex = 1;
     EXPECT_EQ(parts.records.QuestionNumString(2), "1 question (fr)");
     EXPECT_EQ(parts.records.SelectedQuestionCount(7), 0) << "a page that does not exist";
 }
@@ -161,12 +161,12 @@ TEST(AnswerHistory, BlocksOrderByFraction) {
     QuizParts& parts = *ed.parts;
     const std::vector<float> fractions{0.5f, -1.f, 1.f, -2.f, 0.5f, 0.f, -1.f, 0.2f, 0.9f, 1.f};
     for (std::size_t i = 0; i < fractions.size(); ++i)
-        parts.content.Play(*parts.content.regions[i]).fractionCorrect = fractions[i];
+        parts.play.Play(*ed.rg.regions[i]).fractionCorrect = fractions[i];
     const auto sorted = parts.records.RegionsByFractionCorrect();
     ASSERT_EQ(sorted.size(), fractions.size());
     for (std::size_t i = 1; i < sorted.size(); ++i)
-        EXPECT_LE(parts.content.Play(*sorted[i - 1]).fractionCorrect,
-                  parts.content.Play(*sorted[i]).fractionCorrect);
+        EXPECT_LE(parts.play.Play(*sorted[i - 1]).fractionCorrect,
+                  parts.play.Play(*sorted[i]).fractionCorrect);
     EXPECT_EQ(sorted.front(), &ed.R(4)) << "never-answered country parts end up last";
 }
 

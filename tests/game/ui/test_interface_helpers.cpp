@@ -218,7 +218,8 @@ TEST(Background, StillOnSmallDevicesAndScaledOnTallScreens) {
         auto* bg = root->NewChild("Background");
         auto* img = bg->NewChild("BackgroundImage_1");
         img->localPosition = {0, 100, 0};
-        GameController gc(hp.Services());
+        Edition edition;
+        GameController gc(hp.Services(), edition);
         gc.menus.InitializeMenuNodes(root);
         gc.menus.ControllerStart();
         hp.RunSeconds(2);

@@ -135,7 +135,7 @@ TEST(MapRender, BorderLinesKeepTheirWidthOnScreenAtEveryZoom) {
         }
     ASSERT_GT(bestLen, 0);
     const engine::Vec2 normalPx{bestDir.y, bestDir.x}; // the normal in pixel space (y down)
-    const float maxScale = w.gc().regionsGenerator->mapMinMaxScale[1];
+    const float maxScale = w.gc().edition.mapMinMaxScale[1];
     std::array<float, 2> widths{};
     for (int k = 0; k < 2; ++k) {
         const float zoom = k == 0 ? 1 : maxScale;
@@ -164,7 +164,7 @@ TEST(MapRender, QuestionMapZoomedOntoLuxembourgShowsItYellowInTheMiddle) {
     World w;
     if (!w.open) GTEST_SKIP() << "no offscreen GL context";
     auto& gc = w.gc();
-    Region& lu = *gc.regionsGenerator->regionsDict.at("LU");
+    const Region& lu = *gc.edition.regionsDict.at("LU");
     gc.gameType = "MC";
     gc.menus.StartShowMenu(0, false, false);
     w.headless.RunSeconds(0.5f);

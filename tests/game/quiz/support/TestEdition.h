@@ -9,7 +9,7 @@
 #include "engine/Numbers.h"
 #include "engine/Sequence.h"
 #include "engine/Services.h"
-#include "game/content/GameContent.h"
+#include "game/content/PlayState.h"
 #include "game/content/RegionsGenerator.h"
 #include "game/quiz/QuizState.h"
 #include "game/records/RecordsState.h"
@@ -101,19 +101,19 @@ inline engine::PictureRef MakePicture(const std::string& name) {
     return picture;
 }
 
-// What the quiz and the records take: the content, the preference store, the random
-// source and the clock's runner; the records also read the quiz.
+// What the quiz and the records take: the edition, the play state, the preference store,
+// the random source and the clock's runner; the records also read the quiz.
 struct QuizParts {
-    QuizParts(engine::PreferenceStore* prefs, engine::Random* random,
+    QuizParts(const Edition& edition, engine::PreferenceStore* prefs, engine::Random* random,
               engine::SequenceRunner* runner)
-        : quiz(content, prefs, random, runner), records(content, prefs, quiz) {}
-    GameContent content;
+        : quiz(edition, play, prefs, random, runner), records(edition, play, prefs, quiz) {}
+    PlayState play;
     QuizState quiz;
     RecordsState records;
 };
 
-// A content store with the quiz and the records over it, and test doubles for the
-// platform.
+// An edition built in code with the quiz and the records over it, and test doubles for
+// the platform. The edition is built through the builder, which alone may write it.
 struct TestEdition {
     MemoryPreferenceStore prefs;
     SeededRandom random;
@@ -122,10 +122,9 @@ struct TestEdition {
     std::unique_ptr<QuizParts> parts;
 
     explicit TestEdition(const EditionShape& shape, unsigned seed = 12345) : random(seed) {
-        parts = std::make_unique<QuizParts>(&prefs, &random, &runner);
-        parts->content.regionsGenerator = &rg;
+        parts = std::make_unique<QuizParts>(rg, &prefs, &random, &runner);
         for (int l = 0; l < shape.languageCount; ++l)
-            parts->content.languages.push_back(l == 0 ? "English" : "French");
+            rg.languages.push_back(l == 0 ? "English" : "French");
         auto perLanguage = [&](const std::string& base) {
             Texts texts;
             for (int l = 0; l < shape.languageCount; ++l)
@@ -163,26 +162,21 @@ struct TestEdition {
                 region->officialFlower = flower;
             }
             region->regionType = rg.gameRegionType;
-            region->number = i + 1;
             region->difficulty = -1;
-            rg.regionsDict[code] = region.get();
-            parts->content.regions.push_back(region.get());
-            rg.ownedRegions.push_back(std::move(region));
+            rg.AddRegion(std::move(region)); // number i + 1
         }
         int next = 0;
         for (std::size_t d = 0; d < shape.levelSizes.size(); ++d) {
             rg.regionsByDifficulty.emplace_back();
             for (int k = 0; k < shape.levelSizes[d] && next < shape.regionCount; ++k, ++next) {
-                parts->content.regions[static_cast<std::size_t>(next)]->difficulty =
-                    static_cast<int>(d);
-                rg.regionsByDifficulty.back().push_back(
-                    parts->content.regions[static_cast<std::size_t>(next)]);
+                R(next + 1).difficulty = static_cast<int>(d);
+                rg.regionsByDifficulty.back().push_back(&R(next + 1));
             }
         }
         rg.areLevelsAdditive = shape.additive == -1 ? shape.regionCount < 28 : shape.additive != 0;
         if (!rg.areLevelsAdditive && !shape.levelSizes.empty()) {
             rg.regionsByDifficulty.emplace_back();
-            for (Region* r : parts->content.regions)
+            for (const Region* r : rg.regions)
                 if (r->difficulty != -1) rg.regionsByDifficulty.back().push_back(r);
         }
         rg.numOfLevelsStandard = static_cast<int>(rg.regionsByDifficulty.size());
@@ -198,8 +192,7 @@ struct TestEdition {
         for (int size : groups) {
             rg.regionGroups.emplace_back();
             for (int k = 0; k < size && next < shape.regionCount; ++k, ++next)
-                rg.regionGroups.back().push_back(
-                    parts->content.regions[static_cast<std::size_t>(next)]);
+                rg.regionGroups.back().push_back(&R(next + 1));
         }
         rg.numOfPagesMenuThree = static_cast<int>(rg.regionGroups.size());
         rg.gameStrings["question"] = perLanguage("question");
@@ -208,8 +201,9 @@ struct TestEdition {
     }
 
     // The play state of region `number` (selection flags, fraction, last question).
-    RegionPlay& Play(int number) { return parts->content.Play(R(number)); }
-    Region& R(int number) { return *parts->content.regions[static_cast<std::size_t>(number - 1)]; }
+    RegionPlay& Play(int number) { return parts->play.Play(R(number)); }
+    // Region `number`, writable: the test's edition is still the builder's.
+    Region& R(int number) { return rg.RegionToBuild(RegionCode(number - 1)); }
 };
 
 // The shape of the largest real edition: 50 regions with shields, birds and flowers,
