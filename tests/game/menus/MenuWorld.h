@@ -1,18 +1,18 @@
 // A whole menu screen on the headless backend: the shipped screen design, a fixture
-// edition, the controller with its start steps, and helpers to tap and wait.
+// edition, the controller with its start steps, and helpers to tap and wait. For the
+// menu tests that start quizzes or read the controller's fields; what the menus show by
+// themselves is tested on MenuPartsWorld.
 #pragma once
 
-#include "engine/SceneFile.h"
+#include "MenuScreen.h"
 #include "game/GameController.h"
-#include "game/content/RegionsGenerator.h"
-#include "platform/headless/HeadlessPlatform.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct MenuWorld {
+struct MenuWorld : MenuScreen {
     // Loads the screen design and the fixture edition `edition` (a folder under the
     // fixtures, or "europe", "canada", "usa" for a shipped edition), then runs the start steps and
     // `settleSeconds` of frames. `prefill` writes stored keys before the start steps run.
@@ -21,12 +21,6 @@ struct MenuWorld {
                        engine::DeviceInfo device = {});
     ~MenuWorld();
 
-    platform::HeadlessPlatform hp;
-    engine::MapPictureLibrary pictures;
-    engine::BehaviourRegistry behaviours;
-    engine::Scene scene;
-    std::vector<std::string> sceneErrors;
-    std::unique_ptr<const Edition> content;
     std::unique_ptr<GameController> gc;
     // Quiz runs started so far (the stored games-started counter).
     int GamesStarted() const { return gc->platform.prefs->GetInt("NumOfGamesStarted", 0); }

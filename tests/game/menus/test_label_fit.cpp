@@ -1,7 +1,7 @@
 // Every label of menus 2, 3, 7 and 10 in every language of each shipped edition, laid
 // out with the shipped fonts as the renderer lays it out: it fits its box, and its drawn
 // glyphs stay clear of the symbols and pictures beside it.
-#include "MenuWorld.h"
+#include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
 #include "game/menus/TextsGameTranslations.h"
@@ -54,15 +54,15 @@ TEST_P(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
     render::FontLibrary fonts;
     std::string error;
     ASSERT_TRUE(fonts.LoadDefaults(std::string(GEOQUIZ_ASSETS) + "/fonts", &error)) << error;
-    MenuWorld w(GetParam(), 1.f);
+    MenuPartsWorld w(GetParam(), 1.f);
     // Menu 7 shows the random levels' topic rows as well as the map levels.
     for (const char* page : {"m7_Easy_Details_MC", "m7_Medium_Details_MC", "m7_Hard_Details_MC",
                              "m7_Hardest_Details_MC"})
         if (auto* n = w.Find(page)) n->SetActive(true);
     int checked = 0;
-    for (const std::string& language : w.gc->languages) {
-        w.gc->currentLanguage = language;
-        w.gc->gameTranslations->ChangeLanguage(language);
+    for (const std::string& language : w.content->languages) {
+        w.menus.currentLanguage = language;
+        w.menus.gameTranslations->ChangeLanguage(language);
         w.hp.RunFrames(1);
         for (const char* menu : {"menu2", "menu3", "menu7", "menu10"}) {
             std::vector<engine::Text*> texts;

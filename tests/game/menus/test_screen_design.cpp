@@ -1,6 +1,6 @@
 // The shipped screen design: it loads clean, holds every node the program looks up by
 // name, keeps touch targets and type at phone sizes, and defines the design colours.
-#include "MenuWorld.h"
+#include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
 
@@ -9,13 +9,13 @@
 namespace {
 
 TEST(ScreenDesign, LoadsWithoutErrors) {
-    MenuWorld w("states", 0.1f);
+    MenuPartsWorld w("states", 0.1f);
     for (const auto& e : w.sceneErrors)
         ADD_FAILURE() << e;
 }
 
 TEST(ScreenDesign, HoldsTheNamedNodes) {
-    MenuWorld w("states", 0.1f);
+    MenuPartsWorld w("states", 0.1f);
     const char* names[] = {"menu0",
                            "menu2",
                            "menu3",
@@ -139,11 +139,11 @@ TEST(ScreenDesign, TheMapQuestionKeepsClearOfItsMark) {
 // Every tap target is at least 48 dp on a phone (130 units of the 1080-wide design), and
 // no text is set below 40 units.
 TEST(ScreenDesign, PhoneSizedTargetsAndType) {
-    MenuWorld w("states", 0.1f);
+    MenuPartsWorld w("states", 0.1f);
     // The edition's map copies are the edition's design, sized by its map.
     auto inMap = [&](const engine::Node* n) {
         for (; n; n = n->Parent())
-            for (auto& [id, root] : w.gc->mapSlotRoots)
+            for (auto& [id, root] : w.menus.mapSlotRoots)
                 if (n == root) return true;
         return false;
     };
@@ -158,7 +158,7 @@ TEST(ScreenDesign, PhoneSizedTargetsAndType) {
             EXPECT_GE(t->autoSize ? t->fontSizeMin : t->fontSize, 40) << t->node->name;
         }
     };
-    check(*w.gc->screenRoot);
+    check(*w.menus.screenRoot);
     for (auto& [name, node] : w.scene.templates)
         check(*node);
 }
