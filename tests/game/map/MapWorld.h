@@ -1,20 +1,18 @@
-// The shipped game on the headless platform, for the map tests.
+// The shipped Europe edition on the headless platform with the menus and the map display
+// over it, for the map tests: the menus' content start makes the seven map slots the
+// map then works on. Nothing above the menus (the controller, the quiz screens) is
+// linked here.
 #pragma once
 
-#include "app/GameStart.h"
+#include "MenuPartsWorld.h"
 #include "game/map/MapInstance.h"
-#include "platform/headless/HeadlessPlatform.h"
 
-#include <memory>
 #include <string>
 
-struct MapWorld {
+struct MapWorld : MenuPartsWorld {
     MapWorld();
-    platform::HeadlessPlatform headless;
-    std::unique_ptr<app::Game> game;
-    GameController& gc() { return *game->controller; }
+    platform::HeadlessPlatform& headless = hp;
     const Region& RegionByCode(const std::string& code);
-    engine::Node* Find(const std::string& name) { return gc().screenRoot->Find(name); }
     // Shows a menu and lets its transition finish.
     void ShowMenu(int menu);
 };

@@ -20,8 +20,8 @@ engine::Color ColourOf(engine::Node* n) {
 }
 
 // The standard level (1-based) of a region; 0 when it is in none of the first five.
-int LevelOf(GameController& gc, const Region& r) {
-    const auto& levels = gc.edition.regionsByDifficulty;
+int LevelOf(const Edition& edition, const Region& r) {
+    const auto& levels = edition.regionsByDifficulty;
     for (std::size_t k = 0; k < levels.size() && k < 5; ++k)
         for (const Region* x : levels[k])
             if (x == &r) return static_cast<int>(k) + 1;
@@ -40,15 +40,14 @@ protected:
 
 TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
     w.ShowMenu(7);
-    auto& gc = w.gc();
-    const engine::Color faded = FadedBlack2(gc.map);
-    const engine::Color lightBlue = gc.menus.DesignColor("lightBlue");
+    const engine::Color faded = FadedBlack2(w.menus.map);
+    const engine::Color lightBlue = w.menus.DesignColor("lightBlue");
     int plainChecked = 0, markersChecked = 0;
-    for (const Region* region : gc.regions) {
-        const int level = LevelOf(gc, *region);
+    for (const Region* region : w.content->regions) {
+        const int level = LevelOf(*w.content, *region);
         for (int k = 0; k < 5; ++k) {
             engine::Node* o =
-                RegionOverlay(gc.map, kLevelSlots[static_cast<std::size_t>(k)], *region);
+                RegionOverlay(w.menus.map, kLevelSlots[static_cast<std::size_t>(k)], *region);
             ASSERT_NE(o, nullptr) << region->Code();
             const bool inLevelMap = level >= 1 && level <= k + 1;
             const bool marker = o->name.rfind("Highlight", 0) == 0;
@@ -74,34 +73,35 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
 }
 
 TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsThem) {
-    auto& gc = w.gc();
     const Region& fr = w.RegionByCode("FR");
-    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
-    EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
-    EXPECT_EQ(SlotRoot(gc.map, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::o1)->localScale.x, gc.maps.mapScaleMCQuizAnswers);
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.maps.mapScaleMCQuizQuestions);
+    SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);
+    EXPECT_EQ(SlotRoot(w.menus.map, MapSlot::q)->Parent(), w.Find("q_MC_Question_Box_Mask"));
+    EXPECT_EQ(SlotRoot(w.menus.map, MapSlot::o3)->Parent(), w.Find("q_MC_Option_3_Mask"));
+    EXPECT_FLOAT_EQ(SlotRoot(w.menus.map, MapSlot::o1)->localScale.x, w.maps.mapScaleMCQuizAnswers);
+    EXPECT_FLOAT_EQ(SlotRoot(w.menus.map, MapSlot::q)->localScale.x,
+                    w.maps.mapScaleMCQuizQuestions);
 
-    ShowQuestionMapRegion(gc.map, fr);
+    ShowQuestionMapRegion(w.menus.map, fr);
     int shown = 0;
-    for (engine::Node* o : gc.maps.q_Maps)
+    for (engine::Node* o : w.maps.q_Maps)
         shown += o->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(shown, 1);
-    engine::Node* overlay = RegionOverlay(gc.map, MapSlot::q, fr);
+    engine::Node* overlay = RegionOverlay(w.menus.map, MapSlot::q, fr);
     EXPECT_TRUE(overlay->ActiveSelf());
-    EXPECT_EQ(ColourOf(overlay), gc.menus.DesignColor("yellow"));
+    EXPECT_EQ(ColourOf(overlay), w.menus.DesignColor("yellow"));
     EXPECT_TRUE(overlay->Get<engine::Outline>()->enabled);
 
-    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, false);
-    EXPECT_EQ(SlotRoot(gc.map, MapSlot::o1)->Parent(), w.Find("m7_Easy_Details_Locations_Mask"));
-    EXPECT_EQ(SlotRoot(gc.map, MapSlot::q)->Parent(), w.Find("m7_Lvl5_Details_Locations_Mask"));
-    EXPECT_FLOAT_EQ(SlotRoot(gc.map, MapSlot::q)->localScale.x, gc.maps.mapScaleMenuSeven);
+    SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, false);
+    EXPECT_EQ(SlotRoot(w.menus.map, MapSlot::o1)->Parent(),
+              w.Find("m7_Easy_Details_Locations_Mask"));
+    EXPECT_EQ(SlotRoot(w.menus.map, MapSlot::q)->Parent(),
+              w.Find("m7_Lvl5_Details_Locations_Mask"));
+    EXPECT_FLOAT_EQ(SlotRoot(w.menus.map, MapSlot::q)->localScale.x, w.maps.mapScaleMenuSeven);
     // France is a level region: on the fifth level map it shows undarkened again.
     EXPECT_FALSE(overlay->ActiveSelf());
 }
 
 TEST_F(MapTest, ChangeMapRegionColorColoursShapeAndCircleAndLeavesTheMiddleAlone) {
-    auto& gc = w.gc();
     // A marker with a tap area between circle and shape: three images.
     engine::Node marker("Highlight_XX");
     marker.Add<engine::Image>()->color = {1, 1, 1, 1};
@@ -112,63 +112,61 @@ TEST_F(MapTest, ChangeMapRegionColorColoursShapeAndCircleAndLeavesTheMiddleAlone
     auto* outline = shape->Add<engine::Outline>();
     outline->kind = engine::OutlineKind::Smooth;
     outline->enabled = false;
-    const engine::Color yellow = gc.menus.DesignColor("yellow"),
-                        lightBlue = gc.menus.DesignColor("lightBlue");
+    const engine::Color yellow = w.menus.DesignColor("yellow"),
+                        lightBlue = w.menus.DesignColor("lightBlue");
 
-    ChangeMapRegionColor(gc.map, &marker, yellow, lightBlue, false, true);
+    ChangeMapRegionColor(w.menus.map, &marker, yellow, lightBlue, false, true);
     EXPECT_EQ(ColourOf(shape), yellow);
     EXPECT_EQ(ColourOf(&marker), lightBlue);
     EXPECT_EQ(ColourOf(middle), (engine::Color{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_TRUE(outline->enabled);
 
     // A lerp reaches its colour in 0.2 s and never touches the outline.
-    ChangeMapRegionColor(gc.map, &marker, FixedColours::brightGreen, FixedColours::lightGreenAlpha,
-                         true, false);
+    ChangeMapRegionColor(w.menus.map, &marker, FixedColours::brightGreen,
+                         FixedColours::lightGreenAlpha, true, false);
     EXPECT_TRUE(outline->enabled);
     w.headless.RunSeconds(0.25f);
     EXPECT_EQ(ColourOf(shape), FixedColours::brightGreen);
     EXPECT_EQ(ColourOf(&marker), FixedColours::lightGreenAlpha);
     EXPECT_TRUE(outline->enabled);
 
-    ChangeMapRegionColor(gc.map, &marker, FixedColours::zeroWhite, lightBlue, false, false);
+    ChangeMapRegionColor(w.menus.map, &marker, FixedColours::zeroWhite, lightBlue, false, false);
     EXPECT_FALSE(outline->enabled);
 }
 
 TEST_F(MapTest, AnswerMapsShowOneRegionEach) {
-    auto& gc = w.gc();
-    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
-    SetAllAnswerMapsInactive(gc.map);
+    SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);
+    SetAllAnswerMapsInactive(w.menus.map);
     const std::array<const char*, 4> codes{"FR", "LU", "IT", "VA"};
     for (int k = 0; k < 4; ++k)
-        ShowOptionMapRegion(gc.map, k, w.RegionByCode(codes[static_cast<std::size_t>(k)]));
+        ShowOptionMapRegion(w.menus.map, k, w.RegionByCode(codes[static_cast<std::size_t>(k)]));
     const std::array<MapSlot, 4> slots{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4};
     for (int k = 0; k < 4; ++k) {
         int shown = 0;
-        for (engine::Node* o : gc.maps.List(slots[static_cast<std::size_t>(k)]))
+        for (engine::Node* o : w.maps.List(slots[static_cast<std::size_t>(k)]))
             shown += o->ActiveSelf() ? 1 : 0;
         EXPECT_EQ(shown, 1) << k;
-        engine::Node* o = RegionOverlay(gc.map, slots[static_cast<std::size_t>(k)],
+        engine::Node* o = RegionOverlay(w.menus.map, slots[static_cast<std::size_t>(k)],
                                         codes[static_cast<std::size_t>(k)]);
         EXPECT_TRUE(o->ActiveSelf());
     }
     // A small region: the circle light blue, the shape yellow.
-    engine::Node* lu = RegionOverlay(gc.map, MapSlot::o2, "LU");
-    EXPECT_EQ(ColourOf(lu), gc.menus.DesignColor("lightBlue"));
-    EXPECT_EQ(ColourOf(lu->Child(0)), gc.menus.DesignColor("yellow"));
+    engine::Node* lu = RegionOverlay(w.menus.map, MapSlot::o2, "LU");
+    EXPECT_EQ(ColourOf(lu), w.menus.DesignColor("lightBlue"));
+    EXPECT_EQ(ColourOf(lu->Child(0)), w.menus.DesignColor("yellow"));
 }
 
 TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
-    auto& gc = w.gc();
     const Region& lu = w.RegionByCode("LU");
-    gc.gameType = "MC";
-    gc.isQuizRunning = true;
-    gc.question = &lu;
-    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
-    engine::Node* map = SlotMap(gc.map, MapSlot::q);
-    ZoomQuestionMapOutInstantly(gc.map);
+    w.quiz.gameType = "MC";
+    w.menus.isQuizRunning = true;
+    w.quiz.question = &lu;
+    SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);
+    engine::Node* map = SlotMap(w.menus.map, MapSlot::q);
+    ZoomQuestionMapOutInstantly(w.menus.map);
     EXPECT_FLOAT_EQ(map->localScale.x, 1);
-    Click_Question_ZoomButton(gc.map, false); // automatic: speed 1 even though 1.5 is passed
-    EXPECT_TRUE(gc.maps.questionZoomState);
+    Click_Question_ZoomButton(w.menus.map, false); // automatic: speed 1 even though 1.5 is passed
+    EXPECT_TRUE(w.maps.questionZoomState);
     w.headless.RunSeconds(0.8f);
     EXPECT_LT(map->localScale.x, lu.zoomMapScale);
     w.headless.RunSeconds(0.3f);
@@ -176,7 +174,7 @@ TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
     EXPECT_FLOAT_EQ(map->localPosition.x, lu.zoomMapPos.x);
     EXPECT_FLOAT_EQ(map->localPosition.y, lu.zoomMapPos.y);
     // Luxembourg's close-up puts its shape at the centre of the question mask.
-    engine::Node* shape = RegionOverlay(gc.map, MapSlot::q, lu)->Child(0);
+    engine::Node* shape = RegionOverlay(w.menus.map, MapSlot::q, lu)->Child(0);
     const engine::Vec2 centre = shape->WorldCenter(),
                        mask = w.Find("q_MC_Question_Box_Mask")->WorldCenter();
     EXPECT_NEAR(centre.x, mask.x, 20);
@@ -184,47 +182,45 @@ TEST_F(MapTest, QuestionMapZoomsOntoTheRegionAtSpeedOneAndBackInstantly) {
 }
 
 TEST_F(MapTest, LeavingTheQuizFreezesAZoomAndTheMagnifierComesBack) {
-    auto& gc = w.gc();
     const Region& fr = w.RegionByCode("FR");
-    gc.gameType = "MC";
-    gc.isQuizRunning = true;
-    gc.mcOption1 = &fr;
-    engine::Node* map = SlotMap(gc.map, MapSlot::o1);
+    w.quiz.gameType = "MC";
+    w.menus.isQuizRunning = true;
+    w.quiz.mcOption1 = &fr;
+    engine::Node* map = SlotMap(w.menus.map, MapSlot::o1);
     engine::Node* magnifier = w.Find("q_MC_Option_1_Button_Magnify");
-    Click_Option_ZoomButton(gc.map, 0);
+    Click_Option_ZoomButton(w.menus.map, 0);
     w.headless.RunSeconds(0.3f);
     EXPECT_FALSE(magnifier->Get<engine::Button>()->interactable);
-    gc.isQuizRunning = false;
+    w.menus.isQuizRunning = false;
     const float frozen = map->localScale.x;
     w.headless.RunSeconds(1);
     EXPECT_FLOAT_EQ(map->localScale.x, frozen);
     EXPECT_LT(frozen, fr.zoomMapScale);
     EXPECT_TRUE(magnifier->Get<engine::Button>()->interactable);
-    EXPECT_EQ(magnifier->Child(0)->Get<engine::Image>()->picture, gc.maps.zoomOutImage);
+    EXPECT_EQ(magnifier->Child(0)->Get<engine::Image>()->picture, w.maps.zoomOutImage);
 }
 
 TEST_F(MapTest, SmallAnswerRegionsZoomInAfterAPause) {
-    auto& gc = w.gc();
-    gc.gameType = "MC";
-    gc.isQuizRunning = true;
-    gc.mcOption1 = &w.RegionByCode("FR");
-    gc.mcOption2 = &w.RegionByCode("MT");
-    gc.mcOption3 = &w.RegionByCode("IT");
-    gc.mcOption4 = &w.RegionByCode("DE");
-    ASSERT_TRUE(gc.mcOption2->isSmall);
-    ResetMagnifications(gc.map, false, true);
-    gc.platform.sequences->Start(WaitToZoomMCMap(gc.map), "WaitToZoomMCMapIE");
+    w.quiz.gameType = "MC";
+    w.menus.isQuizRunning = true;
+    w.quiz.mcOption1 = &w.RegionByCode("FR");
+    w.quiz.mcOption2 = &w.RegionByCode("MT");
+    w.quiz.mcOption3 = &w.RegionByCode("IT");
+    w.quiz.mcOption4 = &w.RegionByCode("DE");
+    ASSERT_TRUE(w.quiz.mcOption2->isSmall);
+    ResetMagnifications(w.menus.map, false, true);
+    w.platform.sequences->Start(WaitToZoomMCMap(w.menus.map), "WaitToZoomMCMapIE");
     w.headless.RunSeconds(1.5f);
-    EXPECT_EQ(gc.maps.mcOptionZoomState, (std::array<bool, 4>{false, true, false, false}));
-    EXPECT_FLOAT_EQ(SlotMap(gc.map, MapSlot::o2)->localScale.x, gc.mcOption2->zoomMapScale);
-    EXPECT_FLOAT_EQ(SlotMap(gc.map, MapSlot::o1)->localScale.x, 1);
+    EXPECT_EQ(w.maps.mcOptionZoomState, (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_FLOAT_EQ(SlotMap(w.menus.map, MapSlot::o2)->localScale.x,
+                    w.quiz.mcOption2->zoomMapScale);
+    EXPECT_FLOAT_EQ(SlotMap(w.menus.map, MapSlot::o1)->localScale.x, 1);
 }
 
 TEST_F(MapTest, BorderWidthsFollowTheZoom) {
-    auto& gc = w.gc();
-    ASSERT_EQ(gc.maps.outlineThicknessControllers.size(), 7u);
+    ASSERT_EQ(w.maps.outlineThicknessControllers.size(), 7u);
     ShowQuizLayers();
-    UpdateOutlineThickness* l = gc.maps.outlineThicknessControllers.back();
+    UpdateOutlineThickness* l = w.maps.outlineThicknessControllers.back();
     ASSERT_FALSE(l->thickBorderOutlines.empty());
     ASSERT_FALSE(l->thinBorderOutlines.empty());
     struct Case {
@@ -233,38 +229,37 @@ TEST_F(MapTest, BorderWidthsFollowTheZoom) {
     // Thick lines: 0.75 at zoom 1, then constant on screen; thin ones narrow, gone from 4.
     for (Case c : {Case{1, 0.75f, 0.1875f}, Case{3, 0.25f, 0.0625f}, Case{4, 0.1875f, 0},
                    Case{6, 0.125f, 0}}) {
-        SlotMap(gc.map, MapSlot::l)->localScale = {c.zoom, c.zoom};
+        SlotMap(w.menus.map, MapSlot::l)->localScale = {c.zoom, c.zoom};
         w.headless.RunFrames(1);
         EXPECT_FLOAT_EQ(l->thickBorderOutlines[0]->distance.x, c.thick) << c.zoom;
         EXPECT_FLOAT_EQ(l->thinBorderOutlines[0]->distance.x, c.thin) << c.zoom;
     }
     // An answer map in the quiz: factor 0.41, thick capped at 1, thin about 0.458.
-    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
-    ResetOutlineScaleFactors(gc.map);
-    UpdateOutlineThickness* o1 = gc.maps.outlineThicknessControllers[2];
+    SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);
+    ResetOutlineScaleFactors(w.menus.map);
+    UpdateOutlineThickness* o1 = w.maps.outlineThicknessControllers[2];
     EXPECT_FLOAT_EQ(o1->thickBorderOutlines[0]->distance.x, 1);
     EXPECT_NEAR(o1->thinBorderOutlines[0]->distance.x, 0.458f, 0.001f);
 }
 
 TEST_F(MapTest, RegionOutlineNarrowsWithZoomAndHidesWhileFading) {
-    auto& gc = w.gc();
-    SwitchMapsBetweenMenuSevenAndQuiz(gc.map, true);
+    SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);
     ShowQuizLayers();
-    gc.currentMenu = 0;
+    w.menus.currentMenu = 0;
     const Region& fr = w.RegionByCode("FR");
-    engine::Node* overlay = RegionOverlay(gc.map, MapSlot::o1, fr);
+    engine::Node* overlay = RegionOverlay(w.menus.map, MapSlot::o1, fr);
     overlay->SetActive(true);
-    ChangeMapRegionColor(gc.map, overlay, gc.menus.DesignColor("yellow"),
-                         gc.menus.DesignColor("lightBlue"), false, true);
+    ChangeMapRegionColor(w.menus.map, overlay, w.menus.DesignColor("yellow"),
+                         w.menus.DesignColor("lightBlue"), false, true);
     auto* controller = overlay->Get<RegionOutlineController>();
     auto* outline = overlay->Get<engine::Outline>();
     ASSERT_TRUE(controller && controller->on);
     // Answer map root 0.675: factor 1; zoom 1 -> 3, zoom 2.5 -> 1.5, zoom 5 -> the factor.
     EXPECT_FLOAT_EQ(outline->distance.x, 3);
-    SlotMap(gc.map, MapSlot::o1)->localScale = {2.5f, 2.5f};
+    SlotMap(w.menus.map, MapSlot::o1)->localScale = {2.5f, 2.5f};
     w.headless.RunFrames(1);
     EXPECT_FLOAT_EQ(outline->distance.x, 1.5f);
-    SlotMap(gc.map, MapSlot::o1)->localScale = {5, 5};
+    SlotMap(w.menus.map, MapSlot::o1)->localScale = {5, 5};
     w.headless.RunFrames(1);
     EXPECT_FLOAT_EQ(outline->distance.x, 1);
     overlay->Get<engine::Image>()->color.a = 0.5f;

@@ -130,7 +130,7 @@ TEST(ScreenDesign, HoldsTheNamedNodes) {
 // A find-on-the-map question that fills its box stays clear of the mark beside it (a long
 // name such as "Terre-Neuve-et-Labrador" ran up against the question mark).
 TEST(ScreenDesign, TheMapQuestionKeepsClearOfItsMark) {
-    MenuWorld w("states", 0.1f);
+    MenuPartsWorld w("states", 0.1f);
     const engine::Rect text = w.Find("q_Locations_Question_Text")->WorldRect();
     const engine::Rect mark = w.Find("q_Locations_Question_Correct")->WorldRect();
     EXPECT_LE(text.x + text.w + 20, mark.x);
