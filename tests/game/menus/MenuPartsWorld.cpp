@@ -12,6 +12,7 @@ MenuPartsWorld::MenuPartsWorld(const std::string& edition, float settleSeconds)
     menus.designColors = scene.colors;
     menus.assetsDir = GEOQUIZ_ASSETS;
     menus.designLayouts = scene.layouts;
+    menuState = &menus;
     // The controller's start without the quiz screen.
     menus.InitializeMenuNodes(screen);
     menus.ConnectMenuButtons();
@@ -22,8 +23,4 @@ MenuPartsWorld::MenuPartsWorld(const std::string& edition, float settleSeconds)
 
 MenuPartsWorld::~MenuPartsWorld() {
     hp.Sequences().StopAll();
-}
-
-engine::Node* MenuPartsWorld::Find(const std::string& name) const {
-    return menus.screenRoot ? menus.screenRoot->Find(name) : nullptr;
 }

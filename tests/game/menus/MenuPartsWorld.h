@@ -23,6 +23,4 @@ struct MenuPartsWorld : MenuScreen {
     RecordsState records;
     MapState maps;
     MenuState menus;
-
-    engine::Node* Find(const std::string& name) const;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Components.h"
+#include "engine/Scroll.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <fstream>
@@ -101,4 +102,30 @@ MenuScreen::MenuScreen(const std::string& edition,
     if (!result.ok())
         throw std::runtime_error("fixture edition " + edition + ": " + result.error->Line());
     content = std::move(result.content);
+}
+
+engine::Node* MenuScreen::Find(const std::string& name) const {
+    return menuState && menuState->screenRoot ? menuState->screenRoot->Find(name) : nullptr;
+}
+
+std::string MenuScreen::TextOf(const std::string& name) const {
+    auto* n = Find(name);
+    auto* t = n ? n->Get<engine::Text>() : nullptr;
+    return t ? t->text : std::string("<no text " + name + ">");
+}
+
+bool MenuScreen::Tap(const std::string& name) {
+    return hp.Tap(Find(name));
+}
+
+void MenuScreen::JumpPager(Pager p, int page) {
+    if (auto* s = menuState->Scroller(p)) s->JumpToPage(page);
+    hp.RunFrames(1);
+}
+
+void MenuScreen::ChooseOnMenu9(int modePage, int typePage) {
+    JumpPager(Pager::m9_GameMode, modePage);
+    JumpPager(Pager::m9_GameType, typePage);
+    Tap("m9_Continue_Button");
+    Wait(1.5f);
 }

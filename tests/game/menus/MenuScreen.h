@@ -4,6 +4,7 @@
 
 #include "engine/SceneFile.h"
 #include "game/content/RegionsGenerator.h"
+#include "game/menus/MenuState.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <functional>
@@ -24,4 +25,14 @@ struct MenuScreen {
     std::vector<std::string> sceneErrors;
     engine::Node* screen = nullptr; // the design's root under the canvas
     std::unique_ptr<const Edition> content;
+    MenuState* menuState = nullptr; // the started menus, set by the world that starts them
+
+    engine::Node* Find(const std::string& name) const;
+    std::string TextOf(const std::string& name) const;
+    bool Tap(const std::string& name);
+    void Wait(float seconds) { hp.RunSeconds(seconds); }
+    int Page(Pager p) const { return menuState->PagerPage(p); }
+    void JumpPager(Pager p, int page);
+    // Menu 9 continue with the given mode and type pages, then settle.
+    void ChooseOnMenu9(int modePage, int typePage);
 };

@@ -24,13 +24,4 @@ struct MenuWorld : MenuScreen {
     std::unique_ptr<GameController> gc;
     // Quiz runs started so far (the stored games-started counter).
     int GamesStarted() const { return gc->platform.prefs->GetInt("NumOfGamesStarted", 0); }
-
-    engine::Node* Find(const std::string& name) const;
-    std::string TextOf(const std::string& name) const;
-    bool Tap(const std::string& name);
-    void Wait(float seconds) { hp.RunSeconds(seconds); }
-    int Page(Pager p) const { return gc->menus.PagerPage(p); }
-    void JumpPager(Pager p, int page);
-    // Menu 9 continue with the given mode and type pages, then settle.
-    void ChooseOnMenu9(int modePage, int typePage);
 };

@@ -1,7 +1,7 @@
 // Interface texts and the content-dependent screen parts: the language switch, the
 // two-line topic labels, the per-language symbol positions, the level notes, the
 // generated pages and options, and editions without shields, birds or flowers.
-#include "MenuWorld.h"
+#include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
 #include "engine/Scroll.h"
@@ -14,30 +14,30 @@
 
 namespace {
 
-bool Shown(MenuWorld& w, const std::string& name) {
+bool Shown(MenuPartsWorld& w, const std::string& name) {
     auto* n = w.Find(name);
     return n && n->ActiveSelf();
 }
 
 TEST(Texts, UnknownLanguageFallsBackToTheFirst) {
-    MenuWorld w("states", 0.5f);
-    w.gc->gameTranslations->ChangeLanguage("German");
-    EXPECT_EQ(w.gc->languageIndex, 2);
-    w.gc->gameTranslations->ChangeLanguage("Klingon");
-    EXPECT_EQ(w.gc->currentLanguage, "English");
-    EXPECT_EQ(w.gc->languageIndex, 0);
+    MenuPartsWorld w("states", 0.5f);
+    w.menus.gameTranslations->ChangeLanguage("German");
+    EXPECT_EQ(w.play.languageIndex, 2);
+    w.menus.gameTranslations->ChangeLanguage("Klingon");
+    EXPECT_EQ(w.menus.currentLanguage, "English");
+    EXPECT_EQ(w.play.languageIndex, 0);
     EXPECT_EQ(w.TextOf("m7_Title_Difficulty"), w.content->gameStrings.at("difficulty")[0]);
 }
 
 TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
-    MenuWorld w("states", 0.5f);
+    MenuPartsWorld w("states", 0.5f);
     const std::string english = w.TextOf("m2_Questions_Text_Flags");
     const auto nl = english.find('\n');
     ASSERT_NE(nl, std::string::npos);
     EXPECT_EQ(english.rfind("<font=\"Barlow Bold TMP\"><color=\"black\"><size=70%><alpha=#80>", 0),
               0u);
     EXPECT_NE(english.find(w.content->gameStrings.at("flags")[0], nl), std::string::npos);
-    w.gc->gameTranslations->ChangeLanguage("French");
+    w.menus.gameTranslations->ChangeLanguage("French");
     const std::string french = w.TextOf("m2_Answers_Text_Flags");
     EXPECT_EQ(french.rfind("<font=\"Barlow Bold TMP\" material=\"Barlow Bold TMP - Outline\">"
                            "<color=\"white\"><size=100%>" +
@@ -47,18 +47,18 @@ TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
 }
 
 TEST(Texts, LevelSymbolsFollowTheLanguage) {
-    MenuWorld w("states", 0.5f);
-    w.gc->gameTranslations->ChangeLanguage("French");
+    MenuPartsWorld w("states", 0.5f);
+    w.menus.gameTranslations->ChangeLanguage("French");
     auto* flags = w.Find("m7_Medium_Flags_Symbol");
     EXPECT_FLOAT_EQ(flags->localPosition.x, -285);
     EXPECT_FLOAT_EQ(flags->localPosition.y, 71);
-    w.gc->gameTranslations->ChangeLanguage("Italian");
+    w.menus.gameTranslations->ChangeLanguage("Italian");
     EXPECT_FLOAT_EQ(w.Find("m7_Hardest_Flowers_Symbol")->localPosition.x, -232);
     EXPECT_FLOAT_EQ(w.Find("m7_Easy_Capitals_Symbol")->localPosition.y, -250);
 }
 
 TEST(Texts, UnlockNotesNameTheLevelToComplete) {
-    MenuWorld w("states", 0.5f);
+    MenuPartsWorld w("states", 0.5f);
     std::string want = w.content->gameStrings.at("completeLevel#")[0];
     want.replace(want.find('#'), 1, "3");
     EXPECT_EQ(w.TextOf("M7_Lvl4_Unlock_Text"), want);
@@ -67,7 +67,7 @@ TEST(Texts, UnlockNotesNameTheLevelToComplete) {
 // The additional-regions notes of non-additive levels are written in a chain that
 // stops at the first level the edition does not have.
 TEST(Texts, AdditionalRegionsNotesChain) {
-    MenuWorld w("regions28", 0.5f);
+    MenuPartsWorld w("regions28", 0.5f);
     // The test bends its edition (made writable by the load) to a level count the fixture
     // does not have; the game itself only ever reads it.
     auto& rg = const_cast<Edition&>(*w.content);
@@ -76,8 +76,8 @@ TEST(Texts, AdditionalRegionsNotesChain) {
     ASSERT_NE(type, nullptr);
     rg.numOfLevelsStandard = 4;
     w.Find("m7_Lvl5_AdditionalRegionsNum_Text_1")->Get<engine::Text>()->text = "untouched";
-    w.gc->gameTranslations->ChangeTexts();
-    const std::string plural = w.gc->play.TextOf(type->regionPlural);
+    w.menus.gameTranslations->ChangeTexts();
+    const std::string plural = w.play.TextOf(type->regionPlural);
     EXPECT_EQ(w.TextOf("m7_Medium_AdditionalRegionsNum_Text_1"),
               "+" + std::to_string(rg.regionsByDifficulty[1].size()) + " " + plural);
     EXPECT_TRUE(Shown(w, "m7_Hard_AdditionalRegionsNum_Text_1"));
@@ -86,7 +86,7 @@ TEST(Texts, AdditionalRegionsNotesChain) {
 }
 
 TEST(Texts, AdditiveLevelsHideTheNotes) {
-    MenuWorld w("regions27", 0.5f);
+    MenuPartsWorld w("regions27", 0.5f);
     ASSERT_TRUE(w.content->areLevelsAdditive);
     for (const char* n :
          {"m7_Medium_AdditionalRegionsNum_Text_1", "m7_Lvl5_AdditionalRegionsNum_Text_1"})
@@ -94,7 +94,7 @@ TEST(Texts, AdditiveLevelsHideTheNotes) {
 }
 
 TEST(Texts, WithoutBirdsAndFlowersTheCityTitlesCarrySymbols) {
-    MenuWorld w("countries", 0.5f);
+    MenuPartsWorld w("countries", 0.5f);
     EXPECT_EQ(w.TextOf("m3_AminoAcidInfo_CapitalCity_Title"),
               "<sprite=5>  " + w.content->gameStrings.at("capital")[0]);
     // The city boxes take the row of the missing bird and flower boxes.
@@ -121,35 +121,34 @@ TEST(GeneratedPages, QuestionTypeOptionsFollowTheEdition) {
          {"maps", "flags", "capitalCities", "largestCities", "abbreviations", "random"}},
     };
     for (const auto& c : cases) {
-        MenuWorld w(c.edition, 0.5f);
+        MenuPartsWorld w(c.edition, 0.5f);
         auto& rg = *w.content;
-        EXPECT_EQ(w.gc->menus.questionTypeStrings, c.labels) << c.edition;
-        ASSERT_EQ(w.gc->menus.questionTypeOptions.size(), c.labels.size());
+        EXPECT_EQ(w.menus.questionTypeStrings, c.labels) << c.edition;
+        ASSERT_EQ(w.menus.questionTypeOptions.size(), c.labels.size());
         EXPECT_EQ(rg.questionTopics.size(), c.labels.size() - 1);
-        EXPECT_EQ(w.gc->menus.Scroller(Pager::m10_QuestionType)->PageCount(),
+        EXPECT_EQ(w.menus.Scroller(Pager::m10_QuestionType)->PageCount(),
                   static_cast<int>(c.labels.size()));
         // The random option keeps only its question mark; the labels are in English.
-        auto* random = w.gc->menus.questionTypeOptions.back();
+        auto* random = w.menus.questionTypeOptions.back();
         EXPECT_EQ(random->Child(random->ChildCount() - 2)->ChildCount(), 1);
         EXPECT_EQ(random->Child(1)->Get<engine::Text>()->text, rg.gameStrings.at("random")[0]);
     }
 }
 
 TEST(GeneratedPages, EditionWithoutShieldsOffersNoShieldAnywhere) {
-    MenuWorld w("noshields", 0.5f);
+    MenuPartsWorld w("noshields", 0.5f);
     EXPECT_EQ(w.Find("m2_Questions_Shields"), nullptr);
     EXPECT_EQ(w.Find("m2_Answers_Shields"), nullptr);
     EXPECT_EQ(w.Find("m2_Questions_Birds"), nullptr);
     const auto topics = Topics::MenuTwoTopics(false, false);
-    EXPECT_EQ(w.gc->menus.Scroller(Pager::m2_Questions)->PageCount(),
-              static_cast<int>(topics.size()));
+    EXPECT_EQ(w.menus.Scroller(Pager::m2_Questions)->PageCount(), static_cast<int>(topics.size()));
     // Every page shows the topic the configuration reads for it.
     auto* panel = w.Find("m2_Scroller_Questions_Panel");
     const char* pageOf[] = {"name",        "mapImg",          "flagImg",
                             "capitalName", "largestCityName", "twoLetterCode"};
     const char* nodeOf[] = {"Names", "Maps", "Flags", "Capitals", "LargestCities", "TwoLetterCode"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.gc->quiz.PageNumToParamaterType(i)->topicName, pageOf[i]);
+        EXPECT_EQ(w.quiz.PageNumToParamaterType(i)->topicName, pageOf[i]);
         EXPECT_EQ(panel->Child(i)->name, std::string("m2_Questions_") + nodeOf[i]);
     }
     EXPECT_FALSE(Shown(w, "m3_FadedBack_Shield"));
@@ -158,64 +157,64 @@ TEST(GeneratedPages, EditionWithoutShieldsOffersNoShieldAnywhere) {
 }
 
 TEST(GeneratedPages, RegionPagesAndBlocks) {
-    MenuWorld one("noshields", 1.0f); // one group
+    MenuPartsWorld one("noshields", 1.0f); // one group
     auto& rg = *one.content;
     ASSERT_EQ(rg.regionGroups.size(), 1u);
     EXPECT_TRUE(Shown(one, "m3_HighScore"));
     EXPECT_FALSE(one.Find("m3_Scroller_Prev")->ActiveSelf());
-    auto* page = one.gc->menus.regionGroupPages[rg.regionGroupKeys[0]];
+    auto* page = one.menus.regionGroupPages[rg.regionGroupKeys[0]];
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->Child(1)->ActiveSelf()) << "one group shows no group picture";
     const Region* first = rg.regionGroups[0][0];
-    ASSERT_NE(one.gc->menus.Blocks(*first).button, nullptr);
-    EXPECT_EQ(one.gc->menus.Blocks(*first).button->Child(0)->name,
+    ASSERT_NE(one.menus.Blocks(*first).button, nullptr);
+    EXPECT_EQ(one.menus.Blocks(*first).button->Child(0)->name,
               "m3_" + first->Code() + "_RegionBlock_Body");
-    EXPECT_EQ(GetCodeFromObjName(one.gc->menus.Blocks(*first).button->Child(0)->Child(3)->name),
+    EXPECT_EQ(GetCodeFromObjName(one.menus.Blocks(*first).button->Child(0)->Child(3)->name),
               first->Code());
-    EXPECT_EQ(one.gc->menus.Blocks(*first).pageOneButton, nullptr);
+    EXPECT_EQ(one.menus.Blocks(*first).pageOneButton, nullptr);
 
-    MenuWorld two("states", 1.0f); // an overview page and group pages
+    MenuPartsWorld two("states", 1.0f); // an overview page and group pages
     auto& rg2 = *two.content;
     ASSERT_GT(rg2.regionGroups.size(), 1u);
     EXPECT_FALSE(Shown(two, "m3_HighScore"));
-    EXPECT_NE(two.gc->menus.Blocks(*rg2.regionGroups[0][0]).pageOneButton, nullptr);
-    EXPECT_NE(two.gc->menus.Blocks(*rg2.regionGroups[1][0]).button, nullptr);
-    EXPECT_EQ(two.gc->menus.m3_RegionScoreObjects.size(), rg2.regionGroups.size());
+    EXPECT_NE(two.menus.Blocks(*rg2.regionGroups[0][0]).pageOneButton, nullptr);
+    EXPECT_NE(two.menus.Blocks(*rg2.regionGroups[1][0]).button, nullptr);
+    EXPECT_EQ(two.menus.m3_RegionScoreObjects.size(), rg2.regionGroups.size());
     // Group titles follow the language.
-    two.gc->gameTranslations->ChangeLanguage("German");
-    auto* title = two.gc->menus.regionGroupPages[rg2.regionGroupKeys[1]]->Child(2);
+    two.menus.gameTranslations->ChangeLanguage("German");
+    auto* title = two.menus.regionGroupPages[rg2.regionGroupKeys[1]]->Child(2);
     EXPECT_EQ(title->Get<engine::Text>()->text, rg2.regionGroupNames.at(rg2.regionGroupKeys[1])[2]);
 }
 
 TEST(GeneratedPages, TogglingARegionBlockStoresTheChoice) {
-    MenuWorld w("noshields", 1.0f);
+    MenuPartsWorld w("noshields", 1.0f);
     w.ChooseOnMenu9(1, 0);
-    ASSERT_EQ(w.gc->currentMenu, 3);
+    ASSERT_EQ(w.menus.currentMenu, 3);
     const Region* region = w.content->regionGroups[0][0];
-    const bool before = w.gc->play.Play(*region).isToBeTested;
-    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).button->Child(0)->Child(3)));
+    const bool before = w.play.Play(*region).isToBeTested;
+    ASSERT_TRUE(w.hp.Tap(w.menus.Blocks(*region).button->Child(0)->Child(3)));
     w.Wait(0.5f);
-    EXPECT_EQ(w.gc->play.Play(*region).isToBeTested, !before);
-    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.gc->records.QuestionNumString(0));
-    auto* body = w.gc->menus.Blocks(*region).button->Child(0);
+    EXPECT_EQ(w.play.Play(*region).isToBeTested, !before);
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), w.records.QuestionNumString(0));
+    auto* body = w.menus.Blocks(*region).button->Child(0);
     EXPECT_FLOAT_EQ(body->Get<engine::Image>()->color.a, before ? 0.2f : 1.f);
 }
 
 TEST(GeneratedPages, SevenMapSlotsAndTheMenu9Thumbnail) {
-    MenuWorld w("states", 0.5f);
+    MenuPartsWorld w("states", 0.5f);
     auto& rg = *w.content;
     for (const char* id : {"m", "q", "o1", "o2", "o3", "o4", "l"})
-        ASSERT_NE(w.gc->mapSlotMaps[id], nullptr) << id;
+        ASSERT_NE(w.menus.mapSlotMaps[id], nullptr) << id;
     // The fixture map is 1600 x 1000 (wider than 1.5): the level-page maps are larger.
-    EXPECT_FLOAT_EQ(w.gc->maps.mapScaleMenuSeven, 0.875f * 1.2f);
-    EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["o1"]->localScale.x, 0.875f * 1.2f);
-    EXPECT_FLOAT_EQ(w.gc->mapSlotRoots["m"]->localScale.x, 0.85f);
-    EXPECT_EQ(w.gc->mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));
+    EXPECT_FLOAT_EQ(w.maps.mapScaleMenuSeven, 0.875f * 1.2f);
+    EXPECT_FLOAT_EQ(w.menus.mapSlotRoots["o1"]->localScale.x, 0.875f * 1.2f);
+    EXPECT_FLOAT_EQ(w.menus.mapSlotRoots["m"]->localScale.x, 0.85f);
+    EXPECT_EQ(w.menus.mapSlotRoots["o2"]->Parent(), w.Find("m7_Medium_Details_Locations_Mask"));
     const Region* aa = rg.regionsDict.at("AA");
-    engine::Node* aaOnLocations = RegionOverlay(w.gc->map, MapSlot::l, *aa);
+    engine::Node* aaOnLocations = RegionOverlay(w.menus.map, MapSlot::l, *aa);
     ASSERT_NE(aaOnLocations, nullptr);
-    EXPECT_NE(RegionOverlay(w.gc->map, MapSlot::m, *aa),
-              RegionOverlay(w.gc->map, MapSlot::o1, *aa));
+    EXPECT_NE(RegionOverlay(w.menus.map, MapSlot::m, *aa),
+              RegionOverlay(w.menus.map, MapSlot::o1, *aa));
     EXPECT_NE(aaOnLocations->Get<AlphaButton>(), nullptr);
     EXPECT_FLOAT_EQ(aaOnLocations->Get<engine::Image>()->alphaHitMinimum, 0.1f);
     // A collider catches taps on its whole rectangle.
