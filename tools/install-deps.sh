@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   dpkg-dev desktop-file-utils appstream
   clang-14 libclang-rt-14-dev
-  emscripten chromium python3
+  emscripten chromium python3 zopfli
 )
 missing=()
 for p in "${packages[@]}"; do

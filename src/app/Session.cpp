@@ -104,6 +104,7 @@ driver::DriverHost::DroppedCounts Session::Dropped() const {
 }
 
 std::optional<int> Session::LiveTextures() const {
+    if (config_.liveTextures) return config_.liveTextures();
 #if GEOQUIZ_HAVE_OFFSCREEN
     if (!offscreen_->open) return 0;
     return offscreen_->context.Renderer().LiveTextures();

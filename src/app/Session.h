@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ struct SessionConfig {
     std::string fontDir;                  // for screenshots
     std::string productName;              // the product's identity (assets/product.json)
     std::string applicationIdentifier;
+    // Where the frames are drawn by a renderer of the platform (the browser's canvas):
+    // its live textures. Unset: the offscreen renderer's, where there is one.
+    std::function<std::optional<int>()> liveTextures;
 };
 
 class Session : public driver::DriverHost {
@@ -60,7 +64,8 @@ public:
     std::optional<std::vector<std::string>> Urls() const override;
     DroppedCounts Dropped() const override;
     driver::ScreenshotResult Screenshot(const std::string& file, std::string& error) override;
-    // The offscreen renderer's textures: 0 until the first screenshot draws.
+    // The platform renderer's textures when the config names them, else the offscreen
+    // renderer's: 0 until the first screenshot draws.
     std::optional<int> LiveTextures() const override;
 
 private:

@@ -107,6 +107,7 @@ int main() {
     config.languages = device.systemLanguages;
     config.pictureDirs = {std::string(kDataRoot) + "/assets", editionDir};
     config.fontDir = std::string(kDataRoot) + "/assets/fonts";
+    config.liveTextures = [] { return webplat::LiveTextures(); };
     run->session = std::make_unique<app::Session>(config);
     webplat::FetchPicturesOnFirstUse();
 

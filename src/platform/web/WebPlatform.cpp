@@ -317,6 +317,11 @@ bool WorldToPage(engine::Vec2 world, double& cssX, double& cssY) {
     return true;
 }
 
+std::optional<int> LiveTextures() {
+    if (!gLoop) return std::nullopt;
+    return gLoop->renderer.LiveTextures();
+}
+
 // ---- pictures on first use -----------------------------------------------------------
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace webplat {
@@ -49,6 +50,9 @@ void FetchPicturesOnFirstUse();
 // A world point (reference units, origin at the centre, y up) as a point of the page
 // in CSS pixels from the canvas's top-left corner; false before the loop has started.
 bool WorldToPage(engine::Vec2 world, double& cssX, double& cssY);
+
+// The picture textures the canvas's renderer holds now; empty before the loop has started.
+std::optional<int> LiveTextures();
 
 // The preference store's file operations on one IndexedDB object store: each file is
 // one record, replaced whole in one transaction, so a killed tab leaves the old or the

@@ -139,6 +139,9 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   assert.ok(sky[2] > sky[0] + 60, `background pixel ${sky} is not the menu's blue`);
   mkdirSync(join(outDir, "screens"), { recursive: true });
   writeFileSync(join(outDir, "screens", "web-phone.png"), shot);
+  // The canvas's renderer holds a texture for each picture menu 9 draws.
+  const textures = await run(page, "print textures");
+  assert.ok(/^textures [1-9]\d*\n$/.test(textures), `"print textures" answered "${textures.trim()}"`);
 
   await tap(page, "m9_GameType_Next"); // multiple choice
   await page.waitForTimeout(1200);
@@ -163,7 +166,7 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
     bytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => n + r.bytes, 0),
     encodings: [...new Set(beforeFirstFrame.map((r) => r.encoding))],
     requestsBeforeFirstFrame: beforeFirstFrame.length,
-    // What a server without brotli (gzip level 9) would have sent for the same requests.
+    // What a server without brotli (its zopfli gzip copies) would have sent for the same requests.
     gzipBytesBeforeFirstFrame: beforeFirstFrame.reduce((n, r) => n + asSent(r.path, ".gz"), 0),
     wasmBytes: wasm.length,
     wasmGzipBytes: asSent("geoquiz-web.wasm", ".gz"),
