@@ -48,7 +48,8 @@ seed() {
         [ -f "$out" ] && continue
         for f in "$ed"/*; do printf '\n--- %s\n' "$(basename "$f")"; cat "$f"; done > "$out"
       done ;;
-    fuzz_map_template) for f in tests/fixtures/*/fx_Map.json tests/fixtures/*/fx_M9.json; do
+    fuzz_map_template) for f in tests/fixtures/*/fx_Map.json tests/fixtures/*/fx_M9.json \
+                                editions/canada/ca_Map.json; do
         cp -n "$f" "$dir/$(echo "$f" | tr / _)"; done ;;
     fuzz_screen_design) for f in assets/screen/GameScreen.json tests/fixtures/scenes/*.json; do
         cp -n "$f" "$dir/$(echo "$f" | tr / _)"; done ;;

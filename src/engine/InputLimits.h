@@ -18,6 +18,12 @@ inline constexpr std::size_t kMaxInputFileBytes = 64u << 20;
 inline constexpr int kMaxJsonDepth = 128;
 // The largest picture side in pixels; a 4096 x 4096 picture takes 64 MiB decoded.
 inline constexpr int kMaxPictureSide = 4096;
+// The most points a scene file's shapes may take from its shared arcs (an arc can be
+// used many times, so the file's length does not bound them); a map takes about 33 000.
+inline constexpr std::size_t kMaxArcShapePoints = 1u << 22;
+// The largest whole number an arc may hold, and the largest coordinate it may reach
+// (counted in its units): exact in a double.
+inline constexpr long long kMaxArcNumber = 1000000000000000LL;
 
 // Reads a whole regular file of at most `maxBytes`; false with a reason ("cannot read
 // the file: No such file or directory", "the file is 70000000 bytes, more than the

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -198,25 +200,148 @@ public:
 
     // ---- shapes and colours ----------------------------------------------------------
 
+    // A whole number within the arcs' limit.
+    static bool Whole(const Json& j, long long& out) {
+        if (j.is_number_unsigned()) {
+            auto u = j.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(kMaxArcNumber)) return false;
+            out = static_cast<long long>(u);
+            return true;
+        }
+        if (!j.is_number_integer()) return false;
+        out = j.get<std::int64_t>();
+        return out >= -kMaxArcNumber && out <= kMaxArcNumber;
+    }
+
+    // "arcs": [[digits, x, y, dx, dy, ...], ...]: the first point, then the steps to each
+    // next one, whole numbers in units of 10^-digits. The coordinate is the whole number
+    // divided by 10^digits, which is exactly how the same decimal text reads.
+    void Arcs(const Json& arcs) {
+        if (!arcs.is_array()) {
+            Error("arcs", "expected a list of arcs");
+            return;
+        }
+        static const double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        arcs_.reserve(arcs.size());
+        for (size_t a = 0; a < arcs.size(); ++a) {
+            const Json& arc = arcs[a];
+            const std::string p = "arcs[" + std::to_string(a) + "]";
+            std::vector<Vec2>& pts = arcs_.emplace_back();
+            long long digits = -1;
+            if (!arc.is_array() || arc.size() < 5 || arc.size() % 2 != 1 ||
+                !Whole(arc[0], digits) || digits < 0 || digits > 9) {
+                Error(p, "expected [digits from 0 to 9, x, y, dx, dy, ...] of at least 2 points");
+                continue;
+            }
+            long long x = 0, y = 0;
+            for (size_t k = 1; k < arc.size(); k += 2) {
+                long long dx = 0, dy = 0;
+                if (!Whole(arc[k], dx) || !Whole(arc[k + 1], dy) ||
+                    std::llabs(x + dx) > kMaxArcNumber || std::llabs(y + dy) > kMaxArcNumber) {
+                    Error(p, "coordinates are whole numbers of at most 15 digits");
+                    pts.clear();
+                    break;
+                }
+                x += dx;
+                y += dy;
+                pts.push_back({static_cast<float>(static_cast<double>(x) / kTens[digits]),
+                               static_cast<float>(static_cast<double>(y) / kTens[digits])});
+            }
+        }
+    }
+
+    // A ring of arc numbers: n is arc n, ~n (that is -n-1) arc n backwards. Each arc
+    // starts where the one before ends; a filled ring ends where it starts, and that
+    // last point is not repeated.
+    bool ArcRing(const Json& ring, const std::string& ip, bool fill, std::vector<Vec2>& pts) {
+        if (!ring.is_array() || ring.empty()) {
+            Error(ip, "expected a list of arc numbers");
+            return false;
+        }
+        for (const Json& ref : ring) {
+            long long n = 0;
+            if (!Whole(ref, n) || (n < 0 ? ~n : n) >= static_cast<long long>(arcs_.size())) {
+                Error(ip, "expected arc numbers below " + std::to_string(arcs_.size()) +
+                              " (or ~n for arc n backwards)");
+                return false;
+            }
+            const bool back = n < 0;
+            const std::vector<Vec2>& arc = arcs_[static_cast<size_t>(back ? ~n : n)];
+            if (arc.empty()) {
+                Error(ip, "arc " + std::to_string(back ? ~n : n) + " is broken");
+                return false;
+            }
+            if (arcPoints_ + arc.size() > kMaxArcShapePoints) {
+                Error(ip, "the shapes take more than " + std::to_string(kMaxArcShapePoints) +
+                              " points from the arcs");
+                return false;
+            }
+            arcPoints_ += arc.size();
+            const Vec2 first = back ? arc.back() : arc.front();
+            size_t from = 0;
+            if (!pts.empty()) {
+                if (pts.back().x != first.x || pts.back().y != first.y) {
+                    Error(ip, "arc " + std::to_string(back ? ~n : n) +
+                                  " does not start where the one before ends");
+                    return false;
+                }
+                from = 1;
+            }
+            for (size_t i = from; i < arc.size(); ++i)
+                pts.push_back(back ? arc[arc.size() - 1 - i] : arc[i]);
+        }
+        if (fill) {
+            if (pts.front().x != pts.back().x || pts.front().y != pts.back().y) {
+                Error(ip, "a filled ring's arcs end where they start");
+                return false;
+            }
+            pts.pop_back();
+        }
+        return true;
+    }
+
     void Shapes(const Json& shapes) {
         if (!Object(shapes, "shapes")) return;
         for (auto& [id, def] : shapes.items()) {
             std::string p = "shapes." + id;
             if (!Object(def, p)) continue;
-            OnlyKeys(def, p, {"fill", "stroke"});
-            bool fill = def.contains("fill"), stroke = def.contains("stroke");
-            if (fill == stroke) {
-                Error(p, "a shape has exactly one of \"fill\" and \"stroke\"");
+            OnlyKeys(def, p, {"fill", "stroke", "fillArcs", "strokeArcs"});
+            static const char* const kForms[] = {"fill", "stroke", "fillArcs", "strokeArcs"};
+            const char* form = nullptr;
+            int forms = 0;
+            for (const char* f : kForms)
+                if (def.contains(f)) {
+                    form = f;
+                    ++forms;
+                }
+            if (forms != 1) {
+                Error(p, "a shape has exactly one of \"fill\", \"stroke\", \"fillArcs\" and "
+                         "\"strokeArcs\"");
                 continue;
             }
+            const std::string key = form;
+            const bool fill = key.rfind("fill", 0) == 0, byArcs = key.size() > 6;
             auto shape = std::make_shared<VectorShape>();
             shape->kind = fill ? VectorShape::Kind::Fill : VectorShape::Kind::Stroke;
-            const Json& rings = def[fill ? "fill" : "stroke"];
-            std::string rp = p + (fill ? ".fill" : ".stroke");
+            const Json& rings = def[key];
+            std::string rp = p + "." + key;
             size_t minPoints = fill ? 3 : 2;
             bool ok = rings.is_array() && !rings.empty();
-            if (!ok) Error(rp, "expected a list of point lists");
-            for (size_t r = 0; ok && r < rings.size(); ++r) {
+            if (!ok)
+                Error(rp,
+                      byArcs ? "expected a list of arc lists" : "expected a list of point lists");
+            for (size_t r = 0; ok && byArcs && r < rings.size(); ++r) {
+                std::string ip = rp + "[" + std::to_string(r) + "]";
+                std::vector<Vec2> pts;
+                ok = ArcRing(rings[r], ip, fill, pts);
+                if (ok && pts.size() < minPoints) {
+                    Error(ip,
+                          "expected a ring of at least " + std::to_string(minPoints) + " points");
+                    ok = false;
+                }
+                if (ok) shape->rings.push_back(std::move(pts));
+            }
+            for (size_t r = 0; ok && !byArcs && r < rings.size(); ++r) {
                 const Json& ring = rings[r];
                 std::string ip = rp + "[" + std::to_string(r) + "]";
                 if (!ring.is_array() || ring.size() % 2 != 0 || ring.size() / 2 < minPoints) {
@@ -608,6 +733,8 @@ private:
     Scene& scene_;
     std::vector<std::string>& errors_;
     std::vector<std::function<void()>> fixups_;
+    std::vector<std::vector<Vec2>> arcs_; // a broken arc is empty
+    size_t arcPoints_ = 0;                // points the shapes took from the arcs
 };
 
 } // namespace
@@ -637,7 +764,8 @@ SceneLoadResult BuildScene(const Json& doc, const std::string& fileLabel, SceneS
         r.Error("(top)", "a scene file is a JSON object");
         return result;
     }
-    r.OnlyKeys(doc, "(top)", {"shapes", "colors", "layouts", "templates", "root"});
+    r.OnlyKeys(doc, "(top)", {"arcs", "shapes", "colors", "layouts", "templates", "root"});
+    if (auto it = doc.find("arcs"); it != doc.end()) r.Arcs(*it);
     if (auto it = doc.find("shapes"); it != doc.end()) r.Shapes(*it);
     if (auto it = doc.find("colors"); it != doc.end()) r.Colors(*it);
     if (auto it = doc.find("layouts"); it != doc.end()) r.Layouts(*it);

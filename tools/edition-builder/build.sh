@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # what must exist -> the Debian package that brings it
 needs=(
-  "node:nodejs" "npm:npm" "rsvg-convert:librsvg2-bin" "montage:imagemagick" "Rscript:r-base-core"
+  "node:nodejs" "npm:npm" "rsvg-convert:librsvg2-bin" "montage:imagemagick" "zopflipng:zopfli" "Rscript:r-base-core"
   "/usr/share/unicode/cldr/common/subdivisions/en.xml:unicode-cldr-core"
   "/usr/lib/R/site-library/rnaturalearthdata/data/Rdata.rdb:r-cran-rnaturalearthdata"
   "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf:fonts-dejavu-core"

@@ -1,5 +1,6 @@
 // Scene files: every section builds its nodes and components; shapes are shared;
 // references resolve; templates copy; errors name the file, the JSON path and why.
+#include "engine/InputLimits.h"
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
 
@@ -163,6 +164,37 @@ TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
          "screen.json: layouts.a[0].size: expected [x, y]"},
         {R"({"layouts": {"a": [{"nodes": ["x"], "grow": 1}]}, "root": {}})",
          "screen.json: layouts.a[0]: unknown key \"grow\""},
+        // Shapes from arcs.
+        {R"({"arcs": {}, "root": {}})", "screen.json: arcs: expected a list of arcs"},
+        {R"({"arcs": [[1, 0, 0]], "root": {}})", "screen.json: arcs[0]: expected [digits"},
+        {R"({"arcs": [[1, 0, 0, 1]], "root": {}})", "screen.json: arcs[0]: expected [digits"},
+        {R"({"arcs": [[10, 0, 0, 1, 1]], "root": {}})", "screen.json: arcs[0]: expected [digits"},
+        {R"({"arcs": [[1, 0.5, 0, 1, 1]], "root": {}})",
+         "screen.json: arcs[0]: coordinates are whole numbers of at most 15 digits"},
+        {R"({"arcs": [[0, 1000000000000001, 0, 0, 0]], "root": {}})",
+         "screen.json: arcs[0]: coordinates are whole numbers"},
+        {R"({"arcs": [[0, 900000000000000, 0, 900000000000000, 0]], "root": {}})",
+         "screen.json: arcs[0]: coordinates are whole numbers"},
+        {R"({"arcs": [[0, 0, 0, 1, 0]], "shapes": {"s": {"strokeArcs": [[1]]}}, "root": {}})",
+         "screen.json: shapes.s.strokeArcs[0]: expected arc numbers below 1"},
+        {R"({"arcs": [[0, 0, 0, 1, 0]], "shapes": {"s": {"strokeArcs": [[-2]]}}, "root": {}})",
+         "screen.json: shapes.s.strokeArcs[0]: expected arc numbers below 1"},
+        {R"({"arcs": [[0, 0, 0, 1, 0], [0, 5, 5, 1, 0]],
+             "shapes": {"s": {"strokeArcs": [[0, 1]]}}, "root": {}})",
+         "screen.json: shapes.s.strokeArcs[0]: arc 1 does not start where the one before ends"},
+        {R"({"arcs": [[0, 0, 0, 1, 0, 0, 1]], "shapes": {"s": {"fillArcs": [[0]]}}, "root": {}})",
+         "screen.json: shapes.s.fillArcs[0]: a filled ring's arcs end where they start"},
+        {R"({"arcs": [[0, 0, 0, 1, 0, -1, 0]], "shapes": {"s": {"fillArcs": [[0]]}}, "root": {}})",
+         "screen.json: shapes.s.fillArcs[0]: expected a ring of at least 3 points"},
+        {R"({"arcs": [[1, 0, 0]], "shapes": {"s": {"strokeArcs": [[0]]}}, "root": {}})",
+         "screen.json: shapes.s.strokeArcs[0]: arc 0 is broken"},
+        {R"({"shapes": {"s": {"strokeArcs": [[0]]}}, "root": {}})",
+         "screen.json: shapes.s.strokeArcs[0]: expected arc numbers below 0"},
+        {R"({"arcs": [[0, 0, 0, 1, 0]], "shapes": {"s": {"strokeArcs": [[]]}}, "root": {}})",
+         "screen.json: shapes.s.strokeArcs[0]: expected a list of arc numbers"},
+        {R"({"arcs": [[0, 0, 0, 1, 0]],
+             "shapes": {"s": {"stroke": [[0, 0, 1, 0]], "strokeArcs": [[0]]}}, "root": {}})",
+         "screen.json: shapes.s: a shape has exactly one of \"fill\", \"stroke\", \"fillArcs\""},
     };
     for (const Case& c : cases) {
         auto r = Load(c.text);
@@ -172,6 +204,57 @@ TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
             if (e.rfind(c.error, 0) == 0) found = true;
         EXPECT_TRUE(found) << c.text << "\n first error: " << r.errors[0];
     }
+}
+
+// The same shapes as point lists and from shared arcs: the very same floats. The arcs
+// mix tenths and thousandths, run backwards, and close a ring without repeating a point.
+TEST_F(SceneFixture, ShapesFromArcsHaveExactlyThePointsOfTheirDecimalText) {
+    auto plain = Load(R"({"shapes": {
+        "a": {"fill": [[10.3, -1.7, 10.3, 5.1, 0.3, 5.1, 0.3, -1.7]]},
+        "b": {"fill": [[10.3, -1.7, 20.125, -1.7, 10.3, 5.1]]},
+        "line": {"stroke": [[10.3, -1.7, 0.3, -1.7, 0.3, 5.1, 10.3, 5.1, 10.3, -1.7, 20.125, -1.7,
+                              10.3, 5.1]]}},
+      "root": {}})");
+    auto arcs = Load(R"({"arcs": [[1, 103, -17, 0, 68],
+                                  [1, 103, 51, -100, 0, 0, -68, 100, 0],
+                                  [3, 10300, -1700, 9825, 0, -9825, 6800]],
+      "shapes": {
+        "a": {"fillArcs": [[0, 1]]},
+        "b": {"fillArcs": [[2, -1]]},
+        "line": {"strokeArcs": [[-2, -1, 2]]}},
+      "root": {}})");
+    ASSERT_TRUE(plain.Ok()) << plain.errors[0];
+    ASSERT_TRUE(arcs.Ok()) << arcs.errors[0];
+    for (const char* id : {"a", "b", "line"}) {
+        const VectorShape& want = *plain.scene.shapes.at(id)->shape;
+        const VectorShape& got = *arcs.scene.shapes.at(id)->shape;
+        EXPECT_EQ(got.kind, want.kind) << id;
+        ASSERT_EQ(got.rings.size(), want.rings.size()) << id;
+        for (size_t r = 0; r < want.rings.size(); ++r) {
+            ASSERT_EQ(got.rings[r].size(), want.rings[r].size()) << id;
+            for (size_t i = 0; i < want.rings[r].size(); ++i) {
+                EXPECT_EQ(got.rings[r][i].x, want.rings[r][i].x) << id << " point " << i;
+                EXPECT_EQ(got.rings[r][i].y, want.rings[r][i].y) << id << " point " << i;
+            }
+        }
+        EXPECT_EQ(got.bounds.w, want.bounds.w) << id;
+    }
+}
+
+// An arc used over and over cannot make more points than the limit, however short the file.
+TEST_F(SceneFixture, ArcsUsedOverAndOverStopAtThePointLimit) {
+    std::string arc = "[0, 0, 0";
+    for (int i = 0; i < 999; ++i)
+        arc += ", 1, 0";
+    std::string ring;
+    const size_t uses = kMaxArcShapePoints / 1000 + 1;
+    for (size_t i = 0; i < uses; ++i)
+        ring += i == 0 ? "0" : i % 2 ? ", -1" : ", 0"; // forwards, backwards, ...
+    auto r = Load(R"({"arcs": [)" + arc + R"(]], "shapes": {"s": {"strokeArcs": [[)" + ring +
+                  R"(]]}}, "root": {}})");
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.errors[0], "screen.json: shapes.s.strokeArcs[0]: the shapes take more than " +
+                               std::to_string(kMaxArcShapePoints) + " points from the arcs");
 }
 
 TEST_F(SceneFixture, NamedLayoutsChangeTheNodesTheyName) {
@@ -230,8 +313,9 @@ TEST_F(SceneFixture, CutOrMangledFilesAreReportedNeverThrown) {
     }
     // Every value of every kind in the wrong place.
     for (const char* v : {"null", "true", "1", "-1e9", "\"x\"", "[]", "[1, 2, 3, 4, 5]", "{}"}) {
-        std::string doc = std::string(R"({"shapes": {"s": {"fill": )") + v +
-                          R"(}}, "colors": {"c": )" + v + R"(}, "templates": {"t": )" + v +
+        std::string doc = std::string(R"({"arcs": )") + v + R"(, "shapes": {"s": {"fill": )" + v +
+                          R"(}, "t": {"fillArcs": )" + v + R"(}, "u": {"strokeArcs": [)" + v +
+                          R"(]}}, "colors": {"c": )" + v + R"(}, "templates": {"t": )" + v +
                           R"(}, "root": {"pos": )" + v + R"(, "image": )" + v +
                           R"(, "text": {"text": )" + v + R"(}, "grid": {"columns": )" + v +
                           R"(}, "outline": )" + v + R"(, "children": [)" + v + "]}}";

@@ -9,9 +9,10 @@ import { fileURLToPath } from 'node:url';
 import { geoAzimuthalEqualArea, geoCentroid } from 'd3-geo';
 
 import * as G from './geo.mjs';
-import { pathData, fitBox, renderSvg, optimisePng } from './svg.mjs';
+import { pathData, fitBox, renderSvg, optimisePng, packPng } from './svg.mjs';
 import { SYMBOLS } from './symbols.mjs';
 import { csvCell } from './common.mjs';
+import { packArcs, unpackArcs } from './arcs.mjs';
 import { needsTapArea, tapAreaNode } from './tapareas.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -235,7 +236,9 @@ export function writeEdition(ed) {
 
   const { template, layout } = buildMapTemplate(geo);
   for (const r of ED.regions) if (r.small) ED.markers.set(r.code, layout[r.code].centre);
-  writeFileSync(path.join(ED.out, `${ED.prefix}_Map.json`), JSON.stringify(template));
+  // The shapes as shared arcs: a quarter of the bytes, the same points.
+  const { shapes, ...rest } = template;
+  writeFileSync(path.join(ED.out, `${ED.prefix}_Map.json`), JSON.stringify({ ...packArcs(shapes), ...rest }));
   provenance.files[`${ED.prefix}_Map.json`] = ED.mapProvenance;
 
   const zoomMax = ED.zoomMax;
@@ -314,10 +317,10 @@ export function writeEdition(ed) {
 
   // Group pictures, map thumbnail.
   const [pw, ph] = [600, Math.round((600 * H) / W)];
-  const renderMap = (file, opts) => { renderSvg(mapSvg(geo, pw, ph, opts), path.join(ED.out, file), pw, ph); optimisePng(path.join(ED.out, file)); };
+  const renderMap = (file, opts, pack = optimisePng) => { renderSvg(mapSvg(geo, pw, ph, opts), path.join(ED.out, file), pw, ph); pack(path.join(ED.out, file)); };
   renderMap(`${ED.prefix}_regionGroups_Overview.png`, { colourAll: true });
   for (const g of ED.groups) renderMap(`${ED.prefix}_regionGroups_${g.key}.png`, { highlight: new Set(ED.regions.filter((r) => r.group === g.key).map((r) => r.code)) });
-  renderMap(`${ED.prefix}_Thumbnail_Map.png`, {});
+  renderMap(`${ED.prefix}_Thumbnail_Map.png`, {}, packPng); // on the first menu
   for (const f of readdirSync(ED.out).filter((f) => /_(regionGroups_|Thumbnail_)/.test(f))) {
     provenance.files[f] = ED.picturesProvenance;
   }
@@ -340,7 +343,7 @@ export function writeEdition(ed) {
   renderSvg(sheet.join(''), path.join(ED.out, `${ED.prefix}_SymbolSheet.png`), cols * symbolSize, rows * symbolSize);
   writeFileSync(path.join(ED.out, `${ED.prefix}_Symbols.symbols.json`), JSON.stringify({ picture: `${ED.prefix}_SymbolSheet.png`, columns: cols, rows }, null, 1));
   for (const f of [`${ED.prefix}_Symbol_Name.png`, `${ED.prefix}_SymbolSheet.png`]) {
-    optimisePng(path.join(ED.out, f));
+    packPng(path.join(ED.out, f));
     provenance.files[f] = { source: 'Vector icons drawn for this edition (tools/edition-builder/src/symbols.mjs), rendered with rsvg-convert', licence: ED.provenance.licences.own };
   }
 
@@ -367,7 +370,7 @@ function contactSheet(geo, ordered) {
   const tmp = path.join(ROOT, 'build', 'edition-builder', ED.key);
   mkdirSync(tmp, { recursive: true });
   const mapFile = path.join(tmp, 'map.png');
-  renderSvg(templateSvg(JSON.parse(readFileSync(path.join(ED.out, `${ED.prefix}_Map.json`), 'utf8')), 1400), mapFile, 1400);
+  renderSvg(templateSvg(unpackArcs(JSON.parse(readFileSync(path.join(ED.out, `${ED.prefix}_Map.json`), 'utf8'))), 1400), mapFile, 1400);
   const tiles = (kind) => ordered.flatMap((r) => ['-label', r.code, path.join(ED.out, `${ED.prefix}_${kind}_${r.code}.png`)]);
   const flags = path.join(tmp, 'flags.png'), outlines = path.join(tmp, 'outlines.png');
   execFileSync('montage', [...tiles('flags'), '-tile', '12x', '-geometry', '108x72+5+5', '-background', '#FFFFFF', flags]);

@@ -41,3 +41,11 @@ export function renderSvg(svgText, outFile, width, height) {
 export function optimisePng(file) {
   execFileSync('convert', [file, '-strip', '-define', 'png:compression-level=9', '-define', 'png:exclude-chunks=date,time', file]);
 }
+
+// The same for the pictures the first menu draws, which the web page fetches before its
+// first frame: zopflipng finds a smaller lossless form of the same pixels (the map
+// thumbnail loses a quarter of its bytes) in seconds per picture, too slow for them all.
+export function packPng(file) {
+  optimisePng(file);
+  execFileSync('zopflipng', ['-y', file, file], { stdio: 'ignore' });
+}
