@@ -86,6 +86,7 @@ bool ParseJsonLimited(std::string_view text, nlohmann::json& out, int& line, int
             --depth;
         }
     }
+    if (ParseJsonFast(text, out)) return true;
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
         return true;

@@ -39,4 +39,9 @@ void LineAndColumn(std::string_view text, std::size_t offset, int& line, int& co
 bool ParseJsonLimited(std::string_view text, nlohmann::json& out, int& line, int& column,
                       std::string& reason);
 
+// The same value as the library's parser for a well-formed document within the nesting
+// limit, numbers read by fast_float; false for anything else (the library then says
+// what is wrong). ParseJsonLimited tries it first.
+bool ParseJsonFast(std::string_view text, nlohmann::json& out);
+
 } // namespace engine

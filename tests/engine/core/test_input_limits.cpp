@@ -48,3 +48,61 @@ TEST(InputLimits, JsonNestingIsCappedAndFaultsArePlaced) {
     EXPECT_FALSE(ParseJsonLimited("[1e400]", doc, line, column, reason));
     EXPECT_EQ(reason, "not valid JSON: number overflow parsing '1e400'");
 }
+
+// The fast reader takes well-formed JSON to the very value the library's parser builds
+// (the dump tells 1 from 1.0 and keeps -0.0), and leaves every fault to the library.
+TEST(InputLimits, FastJsonReadsAsTheLibraryDoes) {
+    const char* const taken[] = {
+        R"({"a": [1, -2, 3.25, -0, -0.0, 0, 1e2, 1E-2, 2.5e+3, 0.1, 316.7, -293.9]})",
+        "[18446744073709551615, 18446744073709551616, -9223372036854775808, "
+        "-9223372036854775809, 123456789012345678901234567890]",
+        "[5e-324, 1e-400, 1.7976931348623157e308, 0.30000000000000004, 9007199254740993.0]",
+        R"(["\u00e9\ud83d\ude00\n\t\"\\\/\b\f\r", "é€😀", "\u0000", ""])",
+        R"({"a": 1, "a": {"b": [true, false, null]}, "": []})",
+        " \t\r\n{ } ",
+        "\"text\"",
+        "-12",
+    };
+    for (const char* text : taken) {
+        nlohmann::json fast;
+        ASSERT_TRUE(ParseJsonFast(text, fast)) << text;
+        EXPECT_EQ(fast.dump(), nlohmann::json::parse(text).dump()) << text;
+    }
+    const std::string refused[] = {
+        "",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[+1]",
+        "[1e]",
+        "[-]",
+        "[1,]",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "nul",
+        "[1] 2",
+        "[1e400]",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"\\ud800\\u0041\"",
+        "\"\\x\"",
+        "\"a\nb\"",
+        "\"\xC0\x80\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xE2\x82\"",
+        "\"\x80\"",
+        "\xEF\xBB\xBF{}",
+        std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']'),
+    };
+    for (const std::string& text : refused) {
+        nlohmann::json fast;
+        EXPECT_FALSE(ParseJsonFast(text, fast)) << text;
+    }
+    // A refused document still reads through the library where it is valid JSON.
+    nlohmann::json doc;
+    int line = 0, column = 0;
+    std::string reason;
+    ASSERT_TRUE(ParseJsonLimited("\xEF\xBB\xBF{\"a\": 0.5}", doc, line, column, reason)) << reason;
+    EXPECT_EQ(doc.dump(), R"({"a":0.5})");
+}

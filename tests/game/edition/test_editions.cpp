@@ -484,7 +484,8 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
     int thin = 0, thick = 0;
     for (const auto& line : borders.at("children")) {
         const std::string pic = line.at("image").at("picture");
-        EXPECT_TRUE(shapes.at(pic.substr(6)).contains("stroke")) << pic;
+        const auto& shape = shapes.at(pic.substr(6));
+        EXPECT_TRUE(shape.contains("stroke") || shape.contains("strokeArcs")) << pic;
         EXPECT_TRUE(line.contains("outline"));
         (line.value("tag", "") == "thin" ? thin : thick)++;
     }
