@@ -6,7 +6,9 @@
 #include "engine/Components.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -123,11 +125,21 @@ void RecordComponents(const Node& n, Writer& w) {
 void DrawRecord::Capture(const Node& root, const std::vector<const Node*>& ambient) {
     main_.clear();
     ambient_.clear();
-    Walk(root, main_, ambient);
+    places_.clear();
+    Walk(root, main_, ambient, nullptr);
+}
+
+float DrawRecord::AmbientMoveFrom(const DrawRecord& other) const {
+    if (ambient_ != other.ambient_ || places_.size() != other.places_.size())
+        return std::numeric_limits<float>::infinity();
+    float most = 0;
+    for (size_t i = 0; i < places_.size(); ++i)
+        most = std::max(most, std::fabs(places_[i] - other.places_[i]));
+    return most;
 }
 
 void DrawRecord::Walk(const Node& n, std::vector<std::uint32_t>& out,
-                      const std::vector<const Node*>& ambient) {
+                      const std::vector<const Node*>& ambient, const Affine* parentWorld) {
     Writer w(out);
     if (!n.ActiveSelf()) {
         w.U(kHidden); // the renderer skips the whole subtree
@@ -136,12 +148,22 @@ void DrawRecord::Walk(const Node& n, std::vector<std::uint32_t>& out,
     if (&out == &main_ && std::find(ambient.begin(), ambient.end(), &n) != ambient.end()) {
         w.U(kAmbientHere);
         w.P(&n);
-        Walk(n, ambient_, ambient);
+        const Affine above = n.Parent() ? n.Parent()->LocalToWorld() : Affine{};
+        Walk(n, ambient_, ambient, &above);
         return;
     }
     w.U(kNode);
-    w.F(n.localPosition.x);
-    w.F(n.localPosition.y);
+    // In an ambient subtree the place goes apart (where the node lands in the world
+    // follows from it and from the scales, rotations and sizes recorded here).
+    Affine world;
+    if (parentWorld) {
+        world = *parentWorld * n.LocalToParent();
+        places_.push_back(world.tx);
+        places_.push_back(world.ty);
+    } else {
+        w.F(n.localPosition.x);
+        w.F(n.localPosition.y);
+    }
     w.F(n.localPosition.z);
     w.V2(n.localScale);
     w.F(n.localRotation);
@@ -150,7 +172,7 @@ void DrawRecord::Walk(const Node& n, std::vector<std::uint32_t>& out,
     RecordComponents(n, w);
     w.U(static_cast<std::uint32_t>(n.ChildCount()));
     for (int i = 0; i < n.ChildCount(); ++i)
-        Walk(*n.Child(i), out, ambient);
+        Walk(*n.Child(i), out, ambient, parentWorld ? &world : nullptr);
     w.U(kEnd);
 }
 

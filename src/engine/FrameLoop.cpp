@@ -144,7 +144,8 @@ bool FrameLoop::DrawDue() {
     record_.Capture(*root, ambientNow_);
     bool due = redraw_ || record_.Main() != drawn_.Main();
     ambientOnly_ = false;
-    if (!due && record_.Ambient() != drawn_.Ambient()) {
+    const float moved = due ? 0 : record_.AmbientMoveFrom(drawn_);
+    if (!due && moved > 0 && moved >= ambientStep) {
         ambientOnly_ = true;
         // A little slack so that 60 frames a second give exactly every other one at 30.
         double interval = ambientRate > 0 ? 1.0 / ambientRate : 0;

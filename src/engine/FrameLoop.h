@@ -11,8 +11,10 @@
 // A frame is due when what it would draw differs from the last drawn frame (a
 // DrawRecord of the shown tree), when a redraw was asked for, and never while the
 // window is hidden. Changes inside an ambient subtree alone (a slow background drift)
-// are drawn at most ambientRate times a second of frame time; any other change is
-// drawn in the frame it happens, with the ambient subtree as it is then.
+// are drawn at most ambientRate times a second of frame time, and a drift only once
+// some node of it has gone ambientStep world units along x or y since it was last
+// drawn; any other change is drawn in the frame it happens, with the ambient subtree
+// as it is then.
 #pragma once
 
 #include "engine/DrawRecord.h"
@@ -74,6 +76,9 @@ public:
     // `node`'s subtree changes at the ambient pace (see above) until the node goes.
     void AddAmbient(Node& node);
     float ambientRate = 30; // frames a second for ambient-only changes
+    // How far an ambient node must move before it is drawn again: a screen's backend
+    // sets a device pixel or two in world units; 0 draws every move.
+    float ambientStep = 0;
 
     std::uint64_t FrameCount() const { return frames_; }
     // Frames that were due and drawn (or would have been, with no drawer); the last one.

@@ -162,6 +162,16 @@ void SetIcon(SDL_Window* window, const std::string& file) {
     SDL_FreeSurface(surface);
 }
 
+// Mesa's llvmpipe and softpipe, SwiftShader, and other renderers without a GPU.
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string r = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 // The frame loop's drawer for a window: the window's renderer and its current view.
 class WindowDrawer : public engine::Drawer {
 public:
@@ -276,10 +286,19 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         return 2;
     }
 
+    // A renderer in software shades every pixel of a frame on the processor: the
+    // background's drift is drawn in steps of two pixels there, one pixel on a GPU.
+    const bool softwareGl = IsSoftwareRenderer();
+    auto paceAmbient = [&](const render::View& v) {
+        if (!opt.loop) return;
+        opt.loop->ambientRate = softwareGl ? 30 : 60;
+        opt.loop->ambientStep = (softwareGl ? 2.0f : 1.0f) / v.pixelsPerUnit;
+    };
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window, &pw, &ph);
     render::View view = render::FitDesign(pw, ph);
     view.clearColor = opt.clearColor;
+    paceAmbient(view);
     // The frame loop draws through this for as long as the window runs.
     WindowDrawer drawer{renderer, view};
     if (opt.loop) opt.loop->drawer = &drawer;
@@ -417,6 +436,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
             ph = nh;
             view = render::FitDesign(pw, ph);
             view.clearColor = opt.clearColor;
+            paceAmbient(view);
             if (opt.onResize) opt.onResize(pw, ph);
             if (opt.loop) opt.loop->RequestRedraw();
         }

@@ -286,6 +286,43 @@ TEST(IdleFrames, AmbientChangesAloneAreDrawnAtTheAmbientPace) {
     EXPECT_EQ(s.Drawn(60), 60u);
 }
 
+// With a step, a drift is drawn only once it has gone that far since it was last drawn;
+// anything else is drawn as before.
+TEST(IdleFrames, ADriftShorterThanTheStepIsNotDrawn) {
+    IdleScene s;
+    s.loop.ambientStep = 2;
+    s.loop.ambientRate = 60;
+    Node* silhouette = s.background->Child(0);
+    silhouette->localScale = {3, 3}; // its own scale does not change how far it went
+    s.background->localScale = {0.5f, 0.5f};
+    s.Drawn(1);
+    float speed = 1; // local units a frame: half a world unit
+    s.loop.AddPerFrame([&](float) { silhouette->localPosition.y -= speed; });
+    EXPECT_EQ(s.Drawn(60), 15u) << "every fourth frame, when it has gone 2 units";
+    speed = 0.25f;
+    EXPECT_EQ(s.Drawn(32), 2u);
+    speed = 0;
+    EXPECT_EQ(s.Drawn(10), 0u);
+    // A jump back to the top is drawn in its frame.
+    silhouette->localPosition.y += 1000;
+    EXPECT_EQ(s.Drawn(1), 1u);
+    // Sideways counts as well; a move of the ambient root moves everything in it.
+    s.background->localPosition.x += 1.5f;
+    EXPECT_EQ(s.Drawn(5), 0u);
+    s.background->localPosition.x += 0.5f;
+    EXPECT_EQ(s.Drawn(1), 1u);
+    // Anything else of the ambient subtree is drawn however little it moved.
+    silhouette->localPosition.y -= 0.1f;
+    s.background->Child(0)->Get<Image>()->color.a = 0.5f;
+    EXPECT_EQ(s.Drawn(1), 1u);
+    // A change above it is drawn at once, the drift as it is then.
+    silhouette->localPosition.y -= 0.1f;
+    EXPECT_EQ(s.Drawn(3), 0u);
+    s.box->localPosition.x += 1;
+    EXPECT_EQ(s.Drawn(1), 1u);
+    EXPECT_FALSE(s.loop.LastDrawHint().ambientOnly);
+}
+
 TEST(IdleFrames, AHiddenWindowDrawsNothingAndDrawsAgainWhenShown) {
     IdleScene s;
     s.loop.SetVisible(false);

@@ -7,6 +7,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Picture.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -134,10 +135,12 @@ TEST(SdlWindow, UnchangedAndHiddenFramesAreNotDrawn) {
     opt.loop = &loop;
     std::vector<int> drawnAt; // frame numbers that were drawn
     int firstFrameAt = -1;
+    std::string gl; // the GL renderer's name
     opt.afterFirstFrame = [&] { firstFrameAt = static_cast<int>(loop.FrameCount()); };
     loop.AddAfterFrame([&](float) {
         int frame = static_cast<int>(loop.FrameCount()); // this frame's number, from 0
         SDL_Window* w = SDL_GL_GetCurrentWindow();
+        if (frame == 0) gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         if (frame == 10) box->localPosition.x = 50;
         if (frame == 20) SDL_HideWindow(w);
         if (frame >= 20 && frame < 30) box->localPosition.x += 5; // moves while hidden
@@ -151,6 +154,11 @@ TEST(SdlWindow, UnchangedAndHiddenFramesAreNotDrawn) {
     // hidden from the frame after the hide); the first frame after it is shown again.
     EXPECT_EQ(drawnAt, (std::vector<int>{0, 10, 20, 31}));
     EXPECT_EQ(firstFrameAt, 1) << "called once, after the first frame";
+    // The window tells the loop how far a drift must go before it is drawn: two device
+    // pixels under a software renderer (as here, on Mesa's llvmpipe), one on a GPU.
+    const float pixel = 1080.0f / 270.0f; // world units a pixel at this size
+    const bool software = gl.find("llvmpipe") != std::string::npos;
+    EXPECT_FLOAT_EQ(loop.ambientStep, (software ? 2 : 1) * pixel) << gl;
 }
 
 // The desktop platform opens its audio output only after the first frame is presented,
