@@ -390,8 +390,18 @@ struct Renderer::Impl {
         bool Make(int w, int h, bool withStencil);
         void Release();
     };
+    // A rectangle of target pixels, GL's way: from the bottom-left corner.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool Empty() const { return w <= 0 || h <= 0; }
+    };
     struct KeptLayer {
         Target picture; // the target's size: what lies above, averaged from twice that
+        // The picture in tiles: only those that hold anything are laid over a frame,
+        // the opaque ones without blending, and nothing below is drawn under those.
+        GLuint tiles = 0; // vertex buffer: the opaque tiles' quads, then the others'
+        int opaqueVertices = 0, seeThroughVertices = 0, tilesShown = 0;
+        std::vector<PixelRect> open; // the target outside the opaque tiles (empty: all of it)
         bool valid = false;
         View view;            // the target's view it was drawn for
         unsigned builtAt = 0; // the renderer's frame number when it was drawn
@@ -401,10 +411,17 @@ struct Renderer::Impl {
     enum class Part { All, Below, Above } part = Part::All;
     bool above = false;
     const engine::Node* lastAmbient = nullptr;
+    // While the share below a kept picture is drawn: where it can still be seen.
+    const std::vector<PixelRect>* clip = nullptr;
+    PixelRect OwnPixels(const engine::Node& n, const engine::Affine& world) const;
+    static void ClassifyKeptTiles(const std::vector<std::uint8_t>& rows, int w, int y0, int count,
+                                  std::vector<std::uint8_t>& kinds);
+    void BuildKeptTiles(const std::vector<std::uint8_t>& kinds);
     bool DrawWithKeptLayer(const engine::Node& root, const View& v,
                            const std::vector<const engine::Node*>& ambient);
     void DrawKeptPicture(const engine::Node& root, const View& v);
-    void Blit(GLuint tex, float uvScaleX, float uvScaleY);
+    void Blit(GLuint tex, float uvScaleX, float uvScaleY, GLuint vbo = 0, int first = 0,
+              int count = 6);
     void ReleaseKeptLayer();
 
     bool Init(const std::string& fontDir, std::string* error);
@@ -1135,6 +1152,7 @@ void Renderer::Impl::DrawImage(const engine::Node& n, const engine::Image& img, 
         const float x0 = std::min(m.tx, m.tx + m.a), x1 = std::max(m.tx, m.tx + m.a);
         const float y0 = std::min(m.ty, m.ty + m.d), y1 = std::max(m.ty, m.ty + m.d);
         if (x0 <= v.x && y0 <= v.y && x1 >= v.x + v.w && y1 >= v.y + v.h) {
+            glDisable(GL_SCISSOR_TEST); // all of it, also below a kept picture's opaque tiles
             glClearColor(color.r, color.g, color.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             ++stats.clears;
@@ -1320,17 +1338,38 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
     const auto* mask = n.Get<engine::Mask>();
     bool masking = mine && mask && mask->enabled;
     const auto* img = mine ? n.Get<engine::Image>() : nullptr;
-    if (img && img->enabled && (!masking || mask->showMaskGraphic)) {
-        engine::Color c = img->color;
-        // A button tints its own node's image (pressed, disabled).
-        if (const auto* b = n.Get<engine::Button>()) {
-            engine::Color t = b->TintColor();
-            c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+    const auto* txt = mine ? n.Get<engine::Text>() : nullptr;
+    auto drawOwn = [&] {
+        if (img && img->enabled && (!masking || mask->showMaskGraphic)) {
+            engine::Color c = img->color;
+            // A button tints its own node's image (pressed, disabled).
+            if (const auto* b = n.Get<engine::Button>()) {
+                engine::Color t = b->TintColor();
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+            }
+            if (c.a > 0) DrawImage(n, *img, c, world);
         }
-        if (c.a > 0) DrawImage(n, *img, c, world);
+        if (txt && txt->enabled) DrawText(n, *txt, world);
+    };
+    const bool own = (img && img->enabled) || (txt && txt->enabled);
+    if (own && clip && !clip->empty()) {
+        // Below a kept picture: only where no opaque tile of it lies over this node.
+        const PixelRect box = OwnPixels(n, world);
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : *clip) {
+            const int x0 = std::max(r.x, box.x), y0 = std::max(r.y, box.y);
+            const int x1 = std::min(r.x + r.w, box.x + box.w),
+                      y1 = std::min(r.y + r.h, box.y + box.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            const int clears = stats.clears;
+            drawOwn();
+            if (stats.clears != clears) break; // the sky, cleared everywhere at once
+        }
+        glDisable(GL_SCISSOR_TEST);
+    } else if (own) {
+        drawOwn();
     }
-    if (const auto* t = mine ? n.Get<engine::Text>() : nullptr; t && t->enabled)
-        DrawText(n, *t, world);
     bool pushed = masking && PushMask(n, world);
     for (int i = 0; i < n.ChildCount(); ++i)
         DrawNode(*n.Child(i), world);
@@ -1400,29 +1439,175 @@ void Renderer::Impl::Target::Release() {
 
 void Renderer::Impl::ReleaseKeptLayer() {
     kept.picture.Release();
+    if (kept.tiles) glDeleteBuffers(1, &kept.tiles);
     kept = KeptLayer{};
 }
 
-void Renderer::Impl::Blit(GLuint tex, float uvScaleX, float uvScaleY) {
+void Renderer::Impl::Blit(GLuint tex, float uvScaleX, float uvScaleY, GLuint vbo, int first,
+                          int count) {
     glDisable(GL_STENCIL_TEST);
     glUseProgram(blit.id);
     glUniform1i(blit.U("u_tex"), 0);
     glUniform2f(blit.U("u_uvScale"), uvScaleX, uvScaleY);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glBindBuffer(GL_ARRAY_BUFFER, unitQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo ? vbo : unitQuad);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDrawArrays(GL_TRIANGLES, first, count);
     ++stats.drawCalls;
+}
+
+namespace {
+
+// Target pixels a side of a kept picture's tile.
+constexpr int kKeptTile = 32;
+enum TileKind : std::uint8_t { kTileEmpty, kTileOpaque, kTileSeeThrough };
+
+} // namespace
+
+// The pixels of the target, from the bottom left, that the node's own image can touch
+// (with its outline copies, and a pixel more for smoothing); all of them for a text,
+// whose lines may reach beyond its rectangle.
+Renderer::Impl::PixelRect Renderer::Impl::OwnPixels(const engine::Node& n,
+                                                    const engine::Affine& world) const {
+    const PixelRect all{0, 0, view.pixelWidth, view.pixelHeight};
+    if (n.Get<engine::Text>()) return all;
+    engine::Rect r = n.LocalRect();
+    float reach = 0;
+    for (auto* o : n.GetAll<engine::Outline>())
+        if (o->enabled)
+            reach = std::max({reach, std::fabs(o->distance.x), std::fabs(o->distance.y)});
+    const engine::Vec2 corners[] = {{r.x - reach, r.y - reach},
+                                    {r.x + r.w + reach, r.y - reach},
+                                    {r.x - reach, r.y + r.h + reach},
+                                    {r.x + r.w + reach, r.y + r.h + reach}};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const engine::Vec2& c : corners) {
+        const engine::Vec2 p = world.Apply(c);
+        const float px =
+            (p.x - view.center.x) * view.pixelsPerUnit + static_cast<float>(view.pixelWidth) / 2;
+        const float py =
+            (p.y - view.center.y) * view.pixelsPerUnit + static_cast<float>(view.pixelHeight) / 2;
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return all; // not a number somewhere: take no risk
+    auto clampTo = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi)));
+    };
+    const int ix0 = clampTo(std::floor(x0) - 1, view.pixelWidth);
+    const int iy0 = clampTo(std::floor(y0) - 1, view.pixelHeight);
+    const int ix1 = clampTo(std::ceil(x1) + 1, view.pixelWidth);
+    const int iy1 = clampTo(std::ceil(y1) + 1, view.pixelHeight);
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+// Sorts the tiles of `count` target rows from row y0 (GL's, from the bottom) by their
+// pixels' opacity; `rows` holds those rows, `w` pixels wide, as read back.
+void Renderer::Impl::ClassifyKeptTiles(const std::vector<std::uint8_t>& rows, int w, int y0,
+                                       int count, std::vector<std::uint8_t>& kinds) {
+    const int cols = (w + kKeptTile - 1) / kKeptTile;
+    for (int r = 0; r < count; ++r) {
+        const int ty = (y0 + r) / kKeptTile;
+        const std::uint8_t* px = rows.data() + static_cast<size_t>(r) * static_cast<size_t>(w) * 4;
+        for (int tx = 0; tx < cols; ++tx) {
+            std::uint8_t lo = 255, hi = 0;
+            for (int x = tx * kKeptTile; x < std::min(w, (tx + 1) * kKeptTile); ++x) {
+                lo = std::min(lo, px[x * 4 + 3]);
+                hi = std::max(hi, px[x * 4 + 3]);
+            }
+            std::uint8_t& k = kinds[static_cast<size_t>(ty) * static_cast<size_t>(cols) +
+                                    static_cast<size_t>(tx)];
+            const bool firstRow = (y0 + r) % kKeptTile == 0;
+            const std::uint8_t rowKind = hi == 0     ? kTileEmpty
+                                         : lo == 255 ? kTileOpaque
+                                                     : kTileSeeThrough;
+            if (firstRow)
+                k = rowKind;
+            else if (k != rowKind)
+                k = kTileSeeThrough;
+        }
+    }
+}
+
+// The tiles' quads (runs of tiles of a kind along a row are one quad) and the rectangles
+// of the target that no opaque tile covers.
+void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
+    const int w = view.pixelWidth, h = view.pixelHeight;
+    const int cols = (w + kKeptTile - 1) / kKeptTile, rows = (h + kKeptTile - 1) / kKeptTile;
+    std::vector<float> opaque, seeThrough;
+    std::vector<PixelRect> open, growing; // finished; reaching up to the row done last
+    auto kindAt = [&](int tx, int ty) {
+        return kinds[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)];
+    };
+    kept.tilesShown = 0;
+    bool anyOpaque = false;
+    for (int ty = 0; ty < rows; ++ty) {
+        const int y0 = ty * kKeptTile, y1 = std::min(h, y0 + kKeptTile);
+        for (int tx = 0; tx < cols;) {
+            const std::uint8_t kind = kindAt(tx, ty);
+            int end = tx + 1;
+            while (end < cols && kindAt(end, ty) == kind)
+                ++end;
+            const int x0 = tx * kKeptTile, x1 = std::min(w, end * kKeptTile);
+            if (kind != kTileEmpty) {
+                kept.tilesShown += end - tx;
+                const float u0 = static_cast<float>(x0) / static_cast<float>(w);
+                const float u1 = static_cast<float>(x1) / static_cast<float>(w);
+                const float v0 = static_cast<float>(y0) / static_cast<float>(h);
+                const float v1 = static_cast<float>(y1) / static_cast<float>(h);
+                std::vector<float>& to = kind == kTileOpaque ? opaque : seeThrough;
+                to.insert(to.end(), {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1});
+            }
+            tx = end;
+        }
+        // The open rectangles of this row: runs of tiles that are not opaque, each
+        // carried up from the row below when it spans the same columns there.
+        std::vector<PixelRect> nowGrowing;
+        for (int tx = 0; tx < cols;) {
+            if (kindAt(tx, ty) == kTileOpaque) {
+                anyOpaque = true;
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < cols && kindAt(end, ty) != kTileOpaque)
+                ++end;
+            PixelRect run{tx * kKeptTile, y0, std::min(w, end * kKeptTile) - tx * kKeptTile,
+                          y1 - y0};
+            for (auto it = growing.begin(); it != growing.end(); ++it)
+                if (it->x == run.x && it->w == run.w) {
+                    run.y = it->y;
+                    run.h += it->h;
+                    growing.erase(it);
+                    break;
+                }
+            nowGrowing.push_back(run);
+            tx = end;
+        }
+        open.insert(open.end(), growing.begin(), growing.end()); // they end below this row
+        growing = std::move(nowGrowing);
+    }
+    open.insert(open.end(), growing.begin(), growing.end());
+    kept.open = anyOpaque ? std::move(open) : std::vector<PixelRect>{};
+    kept.opaqueVertices = static_cast<int>(opaque.size() / 2);
+    kept.seeThroughVertices = static_cast<int>(seeThrough.size() / 2);
+    opaque.insert(opaque.end(), seeThrough.begin(), seeThrough.end());
+    if (!kept.tiles) glGenBuffers(1, &kept.tiles);
+    glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(opaque.size() * sizeof(float)),
+                 opaque.empty() ? nullptr : opaque.data(), GL_STATIC_DRAW);
 }
 
 // What lies above the last ambient subtree, drawn at twice the target's size a strip
 // at a time and averaged into the kept picture: smooth edges (the target's own
 // multisampling does not reach a texture), while only a strip's worth of the large
-// drawing is ever held.
+// drawing is ever held. Each strip is read back once to find its empty and opaque tiles.
 void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
-    constexpr int kStripRows = 128; // rows of the target per strip
+    constexpr int kStripRows = 4 * kKeptTile; // rows of the target per strip
     const int w = v.pixelWidth, h = v.pixelHeight;
     Target strip;
     if (!strip.Make(2 * w, 2 * std::min(kStripRows, h), true)) return;
@@ -1430,6 +1615,10 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     part = Part::Above;
     kept.builtAt = frame + 1;
+    const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
+    std::vector<std::uint8_t> kinds(static_cast<size_t>(cols) * static_cast<size_t>(tileRows));
+    std::vector<std::uint8_t> rowsRead(static_cast<size_t>(w) * static_cast<size_t>(kStripRows) *
+                                       4);
     for (int y0 = 0; y0 < h; y0 += kStripRows) {
         const int rows = std::min(kStripRows, h - y0);
         // The strip's own view: the same world at twice the scale, its rows y0.. from
@@ -1455,9 +1644,17 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
         glDisable(GL_BLEND);
         Blit(strip.tex, 1, static_cast<float>(2 * rows) / static_cast<float>(strip.height));
         glEnable(GL_BLEND);
+        glReadPixels(0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rowsRead.data());
+        ClassifyKeptTiles(rowsRead, w, y0, rows, kinds);
     }
     strip.Release();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    view = v;
+    BuildKeptTiles(kinds);
+    // Laid over the target pixel for pixel: nothing to filter.
+    glBindTexture(GL_TEXTURE_2D, kept.picture.tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     kept.valid = true;
     kept.view = v;
 }
@@ -1482,8 +1679,10 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     part = Part::Below;
     above = false;
     lastAmbient = last;
+    clip = &kept.open;
     Begin(v);
     DrawNode(root, engine::Affine{});
+    clip = nullptr;
     part = Part::All;
     lastAmbient = nullptr;
     // What the kept picture was drawn with is still on screen: its textures and text
@@ -1493,11 +1692,19 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
             if (e.lastUsed >= kept.builtAt) e.lastUsed = frame;
     for (auto& [t, layout] : layouts)
         if (layout.lastUsed >= kept.builtAt) layout.lastUsed = frame;
-    // The kept picture over the whole target, pixel for pixel: premultiplied, so it
-    // lays over what is drawn as its nodes would. No mask is open here.
-    Blit(kept.picture.tex, 1, 1);
+    // The kept picture's tiles that hold anything, pixel for pixel: premultiplied, so
+    // they lay over what is drawn as their nodes would; the opaque ones replace it. No
+    // mask is open here.
+    if (kept.opaqueVertices > 0) {
+        glDisable(GL_BLEND);
+        Blit(kept.picture.tex, 1, 1, kept.tiles, 0, kept.opaqueVertices);
+        glEnable(GL_BLEND);
+    }
+    if (kept.seeThroughVertices > 0)
+        Blit(kept.picture.tex, 1, 1, kept.tiles, kept.opaqueVertices, kept.seeThroughVertices);
     End();
     stats.fromKeptLayer = true;
+    stats.keptTiles = kept.tilesShown;
     kept.unused = 0;
     return true;
 }

@@ -43,7 +43,8 @@ struct RenderStats {
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
     bool fromKeptLayer = false;   // what lies above the ambient subtrees came from the kept picture
-    int clears = 0; // plain opaque rectangles covering the whole target, drawn as a clear
+    int keptTiles = 0; // of its tiles, those laid over the frame: the ones that hold anything
+    int clears = 0;    // plain opaque rectangles covering the whole target, drawn as a clear
 };
 
 class Renderer {

@@ -641,6 +641,44 @@ TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
     }
 }
 
+// The kept picture is laid over a frame tile by tile: its empty tiles are left out and
+// nothing below its opaque ones is drawn, yet the frame is the one drawn node by node,
+// wherever the drift passes (under the opaque panel, under the see-through one, beside).
+TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
+    Node scene("scene");
+    Node* bg = Quad(&scene, {0, 0}, {200, 200}, {0.1f, 0.6f, 0.2f, 1});
+    Node* drift = Quad(bg, {0, 0}, {40, 40}, {1, 1, 1, 1});
+    drift->localRotation = 10;
+    Quad(&scene, {-20, 36}, {96, 64}, {0.9f, 0.8f, 0.6f, 1});    // opaque, partly on whole tiles
+    Quad(&scene, {50, -50}, {60, 40}, {0.9f, 0.2f, 0.1f, 0.5f}); // see-through
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    const std::vector<const Node*> ambient{bg};
+    const engine::DrawHint hint{true, &ambient};
+    const int tiles = 7 * 7; // 32 pixels a side, the last row and column cut short
+    for (Vec2 at : {Vec2{-20, 40}, Vec2{50, -50}, Vec2{-60, -60}, Vec2{-70, 70}}) {
+        drift->localPosition = {at.x, at.y, 0};
+        auto direct = ctx->Render(scene, v);
+        std::vector<std::uint8_t> kept;
+        for (int frame = 0; frame < 9; ++frame)
+            kept = ctx->Render(scene, v, hint);
+        const render::RenderStats& st = ctx->Renderer().Stats();
+        ASSERT_TRUE(st.fromKeptLayer);
+        EXPECT_GT(st.keptTiles, 0);
+        EXPECT_LT(st.keptTiles, tiles / 2) << "most of the picture is empty";
+        ASSERT_EQ(kept.size(), direct.size());
+        int worst = 0, where = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (int d = std::abs(int(kept[i]) - int(direct[i])); d > worst) {
+                worst = d;
+                where = static_cast<int>(i / 4);
+            }
+        EXPECT_LE(worst, 2) << "drift at " << at.x << ", " << at.y << ": pixel " << where % kSize
+                            << ", " << where / kSize;
+    }
+}
+
 // A plain opaque rectangle that covers the whole target and is drawn first is a clear;
 // anything else is drawn as a quad. The pixels are the same either way.
 TEST_F(RenderTest, ACoveringOpaqueFirstRectangleIsAClear) {
