@@ -411,6 +411,8 @@ struct Renderer::Impl {
     enum class Part { All, Below, Above } part = Part::All;
     bool above = false;
     const engine::Node* lastAmbient = nullptr;
+    // While the kept picture is drawn at twice the target's scale: the target's.
+    float keptPixelsPerUnit = 0;
     // While the share below a kept picture is drawn: where it can still be seen.
     const std::vector<PixelRect>* clip = nullptr;
     PixelRect OwnPixels(const engine::Node& n, const engine::Affine& world) const;
@@ -733,8 +735,10 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     }
     GLint maxSize = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const float drawnW = std::hypot(unitToWorld.a, unitToWorld.b) * view.pixelsPerUnit * cells.x;
-    const float drawnH = std::hypot(unitToWorld.c, unitToWorld.d) * view.pixelsPerUnit * cells.y;
+    // Into the kept picture a picture is drawn with the texture it has on the target.
+    const float ppu = keptPixelsPerUnit > 0 ? keptPixelsPerUnit : view.pixelsPerUnit;
+    const float drawnW = std::hypot(unitToWorld.a, unitToWorld.b) * ppu * cells.x;
+    const float drawnH = std::hypot(unitToWorld.c, unitToWorld.d) * ppu * cells.y;
     const int step = SizeStep(pic->width, pic->height, drawnW, drawnH, maxSize);
     auto& list = textures[pic.get()];
     // An entry of a picture that died and whose address came back is stale.
@@ -1615,6 +1619,7 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     part = Part::Above;
     kept.builtAt = frame + 1;
+    keptPixelsPerUnit = v.pixelsPerUnit;
     const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
     std::vector<std::uint8_t> kinds(static_cast<size_t>(cols) * static_cast<size_t>(tileRows));
     std::vector<std::uint8_t> rowsRead(static_cast<size_t>(w) * static_cast<size_t>(kStripRows) *
@@ -1648,6 +1653,7 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
         ClassifyKeptTiles(rowsRead, w, y0, rows, kinds);
     }
     strip.Release();
+    keptPixelsPerUnit = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     view = v;
     BuildKeptTiles(kinds);

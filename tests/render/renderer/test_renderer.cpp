@@ -679,6 +679,27 @@ TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
     }
 }
 
+// Pictures are drawn into the kept picture (at twice the target's scale) with the
+// textures they have on the target: no larger copy of them is uploaded for it.
+TEST_F(RenderTest, TheKeptPictureTakesThePicturesTexturesOfTheTarget) {
+    Node scene("scene");
+    Node* bg = Quad(&scene, {0, 0}, {200, 200}, {0.1f, 0.6f, 0.2f, 1});
+    Node* flag = Quad(&scene, {20, 20}, {100, 60}, {1, 1, 1, 1});
+    flag->Get<engine::Image>()->picture = Solid(400, 240, {{1, 0, 0, 1}, {0, 0, 1, 1}}, 2);
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    ctx->Render(scene, v);
+    ASSERT_EQ(ctx->Renderer().LiveTextures(), 1);
+    const std::vector<const Node*> ambient{bg};
+    for (int frame = 0; frame < 9; ++frame)
+        pixels = ctx->Render(scene, v, {true, &ambient});
+    ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
+    EXPECT_EQ(ctx->Renderer().LiveTextures(), 1) << "none at twice the size";
+    EXPECT_TRUE(Near(At(0, 20), {1, 0, 0, 1})) << "the flag's left half";
+    EXPECT_TRUE(Near(At(40, 20), {0, 0, 1, 1})) << "the flag's right half";
+}
+
 // A plain opaque rectangle that covers the whole target and is drawn first is a clear;
 // anything else is drawn as a quad. The pixels are the same either way.
 TEST_F(RenderTest, ACoveringOpaqueFirstRectangleIsAClear) {
