@@ -1,8 +1,10 @@
 // The renderer's kept picture on the shipped menu 9: while only the background drifts,
 // a frame drawn over the kept picture's tiles shows what a frame drawn node by node
 // shows with the drift in the same place. Drawn offscreen at the desktop window's
-// first size; the kept picture is smoothed (drawn at twice the size and averaged), so
-// the frame drawn node by node is too.
+// first size. The kept picture's edges are smoothed (drawn at twice the size and
+// averaged) while its pictures keep their textures of the target, so each pixel is
+// held against a frame drawn node by node with hard edges and one drawn smoothed, at
+// twice the size with larger textures, and must match one of them.
 #include "GameScene.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "render/Renderer.h"
@@ -40,7 +42,8 @@ TEST(KeptPicture, Menu9OverTheKeptPictureLooksAsDrawnNodeByNode) {
     const int tiles = ((kWidth + 31) / 32) * ((kHeight + 31) / 32);
     for (int step = 0; step < 4; ++step) {
         s.Run("wait 1.5"); // the silhouettes move on, under the cards and beside them
-        const std::vector<std::uint8_t> direct = smooth.Render(s.Root());
+        const std::vector<std::uint8_t> smoothed = smooth.Render(s.Root());
+        const std::vector<std::uint8_t> direct = ctx.Render(s.Root(), view);
         std::vector<std::uint8_t> kept;
         for (int frame = 0; frame < 9; ++frame)
             kept = ctx.Render(s.Root(), view, hint);
@@ -49,15 +52,18 @@ TEST(KeptPicture, Menu9OverTheKeptPictureLooksAsDrawnNodeByNode) {
         EXPECT_GT(st.keptTiles, tiles / 4) << "the cards, the button and the texts";
         EXPECT_LT(st.keptTiles, tiles * 3 / 4) << "most of what lies above the sky is empty";
         ASSERT_EQ(kept.size(), direct.size());
-        int worst = 0;
+        ASSERT_EQ(kept.size(), smoothed.size());
+        // Where the two ways of smoothing part, some 20 pixel values are off by more than
+        // 10; a silhouette cut short 40 pixels early puts over 100 more there, a tile
+        // left out thousands.
+        int off = 0;
         size_t where = 0;
         for (size_t i = 0; i < kept.size(); ++i)
-            if (int d = std::abs(int(kept[i]) - int(direct[i])); d > worst) {
-                worst = d;
+            if (std::min(std::abs(int(kept[i]) - int(direct[i])),
+                         std::abs(int(kept[i]) - int(smoothed[i]))) > 10 &&
+                ++off == 1)
                 where = i / 4;
-            }
-        // A silhouette cut short shows as 15 or more in red.
-        EXPECT_LE(worst, 8) << "after " << 1.5 * (step + 1) << " s, at pixel " << where % kWidth
-                            << ", " << where / kWidth;
+        EXPECT_LE(off, 50) << "after " << 1.5 * (step + 1) << " s, first at pixel "
+                           << where % kWidth << ", " << where / kWidth;
     }
 }
