@@ -393,7 +393,6 @@ struct Renderer::Impl {
     // A rectangle of target pixels, GL's way: from the bottom-left corner.
     struct PixelRect {
         int x = 0, y = 0, w = 0, h = 0;
-        bool Empty() const { return w <= 0 || h <= 0; }
     };
     struct KeptLayer {
         Target picture; // the target's size: what lies above, averaged from twice that
