@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 #include "game/GameController.h"
 #include "game/map/MapInstance.h"
+#include "game/map/TouchTargets.h"
 
 #include <algorithm>
 
@@ -86,6 +87,12 @@ engine::Key KeyFromName(const std::string& name) {
     return Key::Other;
 }
 } // namespace
+
+std::optional<engine::Vec2> GameControllerHooks::RegionTapPoint(const std::string& code) const {
+    const TouchTarget* t = TargetByCode(gc_.map, code);
+    if (!t) return std::nullopt;
+    return TapPointOf(gc_.map, *t);
+}
 
 bool GameControllerHooks::PressKey(const std::string& key) {
     const engine::Key k = KeyFromName(key);

@@ -22,6 +22,7 @@ public:
     driver::QuizScore Score() const override;
     driver::QuizProgress Quiz() const override;
     engine::Node* RegionOverlay(const std::string& code) const override;
+    std::optional<engine::Vec2> RegionTapPoint(const std::string& code) const override;
     bool PressKey(const std::string& key) override;
 
 private:

@@ -240,11 +240,22 @@ Outcome Driver::Execute(const Command& c) {
             return Outcome::Error(kNotAvailable);
         engine::Node* overlay = hooks_->RegionOverlay(c.name);
         if (!overlay) return Outcome::Error("no region with the code \"" + c.name + "\"");
-        if (!overlay->ActiveInHierarchy()) {
+        // The map's touch rule picks the point: a greyed region has none and is not tapped.
+        const std::optional<engine::Vec2> p = hooks_->RegionTapPoint(c.name);
+        if (!overlay->ActiveInHierarchy() || !p) {
             out_ << "missed " << c.name << "\n";
             return {};
         }
-        return TapAt(overlay, c.name);
+        host_.TouchDown(0, *p);
+        Frame();
+        // Any region's button passes the tap to the map, which hands it to this region.
+        const engine::Node* regions = overlay->Parent();
+        const engine::Node* hit = host_.PressTarget();
+        const bool reached = hit != regions && Reaches(hit, regions);
+        host_.TouchUp(0, *p);
+        Frame();
+        if (!reached) out_ << "missed " << c.name << "\n";
+        return {};
     }
     case CommandKind::TapAt: {
         if (!host_.HasTouchInput()) return Outcome::Error(kNotAvailable);

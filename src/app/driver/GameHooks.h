@@ -4,6 +4,9 @@
 // so scripts run against a plain scene as well as against the whole game.
 #pragma once
 
+#include "engine/Math.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,11 @@ public:
     virtual QuizProgress Quiz() const { return {}; }
     // The overlay of region `code` on the find-on-the-map map; null when there is none.
     virtual engine::Node* RegionOverlay(const std::string& /*code*/) const { return nullptr; }
+    // Where a tap gives region `code` to the player on that map, by the map's own touch
+    // rule; none when no point does (a greyed region).
+    virtual std::optional<engine::Vec2> RegionTapPoint(const std::string& /*code*/) const {
+        return std::nullopt;
+    }
     // Presses keyboard key `key` (its desktop name: "1", "Escape", "Return" ...) as the
     // window does: the game taps the button it stands for through the input path at the
     // next frame. False when the key stands for nothing shown now.

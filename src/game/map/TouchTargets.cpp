@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,10 +50,11 @@ bool ShapeContains(const engine::Node& shapeNode, engine::Vec2 world) {
     return shape->Contains(f.ToShape(shapeNode.WorldToLocal(world)));
 }
 
-float DistanceToShape(const engine::Node& shapeNode, engine::Vec2 world) {
-    const engine::VectorShape* shape = ShapeOf(shapeNode);
-    if (!shape) return std::numeric_limits<float>::infinity();
-    if (ShapeContains(shapeNode, world)) return 0;
+namespace {
+
+// World distance from P to the shape's outline, from inside or outside.
+float OutlineDistance(const engine::Node& shapeNode, const engine::VectorShape* shape,
+                      engine::Vec2 world) {
     // Measured in world units: the ring points are carried to the world.
     const ShapeFrame f{shapeNode.LocalRect(), shape->bounds};
     const engine::Affine toWorld = shapeNode.LocalToWorld();
@@ -67,6 +69,15 @@ float DistanceToShape(const engine::Node& shapeNode, engine::Vec2 world) {
         }
     }
     return best;
+}
+
+} // namespace
+
+float DistanceToShape(const engine::Node& shapeNode, engine::Vec2 world) {
+    const engine::VectorShape* shape = ShapeOf(shapeNode);
+    if (!shape) return std::numeric_limits<float>::infinity();
+    if (ShapeContains(shapeNode, world)) return 0;
+    return OutlineDistance(shapeNode, shape, world);
 }
 
 bool IsLiveTarget(const TouchTarget& t) {
@@ -142,6 +153,17 @@ bool IsTinyOnScreen(const TouchTarget& t) {
     return r.w < kFingertip / 2 && r.h < kFingertip / 2;
 }
 
+namespace {
+
+// How far outside its outline a tiny region takes a touch on a large region: the margin
+// that makes it a fingertip across, half a fingertip for a dot.
+float Reach(const TouchTarget& t) {
+    const engine::Rect r = t.shape->WorldRect();
+    return std::max(0.0f, (kFingertip - std::max(r.w, r.h)) / 2);
+}
+
+} // namespace
+
 const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world) {
     if (engine::Node* map = SlotMap(gc, MapSlot::l))
         if (auto* keeper = map->Get<TapAreaKeeper>()) keeper->Refresh();
@@ -151,7 +173,8 @@ const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world) {
     for (auto it = targets.rbegin(); it != targets.rend() && !under; ++it)
         if (IsLiveTarget(*it) && ShapeContains(*it->shape, world)) under = &*it;
     if (under && IsSmallOnScreen(*under)) return under;
-    // Tap areas holding the touch: on a large region only those of tiny regions count.
+    // Tap areas holding the touch: on a large region only those of tiny regions within
+    // reach count.
     const TouchTarget* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (const TouchTarget& t : targets) {
@@ -159,10 +182,38 @@ const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world) {
         if (under && !IsTinyOnScreen(t)) continue;
         if (!t.tapArea->WorldRect().Contains(world)) continue;
         const float d = DistanceToShape(*t.shape, world);
+        if (under && d > Reach(t)) continue;
         if (d < bestDistance) {
             bestDistance = d;
             best = &t;
         }
     }
     return best ? best : under;
+}
+
+std::optional<engine::Vec2> TapPointOf(const MapScope& gc, const TouchTarget& t) {
+    const engine::VectorShape* shape = t.shape ? ShapeOf(*t.shape) : nullptr;
+    if (!shape || !IsLiveTarget(t)) return std::nullopt;
+    // Points of a grid over the shape's box, deepest first; the first that the rule gives
+    // to this region wins. A shape's box centre may lie outside it or beside a neighbour.
+    constexpr int kSteps = 32;
+    const engine::Rect box = t.shape->WorldRect();
+    std::vector<std::pair<float, engine::Vec2>> inside;
+    for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const engine::Vec2 p{box.x + box.w * (static_cast<float>(i) + 0.5f) / (kSteps + 1),
+                                 box.y + box.h * (static_cast<float>(j) + 0.5f) / (kSteps + 1)};
+            if (ShapeContains(*t.shape, p))
+                inside.emplace_back(OutlineDistance(*t.shape, shape, p), p);
+        }
+    std::stable_sort(inside.begin(), inside.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, p] : inside)
+        if (TargetAtTouch(gc, p) == &t) return p;
+    // A sliver narrower than the grid: its tap area's centre, when that reaches it.
+    if (t.tapArea) {
+        const engine::Vec2 c = t.tapArea->WorldCenter();
+        if (TargetAtTouch(gc, c) == &t) return c;
+    }
+    return std::nullopt;
 }

@@ -8,18 +8,22 @@
 // fingertip: it cannot be hit directly).
 // 1. P inside a small region's shape: that region.
 // 2. P inside a large region's shape: the tiny region nearest to P among those whose
-//    tap area holds P (Vatican City in Rome), else the large region.
+//    tap area holds P and whose shape lies within its reach of P, else the large region.
+//    The reach is the margin round the outline that makes the tiny region a fingertip
+//    across: (120 - its box's longer side) / 2 on screen, so 30 to 60 units. Vatican
+//    City is tapped in Rome, and upstate New York is New York's, not Connecticut's.
 // 3. P on no live shape: the small region nearest to P among those whose tap area
 //    holds P, else nothing.
-// "Nearest" is the distance from P to the shape's outline. A large region that a
-// neighbour's tap area overlaps keeps its own soil unless the neighbour is tiny, so no
-// region is ever covered by others' tap areas.
+// "Nearest" and "reach" are the distance from P to the shape's outline. A large
+// region that a neighbour's tap area overlaps keeps its own soil beyond the reach of
+// tiny neighbours, so no region is ever covered by others' tap areas.
 #pragma once
 
 #include "engine/Components.h"
 #include "engine/Math.h"
 #include "engine/Node.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,4 +58,7 @@ bool ShapeContains(const engine::Node& shapeNode, engine::Vec2 world);
 const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world);
 bool IsSmallOnScreen(const TouchTarget& t);
 bool IsTinyOnScreen(const TouchTarget& t);
+// Where a player taps the region: the point of its shape deepest inside it that the rule
+// gives to it; none when no point does (a greyed region).
+std::optional<engine::Vec2> TapPointOf(const MapScope& gc, const TouchTarget& t);
 const TouchTarget* TargetByCode(const MapScope& gc, const std::string& code);

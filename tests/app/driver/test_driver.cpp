@@ -25,6 +25,12 @@ struct Hooks : driver::GameHooks {
     engine::Node* RegionOverlay(const std::string& code) const override {
         return code == "FR" ? overlay : nullptr;
     }
+    // The map's touch rule: FR's centre, unless FR is greyed.
+    std::optional<engine::Vec2> RegionTapPoint(const std::string& code) const override {
+        if (code != "FR" || !overlay || greyed) return std::nullopt;
+        return overlay->WorldCenter();
+    }
+    bool greyed = false;
     std::string question = "FR";
     driver::QuizProgress quiz{4, 10, true, "FR"};
 };
@@ -315,6 +321,14 @@ TEST(Driver, GameQueriesGoThroughTheHooks) {
                   &hooks);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(host.clicks["SettingsButton"], 2);
+    // No point of a greyed region takes a tap: nothing is pressed.
+    hooks.greyed = true;
+    const int frames = host.frames;
+    r = RunScript(host, "tap-region FR\n", &hooks);
+    EXPECT_EQ(r.out, "missed FR\n");
+    EXPECT_EQ(host.clicks["SettingsButton"], 2);
+    EXPECT_EQ(host.frames, frames);
+    hooks.greyed = false;
 
     hooks.question.clear();
     r = RunScript(host, "print question\ntap-region XX\n", &hooks);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -22,8 +23,9 @@ namespace fs = std::filesystem;
 
 class FindScene : public GameScene {
 public:
-    explicit FindScene(const std::string& prefsFile = {})
-        : GameScene({.prefsFile = prefsFile, .seed = 5}) {}
+    explicit FindScene(const std::string& prefsFile = {},
+                       const std::string& edition = GEOQUIZ_ROOT "/editions/europe")
+        : GameScene({.prefsFile = prefsFile, .seed = 5, .edition = edition}) {}
 
     GameController& gc() { return *game_->controller; }
     engine::Input& Input() { return session_->GetInput(); }
@@ -38,6 +40,19 @@ public:
         Run("tap m7_StartQuiz_Button");
         WaitForAnswers();
         ASSERT_EQ(Run("print menu"), "menu 0\n");
+    }
+    // A custom find-on-the-map quiz over every region: the whole map at zoom 1.
+    void StartCustom() {
+        Run("wait 3");
+        Run("page m9_Scroller_GameMode 1");
+        Run("page m9_Scroller_GameType 0");
+        Run("tap m9_Continue_Button");
+        Run("wait 3");
+        ASSERT_EQ(Run("print menu"), "menu 3\n");
+        Run("tap m3_StartQuiz_Button");
+        WaitForAnswers();
+        ASSERT_EQ(Run("print menu"), "menu 0\n");
+        ASSERT_FLOAT_EQ(SlotMap(gc().map, MapSlot::l)->localScale.x, 1);
     }
     bool WaitForAnswers(double limit = 10) {
         const double end = Now() + limit;
@@ -63,34 +78,15 @@ public:
         return Run(line.str());
     }
 
-    // Where a player taps a region: its tap area's centre, or for a region without one
-    // the point of its shape deepest inside it and outside every tap area.
+    // Where a player taps a region, as the driver's tap-region does.
     engine::Vec2 TapPoint(const std::string& code) {
         const TouchTarget* t = TargetByCode(gc().map, code);
         EXPECT_NE(t, nullptr) << code;
-        if (!t) return {};
-        if (t->tapArea) return t->tapArea->WorldCenter();
-        const engine::Rect box = t->shape->WorldRect();
-        engine::Vec2 best = box.Center();
-        float bestDepth = -1;
-        constexpr int kSteps = 24;
-        // Outside every tap area when the shape has such a point, else anywhere inside.
-        for (bool avoidTapAreas : {true, false}) {
-            for (int i = 1; i < kSteps; ++i)
-                for (int j = 1; j < kSteps; ++j) {
-                    const engine::Vec2 p{box.x + box.w * i / kSteps, box.y + box.h * j / kSteps};
-                    if (!ShapeContains(*t->shape, p) || (avoidTapAreas && InAnyTapArea(p)))
-                        continue;
-                    const float depth = EdgeDistance(*t->shape, p);
-                    if (depth > bestDepth) {
-                        bestDepth = depth;
-                        best = p;
-                    }
-                }
-            if (bestDepth >= 0) break;
-        }
-        return best;
+        const std::optional<engine::Vec2> p = t ? TapPointOf(gc().map, *t) : std::nullopt;
+        EXPECT_TRUE(p.has_value()) << code;
+        return p.value_or(engine::Vec2{});
     }
+    const TouchTarget* At(engine::Vec2 p) { return TargetAtTouch(gc().map, p); }
 
     // Answers with a tap on the region and the submit button; waits for the next
     // question or the end screen.
@@ -116,25 +112,6 @@ public:
             EnableMapRegionColor(gc(), t.overlay, true);
             EnableMapRegionButton(t.overlay, true);
         }
-    }
-
-private:
-    bool InAnyTapArea(engine::Vec2 p) {
-        for (const TouchTarget& o : gc().maps.touchTargets)
-            if (o.tapArea && o.tapArea->WorldRect().Contains(p)) return true;
-        return false;
-    }
-    static float EdgeDistance(const engine::Node& shape, engine::Vec2 p) {
-        // Distance to the outline from inside: probe outwards in eight directions.
-        float best = 1e9f;
-        for (int k = 0; k < 8; ++k) {
-            const float a = static_cast<float>(k) * 0.785398f;
-            float r = 0;
-            while (r < 400 && ShapeContains(shape, {p.x + r * std::cos(a), p.y + r * std::sin(a)}))
-                r += 3;
-            best = std::min(best, r);
-        }
-        return best;
     }
 };
 
@@ -307,25 +284,160 @@ TEST(PreciseTouch, ATapFortyUnitsRightOfATinyStateSelectsIt) {
     }
 }
 
-TEST(PreciseTouch, EveryRegionIsSelectedByATapAtItsTapPoint) {
-    FindScene s;
-    s.StartStandard();
-    s.MakeEveryRegionLive();
-    ASSERT_EQ(s.gc().maps.touchTargets.size(), s.gc().regions.size());
-    int withTapArea = 0;
-    for (const TouchTarget& t : s.gc().maps.touchTargets) {
-        withTapArea += t.tapArea ? 1 : 0;
-        const engine::Vec2 p = s.TapPoint(t.code);
-        s.TapAt(p);
-        EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, t.code) << "tap at " << p.x << " " << p.y;
-        if (t.tapArea) {
-            // At least a fingertip across on screen.
-            EXPECT_GE(t.tapArea->WorldRect().w, 119.9f) << t.code;
-            EXPECT_GE(t.tapArea->WorldRect().h, 119.9f) << t.code;
+// Every region of every edition, at zoom 1 with the whole map live, through the
+// driver's input path.
+TEST(PreciseTouch, TapRegionSelectsEveryRegionOfEveryEdition) {
+    for (const char* edition : {"europe", "canada", "usa"}) {
+        SCOPED_TRACE(edition);
+        FindScene s({}, std::string(GEOQUIZ_ROOT "/editions/") + edition);
+        s.StartCustom();
+        s.MakeEveryRegionLive();
+        ASSERT_EQ(s.gc().maps.touchTargets.size(), s.gc().regions.size());
+        int withTapArea = 0;
+        for (const TouchTarget& t : s.gc().maps.touchTargets) {
+            withTapArea += t.tapArea ? 1 : 0;
+            EXPECT_EQ(s.Run("tap-region " + t.code), "") << t.code;
+            EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, t.code);
+            s.Run("frames 1");
         }
-        s.Run("frames 1");
+        EXPECT_GE(withTapArea, 2);
     }
-    EXPECT_GE(withTapArea, 6);
+}
+
+// Away from every tiny region's outline by more than any reach, a large region's soil is
+// its own; taps that players make on New York and Italy land there.
+TEST(PreciseTouch, ALargeRegionKeepsItsSoilAwayFromTinyNeighbours) {
+    struct Case {
+        const char* edition;
+        const char* code;
+    };
+    for (const Case& c : {Case{"usa", "NY"}, Case{"usa", "TX"}, Case{"europe", "IT"},
+                          Case{"europe", "FR"}, Case{"europe", "AT"}}) {
+        SCOPED_TRACE(std::string(c.edition) + " " + c.code);
+        FindScene s({}, std::string(GEOQUIZ_ROOT "/editions/") + c.edition);
+        s.StartCustom();
+        s.MakeEveryRegionLive();
+        const TouchTarget* large = TargetByCode(s.gc().map, c.code);
+        ASSERT_NE(large, nullptr);
+        const engine::Rect box = large->shape->WorldRect();
+        int far = 0;
+        constexpr int kSteps = 30;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const engine::Vec2 p{box.x + box.w * i / kSteps, box.y + box.h * j / kSteps};
+                if (!ShapeContains(*large->shape, p)) continue;
+                bool clear = true;
+                for (const TouchTarget& o : s.gc().maps.touchTargets) {
+                    const engine::Rect r = o.shape->WorldRect();
+                    const bool tiny = r.w < 60 && r.h < 60;
+                    if (&o != large && tiny && DistanceToShape(*o.shape, p) <= 60) clear = false;
+                }
+                if (!clear) continue;
+                ++far;
+                const TouchTarget* got = s.At(p);
+                EXPECT_EQ(got ? got->code : "none", c.code) << p.x << " " << p.y;
+            }
+        EXPECT_GT(far, 5);
+    }
+    // Upstate New York, under the reach of Connecticut's tap area.
+    FindScene us({}, GEOQUIZ_ROOT "/editions/usa");
+    us.StartCustom();
+    us.TapAt({440, 230});
+    EXPECT_EQ(us.gc().maps.currentRegionCodeOnMap, "NY");
+}
+
+// A tap on a tiny region, and one just beside it within its reach on a large neighbour or
+// on the sea, select the tiny region (or a region nearer still); one beyond the reach on
+// a large neighbour does not. A small neighbour keeps its own soil (Massachusetts beside
+// Rhode Island).
+TEST(PreciseTouch, TinyRegionsTakeTapsOnThemAndJustBesideThem) {
+    struct Case {
+        const char* edition;
+        const char* tiny;
+        bool largeNeighbour;
+    };
+    for (const Case& c :
+         {Case{"europe", "VA", true}, Case{"europe", "SM", true}, Case{"europe", "MC", true},
+          Case{"usa", "CT", true}, Case{"usa", "RI", false}, Case{"usa", "DE", false},
+          Case{"canada", "PE", false}}) {
+        SCOPED_TRACE(c.tiny);
+        FindScene s({}, std::string(GEOQUIZ_ROOT "/editions/") + c.edition);
+        s.StartCustom();
+        s.MakeEveryRegionLive();
+        const TouchTarget* tiny = TargetByCode(s.gc().map, c.tiny);
+        ASSERT_NE(tiny, nullptr);
+        ASSERT_TRUE(IsTinyOnScreen(*tiny));
+        const engine::Rect box = tiny->shape->WorldRect();
+        const float reach = (120 - std::max(box.w, box.h)) / 2;
+        // On which region's soil P lies, if any, and whether that region is large.
+        auto soil = [&](engine::Vec2 p) -> const TouchTarget* {
+            for (const TouchTarget& o : s.gc().maps.touchTargets)
+                if (ShapeContains(*o.shape, p)) return &o;
+            return nullptr;
+        };
+        int on = 0, beside = 0, beyond = 0;
+        constexpr int kSteps = 40;
+        const float margin = reach + 30;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const engine::Vec2 p{box.x - margin + (box.w + 2 * margin) * i / kSteps,
+                                     box.y - margin + (box.h + 2 * margin) * j / kSteps};
+                const TouchTarget* got = s.At(p);
+                const std::string code = got ? got->code : "none";
+                const TouchTarget* under = soil(p);
+                const float d = DistanceToShape(*tiny->shape, p);
+                if (under == tiny) {
+                    ++on;
+                    EXPECT_EQ(code, c.tiny) << "on it at " << p.x << " " << p.y;
+                    continue;
+                }
+                if (under && IsSmallOnScreen(*under)) continue;
+                if (d < reach - 5 && tiny->tapArea->WorldRect().Contains(p)) {
+                    ++beside;
+                    if (code != c.tiny) {
+                        ASSERT_NE(got, nullptr) << p.x << " " << p.y;
+                        EXPECT_LT(DistanceToShape(*got->shape, p), d) << code;
+                    }
+                } else if (under && d > reach + 5) {
+                    ++beyond;
+                    EXPECT_NE(code, c.tiny) << "beyond the reach at " << p.x << " " << p.y;
+                }
+            }
+        EXPECT_GT(beside, 5);
+        if (c.largeNeighbour) {
+            EXPECT_GT(beyond, 5);
+        }
+        // A tap at its tap point, the centre of its box for the smallest.
+        s.TapAt(s.TapPoint(c.tiny));
+        EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, c.tiny);
+        s.Run("frames 1");
+        s.TapAt(box.Center());
+        EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, c.tiny);
+        (void)on;
+    }
+}
+
+// A custom quiz of the United States answered right through the driver's tap-region:
+// every answer is judged right.
+TEST(PreciseTouch, AUnitedStatesQuizAnsweredRightIsAllRight) {
+    FindScene s({}, GEOQUIZ_ROOT "/editions/usa");
+    s.StartCustom();
+    const int questions = s.gc().numOfQuestions;
+    ASSERT_GE(questions, 49);
+    for (int guard = 0; guard < 100 && s.gc().currentMenu == 0; ++guard) {
+        const std::string code = s.Question();
+        EXPECT_EQ(s.Run("tap-region " + code), "") << code;
+        ASSERT_EQ(s.gc().maps.currentRegionCodeOnMap, code);
+        s.Run("wait 0.3");
+        s.Run("tap q_Locations_Submit");
+        const double end = s.Now() + 8;
+        while (s.gc().canClickOption && s.Now() < end)
+            s.Run("frames 1");
+        while (!s.gc().canClickOption && s.gc().currentMenu == 0 && s.Now() < end)
+            s.Run("frames 1");
+    }
+    EXPECT_EQ(s.gc().correctVal, questions);
+    EXPECT_EQ(s.gc().incorrectVal, 0);
 }
 
 TEST(PreciseTouch, TapAreasKeepTheirScreenSizeAsTheMapZooms) {
