@@ -1,7 +1,7 @@
 // The sequence runner: start order, per-frame stepping, waits, child sequences, stopping.
-// Running sequences are found by id through a hash map and each keeps the list of the
+// A handle names its sequence's entry and id, and each entry keeps the list of the
 // sequences waiting for it, so starting, ending and querying cost O(1); ended entries are
-// swept once per frame and their places reused. A step of a sequence waiting for the next
+// swept once per frame and reused. A step of a sequence waiting for the next
 // frame reads one cache line of its entry and its coroutine frame, which holds nothing
 // but the entry pointer beside the sequence's own locals.
 #include "engine/Sequence.h"
@@ -9,9 +9,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <exception>
-#include <new>
 
 namespace engine {
 
@@ -37,23 +35,20 @@ struct alignas(64) SequenceEntry {
     NodeRef owner; // the node whose lifetime bounds the sequence
     SequenceRunner* runner = nullptr;
     std::uint64_t id = 0;
-    std::uint64_t child = 0;            // the child it awaits through co_await Sequence
-    std::uint64_t awaited = 0;          // Sequence: the awaited sequence of this runner
-    std::vector<std::uint64_t> waiters; // sequences of this runner awaiting this one
-    SequenceHandle other;               // ForeignSequence: a sequence of another runner, polled
-    std::function<bool()> condition;    // Until
+    SequenceRef child;                // the child it awaits through co_await Sequence
+    std::uint64_t awaited = 0;        // Sequence: the awaited sequence of this runner
+    std::vector<SequenceRef> waiters; // sequences of this runner awaiting this one
+    SequenceHandle other;             // ForeignSequence: a sequence of another runner, polled
+    std::function<bool()> condition;  // Until
     std::string name;
 };
 
 // Entries live in blocks the runner keeps until it goes: an entry never moves, a new
-// sequence takes the place of a collected one, and sequences started together lie side
+// sequence takes the entry of a collected one, and sequences started together lie side
 // by side for the step loop.
 struct EntryBlock {
     static constexpr std::size_t kEntries = 64;
-    alignas(SequenceEntry) std::byte storage[kEntries * sizeof(SequenceEntry)];
-    SequenceEntry* At(std::size_t i) {
-        return reinterpret_cast<SequenceEntry*>(storage + i * sizeof(SequenceEntry));
-    }
+    SequenceEntry entries[kEntries];
 };
 } // namespace detail
 
@@ -146,13 +141,13 @@ Suspend Sequence::promise_type::await_transform(SequenceHandle h) {
         entry->other = std::move(h);
         return {};
     }
-    if (h.id_ == entry->id) {
+    if (h.ref_.entry == entry) {
         Log("sequence " + entry->name + " waits for itself; going on");
         return {true};
     }
-    self->Find(h.id_)->waiters.push_back(entry->id);
+    h.ref_.entry->waiters.push_back({entry, entry->id});
     entry->kind = Kind::Sequence;
-    entry->awaited = h.id_;
+    entry->awaited = h.ref_.id;
     return {};
 }
 
@@ -161,15 +156,15 @@ Suspend Sequence::promise_type::await_transform(Sequence&& child) {
     if (!child.Valid()) return {true};
     SequenceRunner* self = entry->runner;
     SequenceHandle h = self->StartChild(*entry, std::move(child));
-    detail::SequenceEntry* c = self->Find(h.id_);
+    detail::SequenceEntry* c = SequenceRunner::Find(h.ref_);
     if (!c) return {true}; // ended inside its first step
     if (entry->done) {
         // The child's first step stopped this sequence; the child goes with it.
         self->Stop(*c);
         return {};
     }
-    c->waiters.push_back(entry->id);
-    entry->child = c->id;
+    c->waiters.push_back({entry, entry->id});
+    entry->child = h.ref_;
     entry->kind = Kind::Sequence;
     entry->awaited = c->id;
     return {};
@@ -178,15 +173,15 @@ Suspend Sequence::promise_type::await_transform(Sequence&& child) {
 // ---- SequenceHandle ----------------------------------------------------------
 
 bool SequenceHandle::IsRunning() const {
-    SequenceRunner* r = Runner();
-    return r && r->IsRunning(id_);
+    return Runner() && SequenceRunner::Find(ref_);
 }
 void SequenceHandle::Stop() const {
-    if (SequenceRunner* r = Runner()) r->Stop(id_);
+    if (SequenceRunner* r = Runner())
+        if (detail::SequenceEntry* e = SequenceRunner::Find(ref_)) r->Stop(*e);
 }
 const std::string& SequenceHandle::DebugName() const {
-    SequenceRunner* r = Runner();
-    return r ? r->NameOf(id_) : kNoName;
+    const detail::SequenceEntry* e = Runner() ? SequenceRunner::Find(ref_) : nullptr;
+    return e ? e->name : kNoName;
 }
 
 // ---- SequenceRunner ----------------------------------------------------------
@@ -198,29 +193,37 @@ SequenceRunner::SequenceRunner() : link_(std::make_shared<detail::RunnerLink>())
 SequenceRunner::~SequenceRunner() {
     destroying_ = true;
     link_->runner = nullptr; // handles and foreign waiters now see no runner
-    running_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         entries_[i]->done = true;
         DestroyFrame(*entries_[i]);
     }
-    for (Entry* e : entries_)
-        e->~Entry();
 }
 
 SequenceRunner::Entry& SequenceRunner::NewEntry() {
     if (free_.empty()) {
-        blocks_.emplace_back(new detail::EntryBlock); // left unzeroed: each entry is built in place
+        blocks_.push_back(std::make_unique<detail::EntryBlock>());
         detail::EntryBlock& b = *blocks_.back();
         for (std::size_t i = detail::EntryBlock::kEntries; i-- > 0;)
-            free_.push_back(b.At(i)); // taken from the back: in address order
+            free_.push_back(&b.entries[i]); // taken from the back: in address order
     }
-    Entry* place = free_.back();
+    Entry& e = *free_.back();
     free_.pop_back();
-    return *new (place) Entry();
+    e.stamp = 0;
+    e.ownerSeen = 0;
+    e.kind = Kind::None;
+    e.woken = e.done = e.running = false;
+    e.child = {};
+    return e;
 }
 
+// Lets go of what an ended sequence held; its id stays, so old references see it ended.
 void SequenceRunner::FreeEntry(Entry& e) {
-    e.~Entry();
+    e.handle = {};
+    e.error = nullptr;
+    e.owner = {};
+    e.other = {};
+    e.condition = nullptr;
+    e.waiters.clear();
     free_.push_back(&e);
 }
 
@@ -233,9 +236,9 @@ float FrameTime() {
     return r ? r->DeltaTime() : 1.0f / 60.0f;
 }
 
-SequenceRunner::Entry* SequenceRunner::Find(std::uint64_t id) const {
-    auto it = running_.find(id);
-    return it == running_.end() ? nullptr : it->second;
+SequenceRunner::Entry* SequenceRunner::Find(detail::SequenceRef ref) {
+    Entry* e = ref.entry;
+    return e && e->id == ref.id && !e->done ? e : nullptr;
 }
 
 SequenceHandle SequenceRunner::Start(Sequence seq, std::string debugName) {
@@ -249,8 +252,8 @@ SequenceHandle SequenceRunner::Start(Sequence seq, std::string debugName) {
     e.id = nextId_++;
     e.handle.promise().entry = &e;
     entries_.push_back(&e);
-    running_.emplace(e.id, &e);
-    SequenceHandle h{link_, e.id};
+    ++running_;
+    SequenceHandle h{link_, {&e, e.id}};
     Resume(e);
     // A sequence started from outside any step that ended at once leaves no trace.
     if (e.done && !stepping_ && !t_current && entries_.back() == &e) {
@@ -310,7 +313,7 @@ void SequenceRunner::Run(Entry& e) {
         e.other = {};
         break;
     case Kind::Sequence:
-        e.child = 0;
+        e.child = {};
         e.woken = false;
         break;
     default:
@@ -351,12 +354,16 @@ void SequenceRunner::End(Entry& e, bool resumeWaiters) {
     if (e.done) return;
     e.done = true;
     ++ended_;
-    running_.erase(e.id);
-    if (e.child) Stop(e.child); // a child awaited by a stopped parent goes with it
-    std::vector<std::uint64_t> waiters = std::move(e.waiters);
-    if (waiters.size() > 1) std::sort(waiters.begin(), waiters.end()); // start order
-    for (std::uint64_t wid : waiters) {
-        Entry* w = Find(wid);
+    --running_;
+    // A child awaited by a stopped parent goes with it.
+    if (Entry* c = Find(e.child)) Stop(*c);
+    std::vector<detail::SequenceRef> waiters = std::move(e.waiters);
+    if (waiters.size() > 1) // start order
+        std::sort(
+            waiters.begin(), waiters.end(),
+            [](const detail::SequenceRef& a, const detail::SequenceRef& b) { return a.id < b.id; });
+    for (const detail::SequenceRef& ref : waiters) {
+        Entry* w = Find(ref);
         if (!w) continue;
         if (w->kind != Kind::Sequence || w->awaited != e.id) continue;
         if (resumeWaiters)
@@ -458,34 +465,25 @@ void SequenceRunner::Collect() {
         h.destroy();
 }
 
-void SequenceRunner::Stop(std::uint64_t id) {
-    if (Entry* e = Find(id)) Stop(*e);
-}
-
 void SequenceRunner::Stop(Entry& e) {
     End(e, false);
 }
 
-const std::string& SequenceRunner::NameOf(std::uint64_t id) const {
-    const Entry* e = Find(id);
-    return e ? e->name : kNoName;
-}
-
 std::vector<std::string> SequenceRunner::RunningNames() const {
     std::vector<std::string> names;
-    names.reserve(running_.size());
+    names.reserve(running_);
     for (auto& e : entries_)
         if (!e->done) names.push_back(e->name);
     return names;
 }
 
 void SequenceRunner::StopAll() {
-    std::vector<std::uint64_t> ids;
-    ids.reserve(running_.size());
-    for (auto& e : entries_)
-        if (!e->done) ids.push_back(e->id);
-    for (std::uint64_t id : ids)
-        Stop(id);
+    std::vector<detail::SequenceRef> refs;
+    refs.reserve(running_);
+    for (Entry* e : entries_)
+        if (!e->done) refs.push_back({e, e->id});
+    for (const detail::SequenceRef& ref : refs)
+        if (Entry* e = Find(ref)) Stop(*e);
 }
 
 } // namespace engine

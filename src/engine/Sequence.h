@@ -48,7 +48,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -70,6 +69,13 @@ struct EntryBlock;
 struct RunnerLink {
     SequenceRunner* runner = nullptr;
 };
+// One started sequence: its entry and its id. An entry outlives its sequence (the runner
+// keeps it for the next one) and ids are never reused, so a reference whose id no longer
+// matches its entry's is one to an ended sequence.
+struct SequenceRef {
+    SequenceEntry* entry = nullptr;
+    std::uint64_t id = 0;
+};
 } // namespace detail
 
 // A weak reference to a started sequence; stopping or querying one that has ended (or whose
@@ -85,11 +91,11 @@ public:
 private:
     friend class SequenceRunner;
     friend class Sequence;
-    SequenceHandle(std::shared_ptr<detail::RunnerLink> link, std::uint64_t id)
-        : link_(std::move(link)), id_(id) {}
+    SequenceHandle(std::shared_ptr<detail::RunnerLink> link, detail::SequenceRef ref)
+        : link_(std::move(link)), ref_(ref) {}
     SequenceRunner* Runner() const { return link_ ? link_->runner : nullptr; }
     std::shared_ptr<detail::RunnerLink> link_;
-    std::uint64_t id_ = 0;
+    detail::SequenceRef ref_;
 };
 
 // The coroutine type. Move-only; does nothing until handed to SequenceRunner::Start.
@@ -169,7 +175,7 @@ public:
     // The frame time that steps see; Start uses the current frame's value.
     float DeltaTime() const { return dt_; }
     void SetDeltaTime(float dt) { dt_ = dt; }
-    std::size_t RunningCount() const { return running_.size(); }
+    std::size_t RunningCount() const { return running_; }
     std::vector<std::string> RunningNames() const; // in start order
     void StopAll();
 
@@ -181,11 +187,9 @@ private:
     friend struct Sequence::promise_type;
     using Entry = detail::SequenceEntry;
 
-    Entry* Find(std::uint64_t id) const;
-    bool IsRunning(std::uint64_t id) const { return Find(id) != nullptr; }
-    void Stop(std::uint64_t id);
+    // The entry of a running sequence; null once it has ended.
+    static Entry* Find(detail::SequenceRef ref);
     void Stop(Entry& e);
-    const std::string& NameOf(std::uint64_t id) const;
     SequenceHandle StartChild(Entry& parent, Sequence child);
     void Resume(Entry& e);
     void Run(Entry& e);
@@ -200,12 +204,12 @@ private:
 
     std::vector<Entry*> entries_;                             // start order, ended ones too
     std::vector<std::unique_ptr<detail::EntryBlock>> blocks_; // where the entries live
-    std::vector<Entry*> free_;                                // places of collected entries
-    std::unordered_map<std::uint64_t, Entry*> running_;       // running sequences by id
+    std::vector<Entry*> free_;                                // entries of collected ones
     std::shared_ptr<detail::RunnerLink> link_;
     std::uint64_t nextId_ = 1;
     std::uint64_t frame_ = 0; // frame number, advanced by BeginFrame
     std::size_t ended_ = 0;   // ended entries still waiting to be collected
+    std::size_t running_ = 0; // sequences started and not ended
     float dt_ = 1.0f / 60.0f;
     bool frameBegun_ = false; // BeginFrame ran and its Step has not yet
     bool stepping_ = false;

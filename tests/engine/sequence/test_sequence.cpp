@@ -687,8 +687,12 @@ TEST_F(SequenceTest, ANewSequenceInTheEntryOfAnEndedOneKeepsNothingOfIt) {
     Frames(1);
     EXPECT_EQ(trace, expected);
     for (const SequenceHandle& h : first)
-        EXPECT_FALSE(h.IsRunning());
+        EXPECT_FALSE(h.IsRunning() || !h.DebugName().empty());
     EXPECT_EQ(runner.RunningCount(), static_cast<std::size_t>(2 * kEach));
+    // A handle of an ended sequence whose entry now serves another is not waited for.
+    int count = 0;
+    runner.Start(CountAfter(first.front(), &count), "Late");
+    EXPECT_EQ(count, 1);
     Frames(1);
     EXPECT_EQ(runner.RunningCount(), 0u);
 }
