@@ -5,6 +5,7 @@
 // (every fault, a byte-order mark) goes to the library's parser, which says what is
 // wrong, so the two can only differ in speed.
 #include "engine/InputLimits.h"
+#include "engine/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,24 +130,6 @@ private:
         return true;
     }
 
-    static void Utf8(unsigned cp, std::string& s) {
-        if (cp < 0x80) {
-            s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     // One well-formed UTF-8 sequence (RFC 3629: no overlong forms, no surrogates,
     // nothing past U+10FFFF), copied as it is.
     bool Utf8Sequence(std::string& s) {
@@ -231,7 +214,7 @@ private:
                     if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                Utf8(cp, s);
+                AppendUtf8(cp, s);
                 break;
             }
             default:

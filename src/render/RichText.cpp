@@ -2,6 +2,8 @@
 // parser with one stack per tag kind, then the line breaker and auto-size search.
 #include "render/RichText.h"
 
+#include "engine/Utf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,21 +16,7 @@ namespace render {
 
 std::string EncodeUtf8(std::uint32_t cp) {
     std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    engine::AppendUtf8(cp, s);
     return s;
 }
 
