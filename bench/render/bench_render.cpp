@@ -112,6 +112,13 @@ void BM_FirstDrawOfAFlag(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
+        if (!state.range(1)) {
+            // Decoded ahead: the upload lets the cache's pixels go, so they come back
+            // here, outside the time.
+            state.PauseTiming();
+            engine::PictureCache::Shared().Get(*image->picture);
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(ctx.Render(root));
     }
 }

@@ -290,6 +290,14 @@ bool PictureCache::Holds(const std::string& file) const {
     std::lock_guard<std::mutex> hold(lock_);
     return byFile_.count(file) != 0;
 }
+void PictureCache::Drop(const std::string& file) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = byFile_.find(file);
+    if (it == byFile_.end()) return;
+    bytes_ -= it->second->second->size();
+    entries_.erase(it->second);
+    byFile_.erase(it);
+}
 void PictureCache::Clear() {
     std::lock_guard<std::mutex> hold(lock_);
     entries_.clear();

@@ -79,6 +79,9 @@ public:
     std::size_t Bytes() const; // pixels held now
     long long Decodes() const; // files decoded so far
     bool Holds(const std::string& file) const;
+    // Lets a file's pixels go now (holders keep theirs): the renderer does once they are
+    // in a texture, which holds them in the driver's memory too.
+    void Drop(const std::string& file);
     void Clear();
 
 private:

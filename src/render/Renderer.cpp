@@ -780,6 +780,11 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     ++stats.texturesUploaded;
+    // The driver holds the texture (in the process's own memory under a software
+    // renderer), so the decoded file need not stay as well: a picture shown at one
+    // size is decoded once. One drawn at a second size (it grows or shrinks) keeps its
+    // pixels in the cache while it does, so each size step costs no decode.
+    if (!pic->file.empty() && list.empty()) engine::PictureCache::Shared().Drop(pic->file);
     list.push_back(e);
     return e.tex;
 }

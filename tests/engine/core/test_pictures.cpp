@@ -87,6 +87,25 @@ TEST_F(PictureFiles, TheCacheKeepsToItsBudgetAndDecodesAgainWhenShownAgain) {
     EXPECT_EQ(first->size(), one); // pixels handed out outlive their place in the cache
 }
 
+TEST_F(PictureFiles, DroppedPixelsStayWithTheirHoldersAndAreDecodedAgain) {
+    auto pic = engine::OpenPictureFile(Copy("fx_flags_AA.png", "a.png"), "a", nullptr);
+    ASSERT_TRUE(pic);
+    PictureCache cache;
+    auto held = cache.Get(*pic);
+    ASSERT_TRUE(held);
+    cache.Drop(pic->file);
+    cache.Drop(pic->file); // twice, or a file never decoded: nothing happens
+    cache.Drop("never.png");
+    EXPECT_FALSE(cache.Holds(pic->file));
+    EXPECT_EQ(cache.Bytes(), 0u);
+    EXPECT_EQ(held->size(), 4u * 3u * 4u);
+    auto again = cache.Get(*pic);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *held);
+    EXPECT_EQ(cache.Decodes(), 2);
+    EXPECT_EQ(cache.Bytes(), held->size());
+}
+
 TEST_F(PictureFiles, BrokenFilesFailWithTheirReasonAndOnlyOnce) {
     std::string good = Read(kFixtures + "fx_flags_AA.png");
     struct Case {

@@ -526,6 +526,51 @@ TEST_F(RenderTest, ATextureStaysWhileAnyNodeShowsItsPictureAndGoesAfter) {
     EXPECT_TRUE(Near(At(-40, 0), kRed));
 }
 
+// A picture file's decoded pixels go once its texture holds them; a lost context
+// decodes the file again and draws the same. One drawn at a second size keeps them
+// while it changes size.
+TEST_F(RenderTest, DecodedPixelsGoOnceUploadedAndComeBackAfterALostContext) {
+    const std::string file = std::string(GEOQUIZ_RENDER_OUT) + "/decoded-again.png";
+    auto solid = Solid(64, 32, {kRed, kGreen}, 2);
+    ASSERT_TRUE(render::WritePng(file, 64, 32, solid->rgba));
+    std::string error;
+    auto pic = engine::OpenPictureFile(file, "halves", &error);
+    ASSERT_TRUE(pic) << error;
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Drop(file); // a file of an earlier run
+    Node* a = Quad(&root, {0, 0}, {64, 32}, kWhite);
+    a->Get<engine::Image>()->picture = pic;
+    const long long decodes = cache.Decodes();
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(cache.Decodes(), decodes + 1);
+    EXPECT_FALSE(cache.Holds(file));
+    EXPECT_TRUE(Near(At(-16, 0), kRed));
+    EXPECT_TRUE(Near(At(16, 0), kGreen));
+    const std::vector<std::uint8_t> first = pixels;
+    Draw(); // the texture stays: nothing decoded
+    EXPECT_EQ(cache.Decodes(), decodes + 1);
+
+    ctx->Renderer().ReleaseGpuObjects();
+    ASSERT_TRUE(ctx->Renderer().Init(GEOQUIZ_FONT_DIR, &error)) << error;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(cache.Decodes(), decodes + 2);
+    EXPECT_EQ(pixels, first);
+
+    a->localScale = {0.5f, 0.5f}; // a second, smaller texture
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(cache.Decodes(), decodes + 3);
+    EXPECT_TRUE(cache.Holds(file));
+    a->localScale = {0.25f, 0.25f}; // a third, from the pixels still held
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(cache.Decodes(), decodes + 3);
+    EXPECT_TRUE(Near(At(-4, 0), kRed, 1));
+    cache.Drop(file);
+}
+
 TEST_F(RenderTest, PicturesOffScreenAreNeitherDecodedNorUploaded) {
     Node* a = root.NewChild("a");
     a->size = {8, 8};
