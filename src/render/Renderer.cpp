@@ -538,66 +538,81 @@ int SizeStep(int w, int h, float drawnW, float drawnH, int maxSize) {
     return step;
 }
 
-// Premultiplied copy, so that filtering never bleeds the colour of transparent pixels.
-std::vector<std::uint8_t> Premultiplied(const std::vector<std::uint8_t>& rgba) {
-    std::vector<std::uint8_t> px(rgba.size());
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        for (size_t k = 0; k < 3; ++k)
-            px[i + k] = static_cast<std::uint8_t>((rgba[i + k] * a + 127) / 255);
-        px[i + 3] = static_cast<std::uint8_t>(a);
+// The boxes of a shrink from n to m pixels along one axis: box i covers the source span
+// [i*n/m, (i+1)*n/m), each source pixel weighted by the share of it the box covers.
+std::vector<std::vector<std::pair<int, float>>> BoxWeights(int n, int m) {
+    std::vector<std::vector<std::pair<int, float>>> out(static_cast<size_t>(m));
+    const double scale = static_cast<double>(n) / m;
+    for (int i = 0; i < m; ++i) {
+        const double lo = i * scale, hi = std::min((i + 1) * scale, static_cast<double>(n));
+        for (int k = static_cast<int>(lo); k < n && k < hi; ++k) {
+            double cover = std::min(hi, k + 1.0) - std::max(lo, static_cast<double>(k));
+            if (cover > 1e-9)
+                out[static_cast<size_t>(i)].push_back({k, static_cast<float>(cover / scale)});
+        }
     }
-    return px;
+    return out;
 }
 
-// Shrinks by averaging every source pixel over the area it covers (a box filter with
-// fractional edges), one axis at a time; nw <= w and nh <= h.
-std::vector<std::uint8_t> AreaResample(const std::vector<std::uint8_t>& src, int w, int h, int nw,
-                                       int nh) {
-    // The source spans [0, n) covered by m boxes: box i covers [i*n/m, (i+1)*n/m).
-    auto weights = [](int n, int m) {
-        std::vector<std::vector<std::pair<int, float>>> out(static_cast<size_t>(m));
-        const double scale = static_cast<double>(n) / m;
-        for (int i = 0; i < m; ++i) {
-            const double lo = i * scale, hi = std::min((i + 1) * scale, static_cast<double>(n));
-            for (int k = static_cast<int>(lo); k < n && k < hi; ++k) {
-                double cover = std::min(hi, k + 1.0) - std::max(lo, static_cast<double>(k));
-                if (cover > 1e-9)
-                    out[static_cast<size_t>(i)].push_back({k, static_cast<float>(cover / scale)});
-            }
+// `count` RGBA pixels premultiplied, so that filtering never bleeds the colour of
+// transparent pixels.
+void Premultiply(const std::uint8_t* rgba, size_t count, std::uint8_t* out) {
+    for (size_t i = 0; i < count * 4; i += 4) {
+        unsigned a = rgba[i + 3];
+        for (size_t k = 0; k < 3; ++k)
+            out[i + k] = static_cast<std::uint8_t>((rgba[i + k] * a + 127) / 255);
+        out[i + 3] = static_cast<std::uint8_t>(a);
+    }
+}
+
+// A picture's pixels (w x h) premultiplied and shrunk to nw x nh (nw <= w, nh <= h) by
+// averaging every source pixel over the area it covers (a box filter with fractional
+// edges), one axis at a time. The rows come out a strip at a time through
+// emit(firstRow, rowCount, pixels): beside the source only a strip and a few rows are
+// held, however large the picture.
+template <class Emit>
+void PremultipliedRows(const std::uint8_t* src, int w, int h, int nw, int nh, Emit&& emit) {
+    constexpr int kStripRows = 32;
+    const size_t sw = static_cast<size_t>(w), dw = static_cast<size_t>(nw);
+    std::vector<std::uint8_t> strip(dw * static_cast<size_t>(std::min(nh, kStripRows)) * 4);
+    if (nw == w && nh == h) {
+        for (int y0 = 0; y0 < h; y0 += kStripRows) {
+            const int n = std::min(kStripRows, h - y0);
+            Premultiply(src + static_cast<size_t>(y0) * sw * 4, sw * static_cast<size_t>(n),
+                        strip.data());
+            emit(y0, n, strip.data());
         }
-        return out;
-    };
-    const auto wx = weights(w, nw), wy = weights(h, nh);
-    std::vector<float> rows(static_cast<size_t>(nw) * static_cast<size_t>(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < nw; ++x)
-            for (auto [k, f] : wx[static_cast<size_t>(x)])
-                for (size_t c = 0; c < 4; ++c)
-                    rows[(static_cast<size_t>(y) * static_cast<size_t>(nw) +
-                          static_cast<size_t>(x)) *
-                             4 +
-                         c] +=
-                        f *
-                        static_cast<float>(src[(static_cast<size_t>(y) * static_cast<size_t>(w) +
-                                                static_cast<size_t>(k)) *
-                                                   4 +
-                                               c]);
-    std::vector<std::uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x)
-            for (size_t c = 0; c < 4; ++c) {
-                float sum = 0;
-                for (auto [k, f] : wy[static_cast<size_t>(y)])
-                    sum += f * rows[(static_cast<size_t>(k) * static_cast<size_t>(nw) +
-                                     static_cast<size_t>(x)) *
-                                        4 +
-                                    c];
-                out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
-                        4 +
-                    c] = static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
+        return;
+    }
+    const auto wx = BoxWeights(w, nw), wy = BoxWeights(h, nh);
+    std::vector<std::uint8_t> line(sw * 4); // one source row, premultiplied
+    std::vector<float> across(dw * 4), sum(dw * 4);
+    int acrossRow = -1; // the source row `across` holds, shrunk along x
+    int y0 = 0;
+    for (int y = 0; y < nh; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (auto [k, f] : wy[static_cast<size_t>(y)]) {
+            if (k != acrossRow) {
+                Premultiply(src + static_cast<size_t>(k) * sw * 4, sw, line.data());
+                std::fill(across.begin(), across.end(), 0.0f);
+                for (size_t x = 0; x < dw; ++x)
+                    for (auto [kx, fx] : wx[x])
+                        for (size_t c = 0; c < 4; ++c)
+                            across[x * 4 + c] +=
+                                fx * static_cast<float>(line[static_cast<size_t>(kx) * 4 + c]);
+                acrossRow = k;
             }
-    return out;
+            for (size_t i = 0; i < dw * 4; ++i)
+                sum[i] += f * across[i];
+        }
+        std::uint8_t* out = strip.data() + static_cast<size_t>(y - y0) * dw * 4;
+        for (size_t i = 0; i < dw * 4; ++i)
+            out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(sum[i]), 0L, 255L));
+        if (y + 1 - y0 == kStripRows || y + 1 == nh) {
+            emit(y0, y + 1 - y0, strip.data());
+            y0 = y + 1;
+        }
+    }
 }
 
 // Screen pixels per local unit of a transform (geometric mean of the axis scales).
@@ -763,9 +778,6 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
         return list.front().tex;
     }
     const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
-    std::vector<std::uint8_t> px = Premultiplied(*pixels);
-    pixels.reset();
-    if (w != pic->width || h != pic->height) px = AreaResample(px, pic->width, pic->height, w, h);
     TextureEntry e;
     e.owner = pic;
     e.step = step;
@@ -778,7 +790,15 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Made and uploaded a strip at a time: no whole premultiplied or shrunk copy of the
+    // picture is held beside its pixels.
+    PremultipliedRows(pixels->data(), pic->width, pic->height, w, h,
+                      [&](int y0, int rows, const std::uint8_t* px) {
+                          glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_RGBA,
+                                          GL_UNSIGNED_BYTE, px);
+                      });
+    pixels.reset();
     ++stats.texturesUploaded;
     // The driver holds the texture (in the process's own memory under a software
     // renderer), so the decoded file need not stay as well: a picture shown at one

@@ -503,6 +503,33 @@ TEST_F(RenderTest, PicturesDrawnSmallUploadAtTheSizeTheyAreDrawn) {
     EXPECT_EQ(ctx->Renderer().Stats().textureBytes, 100u * 50u * 4u + 200u * 100u * 4u);
 }
 
+TEST_F(RenderTest, TallPicturesUploadInStripsWithEveryRowInPlace) {
+    // Three bands of 40 rows: textures are made and uploaded a few dozen rows at a time,
+    // so a band edge falls inside a strip and on a strip's edge; drawn at its own size and
+    // at half of it, every row lands where it belongs.
+    auto pic = Solid(8, 120, {kRed, kGreen, kWhite}, 1);
+    const float scales[] = {1.0f, 0.5f};
+    for (float scale : scales) {
+        Node* a = root.NewChild("a");
+        a->localPosition = {scale * 80 - 60, 0, 0};
+        a->size = {8 * scale, 120 * scale};
+        a->Add<engine::Image>()->picture = pic;
+    }
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 2);
+    for (float scale : scales) {
+        SCOPED_TRACE(scale);
+        const float x = scale * 80 - 60, top = 60 * scale, band = 40 * scale;
+        EXPECT_TRUE(Near(At(x, top - 0.5f), kRed, 1));
+        EXPECT_TRUE(Near(At(x, top - band + 1.5f), kRed, 1));
+        EXPECT_TRUE(Near(At(x, top - band - 1.5f), kGreen, 1));
+        EXPECT_TRUE(Near(At(x, top - 2 * band + 1.5f), kGreen, 1));
+        EXPECT_TRUE(Near(At(x, top - 2 * band - 1.5f), kWhite, 1));
+        EXPECT_TRUE(Near(At(x, -top + 0.5f), kWhite, 1));
+        EXPECT_TRUE(IsBackground(x, -top - 0.5f));
+    }
+}
+
 TEST_F(RenderTest, ATextureStaysWhileAnyNodeShowsItsPictureAndGoesAfter) {
     auto pic = Solid(8, 8, {kRed}, 1);
     Node* a = Quad(&root, {-40, 0}, {8, 8}, kWhite);
