@@ -630,6 +630,9 @@ bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
     if (!text.id && !Link(text, kTextVs, kTextFs, {"a_pos", "a_uv", "a_color", "a_smooth"}, error))
         return false;
     if (!blit.id && !Link(blit, kBlitVs, kBlitFs, {"a_pos"}, error)) return false;
+    // Every program is linked: the compiler's own tables (several MiB in a software
+    // driver) can go until a lost context needs them again.
+    glReleaseShaderCompiler();
     const float unit[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenBuffers(1, &unitQuad);
     glBindBuffer(GL_ARRAY_BUFFER, unitQuad);
