@@ -15,6 +15,10 @@
 #include <filesystem>
 #include <future>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if GEOQUIZ_HAVE_WINDOW
 #include "app/DesktopWindow.h"
 #endif
@@ -176,6 +180,12 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
         w.iconFile = base.iconFile;
         w.geometryFile = base.geometryFile;
     }
+#if defined(__GLIBC__)
+    // The worker's build and the first frame are done: the memory they freed (the parsed
+    // documents, the worker's own malloc arena) goes back to the system instead of
+    // staying counted against the game. About 2 ms.
+    w.afterFirstFrame = [] { malloc_trim(0); };
+#endif
     // bench/window reads when the first frame is up and how many frames were drawn.
     if (const char* report = std::getenv("GEOQUIZ_REPORT_FRAMES"); report && *report == '1')
         w.reportFrames = true;
