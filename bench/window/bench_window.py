@@ -11,6 +11,9 @@ then the window is closed (SIGTERM, which SDL turns into a quit) and the child's
 resident memory is read (wait4). Prints medians over the repetitions and the game's
 ratios to the floor, then the frames the game draws while idle on menus 9, 11 and 5,
 counted by the headless driver (print frames) over IDLE seconds of simulated time.
+With --trace, both programs also print their start milestones (GEOQUIZ_TRACE_START,
+timed from the benchmark's own clock just before the fork) and the medians of each
+milestone are printed side by side.
 """
 import argparse
 import os
@@ -32,13 +35,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
-def launch(argv, env, idle, settle):
+def launch(argv, env, idle, settle, trace=False):
     start = time.monotonic()
+    if trace:
+        # The same clock (CLOCK_MONOTONIC): the milestones count from this fork.
+        env = dict(env, GEOQUIZ_TRACE_START=f"{start:.6f}")
     child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                              text=True)
     first = threading.Event()
     lock = threading.Lock()
-    seen = {"first": None, "frames": None, "so_far": [], "log": []}
+    seen = {"first": None, "frames": None, "so_far": [], "log": [], "trace": {}}
 
     def read():
         for line in child.stderr:
@@ -51,6 +57,10 @@ def launch(argv, env, idle, settle):
                     seen["so_far"].append((time.monotonic(), int(line.split()[1])))
                 elif line.startswith("geoquiz: ") and line.endswith(" frames drawn"):
                     seen["frames"] = int(line.split()[1])
+                elif line.startswith("geoquiz: start ") and " ms " in line:
+                    # geoquiz: start 123.4 ms <milestone> [<thread>]
+                    ms, milestone = line[len("geoquiz: start "):].split(" ms ", 1)
+                    seen["trace"].setdefault(milestone, float(ms))
                 else:
                     seen["log"].append(line)
 
@@ -85,6 +95,7 @@ def launch(argv, env, idle, settle):
         "idle_cores": (cpu1 - cpu0) / idle_wall,
         # Between the two reports nearest the ends of the idle time.
         "fps": (f1[1] - f0[1]) / max(f1[0] - f0[0], 1e-3),
+        "trace": seen["trace"],
     }
 
 
@@ -109,6 +120,24 @@ def headless_menus(game, idle, env):
     return rows
 
 
+def print_trace(results, game_name, floor_name):
+    """Medians of each start milestone, ms from the fork, in the order the game reached them."""
+    def medians(name):
+        out = {}
+        for r in results[name]:
+            for milestone, ms in r["trace"].items():
+                out.setdefault(milestone, []).append(ms)
+        return {m: statistics.median(v) for m, v in out.items()}
+
+    game, floor = medians(game_name), medians(floor_name)
+    print(f"\nstart milestones, ms since the fork, medians of {len(results[game_name])} launches")
+    print(f"| milestone | {game_name} | {floor_name} |")
+    print("|---|---|---|")
+    for milestone in sorted(set(game) | set(floor), key=lambda m: game.get(m, floor.get(m))):
+        cells = [f"{side[milestone]:.1f}" if milestone in side else "" for side in (game, floor)]
+        print(f"| {milestone} | {cells[0]} | {cells[1]} |")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default="build/release", help="the build tree (default %(default)s)")
@@ -116,6 +145,8 @@ def main():
     ap.add_argument("--idle", type=float, default=10, help="idle seconds per launch (default %(default)s)")
     ap.add_argument("--settle", type=float, default=3,
                     help="seconds after the first frame before the idle time (default %(default)s)")
+    ap.add_argument("--trace", action="store_true",
+                    help="print the medians of both programs' start milestones")
     args = ap.parse_args()
     game = os.path.join(args.build, "src/app/geoquiz")
     floor = os.path.join(args.build, "bench/window/empty_window")
@@ -133,9 +164,10 @@ def main():
             env["GEOQUIZ_REPORT_FRAMES"] = "1"
             # A first start every time: no preferences, records or window place kept.
             env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
-            results[name].append(launch(argv, env, args.idle, args.settle))
+            results[name].append(launch(argv, env, args.idle, args.settle, args.trace))
             print(f"run {run + 1}/{args.runs} {name}: " +
-                  ", ".join(f"{k} {v:.2f}" for k, v in results[name][-1].items()), flush=True)
+                  ", ".join(f"{k} {v:.2f}" for k, v in results[name][-1].items() if k != "trace"),
+                  flush=True)
 
     def med(name, key):
         return statistics.median(r[key] for r in results[name])
@@ -155,6 +187,8 @@ def main():
         ratio = f"{g / f:.2f} x" if f > 0 else "-"
         print(f"| {label} | {g:.2f} | {f:.2f} | {ratio} |")
     print(f"| peak memory above the floor (MiB) | {med(game_name, 'peak_mib') - med(floor_name, 'peak_mib'):.1f} | | |")
+    if args.trace:
+        print_trace(results, game_name, floor_name)
 
     env = dict(os.environ)
     env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix="headless-", dir=scratch)

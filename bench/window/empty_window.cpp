@@ -2,7 +2,10 @@
 // context settings, window flags, swap interval and frame pacing as the game's window,
 // clearing and presenting every frame until it is closed. It reports the same lines on
 // stderr as the game does under GEOQUIZ_REPORT_FRAMES=1 (first frame, frames so far
-// four times a second, frames at the end).
+// four times a second, frames at the end), and the same start milestones under
+// GEOQUIZ_TRACE_START.
+#include "engine/StartTrace.h"
+
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -11,6 +14,7 @@
 #include <initializer_list>
 
 int main(int argc, char** argv) {
+    engine::TraceStart("main");
     // The game's first window on a 1280 x 1024 screen is 540 x 960 points.
     int width = argc > 1 ? std::atoi(argv[1]) : 540;
     int height = argc > 2 ? std::atoi(argv[2]) : 960;
@@ -18,6 +22,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());
         return 1;
     }
+    engine::TraceStart("window: video system up");
     SDL_Window* window = nullptr;
     SDL_GLContext ctx = nullptr;
     for (int samples : {4, 0}) {
@@ -34,7 +39,9 @@ int main(int argc, char** argv) {
         window =
             SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        engine::TraceStart("window: made");
         if (window) ctx = SDL_GL_CreateContext(window);
+        engine::TraceStart("window: GL context made");
         if (ctx) break;
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
@@ -58,9 +65,12 @@ int main(int argc, char** argv) {
         glViewport(0, 0, pw, ph);
         glClearColor(0.3f, 0.5f, 0.8f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (frames == 0) engine::TraceStart("frame: first drawn");
         SDL_GL_SwapWindow(window);
         if (++frames == 1) {
+            engine::TraceStart("frame: first presented");
             glFinish();
+            engine::TraceStart("frame: first finished");
             std::fputs("geoquiz: first frame drawn\n", stderr);
             std::fflush(stderr);
         }

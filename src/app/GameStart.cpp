@@ -1,12 +1,16 @@
 // The game's start-up in the program: screen design, content, controller, start steps.
 #include "app/GameStart.h"
 
+#include "engine/Components.h"
 #include "engine/InputLimits.h"
+#include "engine/Picture.h"
+#include "engine/StartTrace.h"
 #include "game/map/OutlineThickness.h"
 #include "game/ui/InterfaceHelpers.h"
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -90,6 +94,7 @@ PreparedGame PrepareGame(const GamePaths& paths) {
         out.error = edition.error ? edition.error->Line() : paths.editionDir + ": cannot be built";
         return out;
     }
+    engine::TraceStart("content: edition built");
     game->content = std::move(edition.content);
     out.mapTemplate = std::move(edition.mapTemplate);
     out.mapThumbnail = std::move(edition.mapThumbnail);
@@ -140,6 +145,61 @@ std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& 
     gc.Start(screen);
     game->hooks = std::make_unique<GameControllerHooks>(gc);
     return game;
+}
+
+namespace {
+
+void DecodeShown(const engine::Node& n, std::size_t& left, int& decoded) {
+    if (!n.ActiveSelf()) return;
+    if (const auto* img = n.Get<engine::Image>(); img && img->enabled && img->picture) {
+        const engine::Picture& pic = *img->picture;
+        const std::size_t bytes = static_cast<std::size_t>(pic.width) * pic.height * 4;
+        if (pic.IsRaster() && !pic.Pending() && pic.rgba.empty() && bytes <= left &&
+            !engine::PictureCache::Shared().Holds(pic.file)) {
+            left -= bytes;
+            if (pic.Pixels()) ++decoded;
+        }
+    }
+    for (int i = 0; i < n.ChildCount(); ++i)
+        DecodeShown(*n.Child(i), left, decoded);
+}
+
+} // namespace
+
+int DecodeShownPictures(const engine::Node& root, std::size_t budgetBytes) {
+    int decoded = 0;
+    DecodeShown(root, budgetBytes, decoded);
+    return decoded;
+}
+
+std::future<StartedGame> StartGameOnWorker(engine::Platform platform, engine::Node& canvas,
+                                           GamePaths paths) {
+    return std::async(std::launch::async, [platform, &canvas, paths = std::move(paths)] {
+        StartedGame out;
+        const int children = canvas.ChildCount();
+        try {
+            engine::TraceStart("content: begins");
+            PreparedGame prepared = PrepareGame(paths);
+            engine::TraceStart("content: ready");
+            out.game = FinishGame(std::move(prepared), platform, canvas, paths, out.error);
+            engine::TraceStart("game: started");
+            if (out.game) {
+                // Half the cache at most: what the first frame shows, never a flood.
+                DecodeShownPictures(canvas, engine::PictureCache::Shared().Budget() / 2);
+                engine::TraceStart("game: first pictures decoded");
+            }
+        } catch (const std::exception& e) {
+            out.game.reset();
+            out.error = std::string("the game could not start: ") + e.what();
+        } catch (...) {
+            out.game.reset();
+            out.error = "the game could not start";
+        }
+        if (!out.game)
+            while (canvas.ChildCount() > children)
+                canvas.Child(children)->Detach(); // a half-built screen goes with its game
+        return out;
+    });
 }
 
 } // namespace app

@@ -9,7 +9,9 @@
 #include "game/GameController.h"
 #include "game/content/RegionsGenerator.h"
 
+#include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -57,5 +59,24 @@ struct PreparedGame {
 PreparedGame PrepareGame(const GamePaths& paths);
 std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& platform,
                                  engine::Node& canvas, const GamePaths& paths, std::string& error);
+
+// The whole start on a worker thread, while the window and its GL context open:
+// PrepareGame, FinishGame onto `canvas`, then the pictures the first frame shows are
+// decoded into the picture cache. Until the future is ready the worker owns `canvas`
+// and what `platform` points at (the preference store, the runner, the random source):
+// the interface thread touches none of them, nor ticks the frame loop, before it has
+// the result, and from then on the game is its own. A failure, an exception included,
+// comes back as `error` with no game and the canvas as it was.
+struct StartedGame {
+    std::unique_ptr<Game> game;
+    std::string error;
+};
+std::future<StartedGame> StartGameOnWorker(engine::Platform platform, engine::Node& canvas,
+                                           GamePaths paths);
+
+// Decodes into the picture cache the file pictures of the shown image elements under
+// `root` that it does not hold yet, while their pixels add up to at most `budgetBytes`;
+// answers how many it decoded.
+int DecodeShownPictures(const engine::Node& root, std::size_t budgetBytes);
 
 } // namespace app

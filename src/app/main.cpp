@@ -5,6 +5,7 @@
 #include "app/GlyphCheck.h"
 #include "app/Session.h"
 #include "app/driver/Driver.h"
+#include "engine/StartTrace.h"
 #include "game/content/EditionCheck.h"
 
 #include <cstdlib>
@@ -156,17 +157,27 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
         if (!clip) std::cerr << "geoquiz: " << why << "\n";
         return clip;
     };
-    // The content and the screen design build on a worker while the window and its GL
-    // context open; the game starts on this thread once both are ready.
-    std::future<app::PreparedGame> prepared =
-        std::async(std::launch::async, [paths] { return app::PrepareGame(paths); });
+    // The whole start (content, screen design, controller, the first screen's pictures)
+    // runs on a worker while the window and its GL context open; this thread takes the
+    // started game once they are up. The worker starts after SDL's video system, which
+    // starts more slowly beside a second thread.
+    std::future<app::StartedGame> started;
+    auto startGame = [&] { started = app::StartGameOnWorker(services, desktop.Root(), paths); };
     std::unique_ptr<app::Game> game;
     std::string error;
     sdlplat::WindowOptions w;
     w.title = config.productName;
+    w.onVideoReady = startGame;
     w.onOpen = [&](sdlplat::WindowOptions& opened) {
-        game = app::FinishGame(prepared.get(), services, desktop.Root(), paths, error);
-        if (!game) return false;
+        if (!started.valid()) startGame();
+        engine::TraceStart("game: waits for the worker");
+        app::StartedGame s = started.get();
+        engine::TraceStart("game: taken from the worker");
+        game = std::move(s.game);
+        if (!game) {
+            error = s.error;
+            return false;
+        }
         sdlplat::WindowOptions forGame =
             app::DesktopWindowOptions(*game, desktop.Runtime().GetInput(), config.prefsFile);
         opened.onKey = forGame.onKey;
@@ -190,7 +201,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
     if (const char* report = std::getenv("GEOQUIZ_REPORT_FRAMES"); report && *report == '1')
         w.reportFrames = true;
     int status = desktop.Run(w);
-    if (prepared.valid()) prepared.wait(); // the window failed before the game was needed
+    if (started.valid()) started.wait(); // the window failed before the game was needed
     if (status == 2) {
         std::cerr << "geoquiz: " << error << "\n";
         return 2;
@@ -209,6 +220,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::TraceStart("main"); // what came before: loading the libraries, static set-up
     std::vector<std::string> args(argv + 1, argv + argc);
     app::CommandLine cl = app::ParseCommandLine(args);
     if (!cl.error.empty()) {

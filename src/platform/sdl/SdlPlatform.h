@@ -59,6 +59,10 @@ struct WindowOptions {
     // Called once, right after the first drawn frame is presented: what may wait until
     // the player sees the window (opening the audio output) starts here.
     std::function<void()> afterFirstFrame;
+    // Called once SDL's video system is up, before the window is made: the place to
+    // start what runs beside the window's opening (the game's start on a worker).
+    // SDL's own start takes longer while the process has a second thread.
+    std::function<void()> onVideoReady;
     // Called once the window, its GL context and the renderer are up, before the first
     // frame: the place to start the game that was built while the window opened, and to
     // fill in the options that depend on it (keys, clear colour). False closes the

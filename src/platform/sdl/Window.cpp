@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Picture.h"
+#include "engine/StartTrace.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -181,13 +182,17 @@ public:
         if (!skip) renderer_.Render(root, view_);
     }
     void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
-        if (!skip) renderer_.Render(root, view_, hint);
+        if (skip) return;
+        if (!drawnOnce_) engine::TraceStart("frame: first draw begins");
+        drawnOnce_ = true;
+        renderer_.Render(root, view_, hint);
     }
     bool skip = false; // a minimised window draws nothing
 
 private:
     render::Renderer& renderer_;
     const render::View& view_;
+    bool drawnOnce_ = false;
 };
 
 } // namespace
@@ -206,6 +211,8 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return 1;
     }
+    engine::TraceStart("window: video system up");
+    if (opt.onVideoReady) opt.onVideoReady();
     std::optional<SavedWindow> saved;
     if (!opt.geometryFile.empty()) {
         std::string why;
@@ -223,7 +230,9 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         window =
             SDL_CreateWindow(opt.title.c_str(), place.x, place.y, place.w, place.h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        engine::TraceStart("window: made");
         if (window) ctx = SDL_GL_CreateContext(window);
+        engine::TraceStart("window: GL context made");
         if (ctx) break;
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
@@ -275,6 +284,8 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         SDL_Quit();
         return 1;
     }
+
+    engine::TraceStart("window: renderer ready");
 
     // The window is up: the game that was building meanwhile is started now.
     if (opt.onOpen && !opt.onOpen(opt)) {
@@ -451,6 +462,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
             (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
         bool lastFrame = !running || (opt.maxFrames > 0 && frames + 1 >= opt.maxFrames);
         bool drewFrame = false;
+        if (drawn == 0) engine::TraceStart("frame: first tick begins");
         if (opt.loop) {
             opt.loop->SetVisible(!hidden);
             // The last frame is read back for the screenshot: it must be drawn.
@@ -476,11 +488,16 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         // A frame that drew nothing is not presented: the screen keeps the last one.
         if (drewFrame) {
             if (renderer.Stats().fromKeptLayer) ++fromKept;
+            if (drawn == 0) engine::TraceStart("frame: first drawn");
             SDL_GL_SwapWindow(window);
             if (++drawn == 1) {
-                if (opt.reportFrames) {
+                engine::TraceStart("frame: first presented");
+                if (opt.reportFrames || engine::StartTraceOn()) {
                     // The swap may return before the frame is on screen; finishing makes it so.
                     glFinish();
+                    engine::TraceStart("frame: first finished");
+                }
+                if (opt.reportFrames) {
                     std::fputs("geoquiz: first frame drawn\n", stderr);
                     std::fflush(stderr);
                 }
