@@ -67,12 +67,11 @@ app::GamePaths ShippedPaths() {
 // picture by name and colour, its text. Two games that start alike describe alike.
 void Describe(const engine::Node& n, std::ostringstream& out) {
     if (!n.ActiveSelf()) return;
-    out << n.name << " " << n.localPosition.x << "," << n.localPosition.y << " " << n.size.x
-        << "x" << n.size.y << " *" << n.localScale.x << "," << n.localScale.y << " "
-        << n.localRotation;
+    out << n.name << " " << n.localPosition.x << "," << n.localPosition.y << " " << n.size.x << "x"
+        << n.size.y << " *" << n.localScale.x << "," << n.localScale.y << " " << n.localRotation;
     if (const auto* img = n.Get<engine::Image>(); img && img->enabled)
-        out << " image " << (img->picture ? img->picture->name : "-") << " " << img->color.r
-            << "," << img->color.g << "," << img->color.b << "," << img->color.a;
+        out << " image " << (img->picture ? img->picture->name : "-") << " " << img->color.r << ","
+            << img->color.g << "," << img->color.b << "," << img->color.a;
     if (const auto* txt = n.Get<engine::Text>(); txt && txt->enabled)
         out << " text \"" << txt->text << "\" " << txt->color.a;
     out << "\n";
@@ -93,7 +92,8 @@ TEST(GameStart, OnTheWorkerItOpensTheSameMenu9AsOnThisThread) {
     std::string error;
     auto a = app::StartGame(here.Services(), here.Root(), ShippedPaths(), error);
     ASSERT_TRUE(a) << error;
-    app::StartedGame b = app::StartGameOnWorker(there.Services(), there.Root(), ShippedPaths()).get();
+    app::StartedGame b =
+        app::StartGameOnWorker(there.Services(), there.Root(), ShippedPaths()).get();
     ASSERT_TRUE(b.game) << b.error;
     EXPECT_EQ(b.error, "");
     EXPECT_EQ(b.game->controller->currentMenu, 9);
@@ -121,13 +121,16 @@ TEST(GameStart, OnTheWorkerAFailureComesBackAsTheErrorWithTheCanvasAsItWas) {
     missing.editionDir = GEOQUIZ_BUILD_DIR "/no-such-edition";
     app::GamePaths throwing = ShippedPaths();
     // Sounds load in the controller's start, after the screen is under the canvas.
-    throwing.loadClip = [](const std::string&, const std::string&)
-        -> std::shared_ptr<const engine::AudioClip> { throw std::runtime_error("no sound today"); };
-    for (const Case& c : {Case{"no edition", missing, GEOQUIZ_BUILD_DIR "/no-such-edition"},
-                          Case{"a throw in the start", throwing,
-                               "the game could not start: no sound today"}}) {
+    throwing.loadClip = [](const std::string&,
+                           const std::string&) -> std::shared_ptr<const engine::AudioClip> {
+        throw std::runtime_error("no sound today");
+    };
+    for (const Case& c :
+         {Case{"no edition", missing, GEOQUIZ_BUILD_DIR "/no-such-edition"},
+          Case{"a throw in the start", throwing, "the game could not start: no sound today"}}) {
         platform::HeadlessPlatform headless;
-        app::StartedGame s = app::StartGameOnWorker(headless.Services(), headless.Root(), c.paths).get();
+        app::StartedGame s =
+            app::StartGameOnWorker(headless.Services(), headless.Root(), c.paths).get();
         EXPECT_FALSE(s.game) << c.what;
         EXPECT_NE(s.error.find(c.error), std::string::npos) << c.what << ": " << s.error;
         EXPECT_EQ(headless.Root().ChildCount(), 0) << c.what;
