@@ -172,34 +172,46 @@ int DecodeShownPictures(const engine::Node& root, std::size_t budgetBytes) {
     return decoded;
 }
 
-std::future<StartedGame> StartGameOnWorker(engine::Platform platform, engine::Node& canvas,
-                                           GamePaths paths) {
-    return std::async(std::launch::async, [platform, &canvas, paths = std::move(paths)] {
-        StartedGame out;
-        const int children = canvas.ChildCount();
-        try {
-            engine::TraceStart("content: begins");
-            PreparedGame prepared = PrepareGame(paths);
-            engine::TraceStart("content: ready");
-            out.game = FinishGame(std::move(prepared), platform, canvas, paths, out.error);
-            engine::TraceStart("game: started");
-            if (out.game) {
-                // Half the cache at most: what the first frame shows, never a flood.
-                DecodeShownPictures(canvas, engine::PictureCache::Shared().Budget() / 2);
-                engine::TraceStart("game: first pictures decoded");
-            }
-        } catch (const std::exception& e) {
-            out.game.reset();
-            out.error = std::string("the game could not start: ") + e.what();
-        } catch (...) {
-            out.game.reset();
-            out.error = "the game could not start";
+namespace {
+
+// The worker's part of StartGameOnWorker.
+StartedGame StartOnWorker(const engine::Platform& platform, engine::Node& canvas,
+                          const GamePaths& paths,
+                          const std::function<void(const engine::Node& canvas)>& then) {
+    StartedGame out;
+    const int children = canvas.ChildCount();
+    try {
+        engine::TraceStart("content: begins");
+        PreparedGame prepared = PrepareGame(paths);
+        engine::TraceStart("content: ready");
+        out.game = FinishGame(std::move(prepared), platform, canvas, paths, out.error);
+        engine::TraceStart("game: started");
+        if (out.game) {
+            // Half the cache at most: what the first frame shows, never a flood.
+            DecodeShownPictures(canvas, engine::PictureCache::Shared().Budget() / 2);
+            engine::TraceStart("game: first pictures decoded");
+            if (then) then(canvas);
         }
-        if (!out.game)
-            while (canvas.ChildCount() > children)
-                canvas.Child(children)->Detach(); // a half-built screen goes with its game
-        return out;
-    });
+    } catch (const std::exception& e) {
+        out.game.reset();
+        out.error = std::string("the game could not start: ") + e.what();
+    } catch (...) {
+        out.game.reset();
+        out.error = "the game could not start";
+    }
+    if (!out.game)
+        while (canvas.ChildCount() > children)
+            canvas.Child(children)->Detach(); // a half-built screen goes with its game
+    return out;
+}
+
+} // namespace
+
+std::future<StartedGame> StartGameOnWorker(engine::Platform platform, engine::Node& canvas,
+                                           GamePaths paths,
+                                           std::function<void(const engine::Node& canvas)> then) {
+    return std::async(std::launch::async, StartOnWorker, std::move(platform), std::ref(canvas),
+                      std::move(paths), std::move(then));
 }
 
 } // namespace app

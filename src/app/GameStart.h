@@ -66,13 +66,16 @@ std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& 
 // and what `platform` points at (the preference store, the runner, the random source):
 // the interface thread touches none of them, nor ticks the frame loop, before it has
 // the result, and from then on the game is its own. A failure, an exception included,
-// comes back as `error` with no game and the canvas as it was.
+// comes back as `error` with no game and the canvas as it was. `then`, when set, runs
+// on the worker after a start that succeeded, with the canvas (the window makes the first
+// frame's textures there).
 struct StartedGame {
     std::unique_ptr<Game> game;
     std::string error;
 };
-std::future<StartedGame> StartGameOnWorker(engine::Platform platform, engine::Node& canvas,
-                                           GamePaths paths);
+std::future<StartedGame>
+StartGameOnWorker(engine::Platform platform, engine::Node& canvas, GamePaths paths,
+                  std::function<void(const engine::Node& canvas)> then = {});
 
 // Decodes into the picture cache the file pictures of the shown image elements under
 // `root` that it does not hold yet, while their pixels add up to at most `budgetBytes`;

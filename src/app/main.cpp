@@ -162,14 +162,24 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
     // started game once they are up. The worker starts after SDL's video system, which
     // starts more slowly beside a second thread.
     std::future<app::StartedGame> started;
-    auto startGame = [&] { started = app::StartGameOnWorker(services, desktop.Root(), paths); };
+    // The first frame's textures, made by the worker for the window's expected size; read
+    // here only once the worker is done.
+    std::vector<render::PreparedTexture> firstTextures;
+    auto startGame = [&](int pixelWidth, int pixelHeight) {
+        const render::View view = render::FitDesign(pixelWidth, pixelHeight);
+        started = app::StartGameOnWorker(
+            services, desktop.Root(), paths, [&firstTextures, view](const engine::Node& canvas) {
+                firstTextures = render::PrepareTextures(canvas, view, 8u << 20);
+                engine::TraceStart("game: first textures made");
+            });
+    };
     std::unique_ptr<app::Game> game;
     std::string error;
     sdlplat::WindowOptions w;
     w.title = config.productName;
     w.onVideoReady = startGame;
     w.onOpen = [&](sdlplat::WindowOptions& opened) {
-        if (!started.valid()) startGame();
+        if (!started.valid()) startGame(1, 1);
         engine::TraceStart("game: waits for the worker");
         app::StartedGame s = started.get();
         engine::TraceStart("game: taken from the worker");
@@ -182,6 +192,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
             app::DesktopWindowOptions(*game, desktop.Runtime().GetInput(), config.prefsFile);
         opened.onKey = forGame.onKey;
         opened.clearColor = forGame.clearColor;
+        opened.preparedTextures = std::move(firstTextures);
         return true;
     };
     {

@@ -374,6 +374,9 @@ struct Renderer::Impl {
     RenderStats stats;
 
     std::unordered_map<const engine::Picture*, std::vector<TextureEntry>> textures;
+    // Made ready off the GL thread (AdoptPreparedTextures), until frame preparedUntil.
+    std::vector<PreparedTexture> prepared;
+    unsigned preparedUntil = 0;
     std::unordered_map<const engine::VectorShape*, ShapeEntry> fills, strokes;
     std::map<std::pair<int, std::uint32_t>, AtlasGlyph> glyphs;
     std::vector<AtlasPage> pages;
@@ -444,6 +447,9 @@ struct Renderer::Impl {
     // picture, `cells` times the drawn box for a sheet cell); 0 when it has no pixels.
     GLuint Texture(const engine::PictureRef& pic, const engine::Affine& unitToWorld,
                    engine::Vec2 cells = {1, 1});
+    // A texture of w x h premultiplied pixels (null: to be filled), counted as uploaded.
+    TextureEntry NewTexture(const engine::PictureRef& pic, int step, int w, int h,
+                            const std::uint8_t* pixels);
     ShapeEntry* Fill(const std::shared_ptr<const engine::VectorShape>& s);
     ShapeEntry* Stroke(const std::shared_ptr<const engine::VectorShape>& s);
     ShapeEntry* Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry>& cache,
@@ -620,7 +626,69 @@ float PixelScale(const engine::Affine& world, float ppu) {
     return std::sqrt(std::fabs(world.a * world.d - world.b * world.c)) * ppu;
 }
 
+// Walks the shown tree as the renderer does, taking each raster image that lands in the
+// view at the size step its texture would have there.
+void PrepareShown(const engine::Node& n, const engine::Affine& parentWorld, const View& view,
+                  std::size_t& left, std::vector<PreparedTexture>& out) {
+    if (!n.ActiveSelf()) return;
+    const engine::Affine world = parentWorld * n.LocalToParent();
+    const auto* img = n.Get<engine::Image>();
+    const engine::Rect r = n.LocalRect();
+    if (img && img->enabled && img->color.a > 0 && img->picture && img->picture->IsRaster() &&
+        !img->picture->Pending() && r.w != 0 && r.h != 0 &&
+        (img->fillMethod != engine::FillMethod::Radial360 || img->fillAmount > 0)) {
+        const engine::PictureRef& pic = img->picture;
+        const engine::Rect cr =
+            ContentRect(r, static_cast<float>(pic->width) / static_cast<float>(pic->height),
+                        img->preserveAspect);
+        const engine::Affine m = world * ScaleOffset(cr.w, cr.h, cr.x, cr.y);
+        engine::Vec2 lo = m.Apply({0, 0}), hi = lo;
+        for (engine::Vec2 c : {engine::Vec2{1, 0}, engine::Vec2{0, 1}, engine::Vec2{1, 1}}) {
+            const engine::Vec2 p = m.Apply(c);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        const engine::Rect v = view.VisibleWorld();
+        // Picture files are at most 4096 pixels on a side, within every GL's largest
+        // texture here, so the step is the one Texture picks.
+        const int step =
+            SizeStep(pic->width, pic->height, std::hypot(m.a, m.b) * view.pixelsPerUnit,
+                     std::hypot(m.c, m.d) * view.pixelsPerUnit, 4096);
+        const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        bool known = false;
+        for (const PreparedTexture& t : out)
+            known = known || (t.picture == pic && t.step == step);
+        if (hi.x >= v.x && lo.x <= v.x + v.w && hi.y >= v.y && lo.y <= v.y + v.h && !known &&
+            bytes <= left) {
+            engine::PixelsRef pixels = pic->Pixels();
+            const size_t own =
+                static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
+            if (pixels && pixels->size() >= own) {
+                left -= bytes;
+                PreparedTexture t{pic, step, w, h, std::vector<std::uint8_t>(bytes)};
+                PremultipliedRows(pixels->data(), pic->width, pic->height, w, h,
+                                  [&](int y0, int rows, const std::uint8_t* px) {
+                                      std::copy(px, px + static_cast<size_t>(rows) * w * 4,
+                                                t.pixels.begin() +
+                                                    static_cast<std::ptrdiff_t>(y0) * w * 4);
+                                  });
+                out.push_back(std::move(t));
+            }
+        }
+    }
+    for (int i = 0; i < n.ChildCount(); ++i)
+        PrepareShown(*n.Child(i), world, view, left, out);
+}
+
 } // namespace
+
+std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const View& view,
+                                             std::size_t budgetBytes) {
+    std::vector<PreparedTexture> out;
+    PrepareShown(root, engine::Affine{}, view, budgetBytes, out);
+    return out;
+}
 
 bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
     if (!fonts.FontCount() && !fonts.LoadDefaults(fontDir, error)) return false;
@@ -657,6 +725,7 @@ void Renderer::Impl::ReleaseAll() {
     for (auto& p : pages)
         glDeleteTextures(1, &p.tex);
     textures.clear();
+    prepared.clear();
     fills.clear();
     strokes.clear();
     pages.clear();
@@ -704,6 +773,7 @@ void Renderer::Impl::Begin(const View& v) {
 // Frees what no longer has an owner: pictures and shapes dropped by the game, layouts
 // of text elements not drawn for a while.
 void Renderer::Impl::End() {
+    if (!prepared.empty() && frame >= preparedUntil) prepared.clear(); // drawn at other sizes
     // A texture not drawn for two seconds of frames goes: its picture is no longer
     // shown (or only at another size). Shown again, it is decoded and uploaded anew.
     stats.textures = 0;
@@ -741,6 +811,25 @@ void Renderer::Impl::End() {
     glStencilMask(0xFF);
 }
 
+TextureEntry Renderer::Impl::NewTexture(const engine::PictureRef& pic, int step, int w, int h,
+                                        const std::uint8_t* pixels) {
+    TextureEntry e;
+    e.owner = pic;
+    e.step = step;
+    e.lastUsed = frame;
+    e.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    glGenTextures(1, &e.tex);
+    glBindTexture(GL_TEXTURE_2D, e.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    ++stats.texturesUploaded;
+    return e;
+}
+
 GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affine& unitToWorld,
                                engine::Vec2 cells) {
     if (!pic || !pic->IsRaster()) return 0;
@@ -771,6 +860,14 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
             e.lastUsed = frame;
             return e.tex;
         }
+    for (auto p = prepared.begin(); p != prepared.end(); ++p)
+        if (p->picture == pic && p->step == step) {
+            TextureEntry e = NewTexture(pic, step, p->width, p->height, p->pixels.data());
+            prepared.erase(p);
+            if (!pic->file.empty() && list.empty()) engine::PictureCache::Shared().Drop(pic->file);
+            list.push_back(e);
+            return e.tex;
+        }
     engine::PixelsRef pixels = pic->Pixels();
     const size_t own = static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
     if (!pixels || pixels->size() < own) {
@@ -781,19 +878,7 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
         return list.front().tex;
     }
     const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
-    TextureEntry e;
-    e.owner = pic;
-    e.step = step;
-    e.lastUsed = frame;
-    e.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    glGenTextures(1, &e.tex);
-    glBindTexture(GL_TEXTURE_2D, e.tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    TextureEntry e = NewTexture(pic, step, w, h, nullptr);
     // Made and uploaded a strip at a time: no whole premultiplied or shrunk copy of the
     // picture is held beside its pixels.
     PremultipliedRows(pixels->data(), pic->width, pic->height, w, h,
@@ -802,7 +887,6 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
                                           GL_UNSIGNED_BYTE, px);
                       });
     pixels.reset();
-    ++stats.texturesUploaded;
     // The driver holds the texture (in the process's own memory under a software
     // renderer), so the decoded file need not stay as well: a picture shown at one
     // size is decoded once. One drawn at a second size (it grows or shrinks) keeps its
@@ -1773,6 +1857,11 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
 
 void Renderer::Render(const engine::Node& root, const View& view) {
     Render(root, view, engine::DrawHint{});
+}
+
+void Renderer::AdoptPreparedTextures(std::vector<PreparedTexture> textures) {
+    impl_->prepared = std::move(textures);
+    impl_->preparedUntil = impl_->frame + 3;
 }
 
 FontLibrary& Renderer::Fonts() {

@@ -47,6 +47,22 @@ struct RenderStats {
     int clears = 0;    // plain opaque rectangles covering the whole target, drawn as a clear
 };
 
+// A picture's texture pixels made ready away from the GL thread: premultiplied and
+// shrunk to the size step the renderer picks for it in a view.
+struct PreparedTexture {
+    engine::PictureRef picture;
+    int step = 0;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// The textures that the shown raster images under `root` take when the tree is drawn
+// in `view`, made without GL, so on any thread that may read the tree: what a first
+// frame would otherwise make on the GL thread. Images off the view are left out, and
+// so is whatever would take more than `budgetBytes` of texture pixels in all.
+std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const View& view,
+                                             std::size_t budgetBytes);
+
 class Renderer {
 public:
     Renderer();
@@ -65,6 +81,11 @@ public:
     // since it last changed (drawn at twice the target's size and averaged down, so its
     // edges stay smooth): a drifting background under still menus costs a few quads.
     void Render(const engine::Node& root, const View& view, const engine::DrawHint& hint);
+
+    // Takes textures made by PrepareTextures: a picture drawn at a prepared size step
+    // is uploaded from those pixels instead of being made again. What the next few
+    // frames do not draw is let go.
+    void AdoptPreparedTextures(std::vector<PreparedTexture> textures);
 
     FontLibrary& Fonts();
     const RenderStats& Stats() const;

@@ -59,10 +59,15 @@ struct WindowOptions {
     // Called once, right after the first drawn frame is presented: what may wait until
     // the player sees the window (opening the audio output) starts here.
     std::function<void()> afterFirstFrame;
-    // Called once SDL's video system is up, before the window is made: the place to
-    // start what runs beside the window's opening (the game's start on a worker).
-    // SDL's own start takes longer while the process has a second thread.
-    std::function<void()> onVideoReady;
+    // Called once SDL's video system is up, before the window is made, with the size
+    // in pixels its drawable is expected to have (its size in screen points; a high-DPI
+    // screen may give it more): the place to start what runs beside the window's
+    // opening (the game's start on a worker). SDL's own start takes longer while the
+    // process has a second thread.
+    std::function<void(int pixelWidth, int pixelHeight)> onVideoReady;
+    // Texture pixels made ready for the first frame (render::PrepareTextures), which
+    // onOpen may hand over; the renderer takes them before the first frame.
+    std::vector<render::PreparedTexture> preparedTextures;
     // Called once the window, its GL context and the renderer are up, before the first
     // frame: the place to start the game that was built while the window opened, and to
     // fill in the options that depend on it (keys, clear colour). False closes the

@@ -212,7 +212,6 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         return 1;
     }
     engine::TraceStart("window: video system up");
-    if (opt.onVideoReady) opt.onVideoReady();
     std::optional<SavedWindow> saved;
     if (!opt.geometryFile.empty()) {
         std::string why;
@@ -222,6 +221,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
     // The window manager's frame is known only once the window is on screen; the place
     // is worked out again then (see below).
     ScreenRect place = PlaceWindow(opt, saved, {});
+    if (opt.onVideoReady) opt.onVideoReady(place.w, place.h);
     SDL_Window* window = nullptr;
     SDL_GLContext ctx = nullptr;
     // Multisampling smooths the edges of vector maps; fall back without it.
@@ -296,6 +296,9 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         SDL_Quit();
         return 2;
     }
+
+    if (!opt.preparedTextures.empty())
+        renderer.AdoptPreparedTextures(std::move(opt.preparedTextures));
 
     // A renderer in software shades every pixel of a frame on the processor: the
     // background's drift is drawn in steps of two pixels there, one pixel on a GPU.

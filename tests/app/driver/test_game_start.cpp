@@ -92,8 +92,11 @@ TEST(GameStart, OnTheWorkerItOpensTheSameMenu9AsOnThisThread) {
     std::string error;
     auto a = app::StartGame(here.Services(), here.Root(), ShippedPaths(), error);
     ASSERT_TRUE(a) << error;
-    app::StartedGame b =
-        app::StartGameOnWorker(there.Services(), there.Root(), ShippedPaths()).get();
+    const engine::Node* thenSaw = nullptr;
+    app::StartedGame b = app::StartGameOnWorker(there.Services(), there.Root(), ShippedPaths(),
+                                                [&](const engine::Node& c) { thenSaw = &c; })
+                             .get();
+    EXPECT_EQ(thenSaw, &there.Root()); // after the start, on the worker
     ASSERT_TRUE(b.game) << b.error;
     EXPECT_EQ(b.error, "");
     EXPECT_EQ(b.game->controller->currentMenu, 9);
@@ -130,7 +133,9 @@ TEST(GameStart, OnTheWorkerAFailureComesBackAsTheErrorWithTheCanvasAsItWas) {
           Case{"a throw in the start", throwing, "the game could not start: no sound today"}}) {
         platform::HeadlessPlatform headless;
         app::StartedGame s =
-            app::StartGameOnWorker(headless.Services(), headless.Root(), c.paths).get();
+            app::StartGameOnWorker(headless.Services(), headless.Root(), c.paths,
+                                   [&](const engine::Node&) { ADD_FAILURE() << "ran on"; })
+                .get();
         EXPECT_FALSE(s.game) << c.what;
         EXPECT_NE(s.error.find(c.error), std::string::npos) << c.what << ": " << s.error;
         EXPECT_EQ(headless.Root().ChildCount(), 0) << c.what;

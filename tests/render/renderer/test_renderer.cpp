@@ -798,3 +798,61 @@ TEST_F(RenderTest, ACoveringOpaqueFirstRectangleIsAClear) {
         if (c.size < kSize) EXPECT_TRUE(IsBackground(95, 95)) << c.what;
     }
 }
+
+TEST_F(RenderTest, TexturesPreparedOffTheGlThreadDrawTheSamePixelsAtTheirOwnStepOnly) {
+    // Drawn at half its size: the texture is a 32 x 32 shrink of the 64 x 64 picture.
+    Node* shown = root.NewChild("shown");
+    shown->size = {32, 32};
+    auto* img = shown->Add<engine::Image>();
+    img->picture = Solid(64, 64, {kRed, kGreen, kWhite, kRed}, 2);
+    Node* far = root.NewChild("far"); // off the view
+    far->localPosition = {500, 0, 0};
+    far->size = {32, 32};
+    far->Add<engine::Image>()->picture = Solid(8, 8, {kWhite}, 1);
+    Node* hidden = root.NewChild("hidden");
+    hidden->size = {32, 32};
+    hidden->Add<engine::Image>()->picture = Solid(8, 8, {kWhite}, 1);
+    hidden->SetActive(false);
+    Draw();
+    const std::vector<std::uint8_t> made = pixels;
+
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.pixelsPerUnit = 1;
+    EXPECT_TRUE(render::PrepareTextures(root, v, 32 * 32 * 4 - 1).empty()); // over the budget
+    // A new picture of the same pixels, so the renderer holds no texture of it yet.
+    auto fresh = [&] {
+        img->picture = Solid(64, 64, {kRed, kGreen, kWhite, kRed}, 2);
+        std::vector<render::PreparedTexture> p = render::PrepareTextures(root, v, 1 << 20);
+        EXPECT_EQ(p.size(), 1u); // the shown image only
+        return p;
+    };
+    std::vector<render::PreparedTexture> same = fresh();
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(same[0].picture, img->picture);
+    EXPECT_EQ(same[0].width, 32);
+    EXPECT_EQ(same[0].height, 32);
+    ctx->Renderer().AdoptPreparedTextures(std::move(same));
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(pixels, made);
+
+    // Poisoned, they show wherever they are taken: at the step made for, not at another.
+    auto poisoned = [&] {
+        std::vector<render::PreparedTexture> p = fresh();
+        for (auto& t : p)
+            for (size_t i = 0; i < t.pixels.size(); i += 4) {
+                t.pixels[i] = t.pixels[i + 1] = 0;
+                t.pixels[i + 2] = t.pixels[i + 3] = 255;
+            }
+        return p;
+    };
+    ctx->Renderer().AdoptPreparedTextures(poisoned());
+    Draw();
+    EXPECT_TRUE(Near(At(0, 0), {0, 0, 1, 1}));
+    ctx->Renderer().AdoptPreparedTextures(poisoned());
+    shown->size = {64, 64}; // drawn at its own size: another step
+    Draw();
+    EXPECT_TRUE(Near(At(-16, 16), kRed));
+    EXPECT_TRUE(Near(At(16, 16), kGreen));
+}
