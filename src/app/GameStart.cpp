@@ -1,9 +1,7 @@
 // The game's start-up in the program: screen design, content, controller, start steps.
 #include "app/GameStart.h"
 
-#include "engine/Components.h"
 #include "engine/InputLimits.h"
-#include "engine/Picture.h"
 #include "engine/StartTrace.h"
 #include "game/map/OutlineThickness.h"
 #include "game/ui/InterfaceHelpers.h"
@@ -149,31 +147,6 @@ std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& 
 
 namespace {
 
-void DecodeShown(const engine::Node& n, std::size_t& left, int& decoded) {
-    if (!n.ActiveSelf()) return;
-    if (const auto* img = n.Get<engine::Image>(); img && img->enabled && img->picture) {
-        const engine::Picture& pic = *img->picture;
-        const std::size_t bytes = static_cast<std::size_t>(pic.width) * pic.height * 4;
-        if (pic.IsRaster() && !pic.Pending() && pic.rgba.empty() && bytes <= left &&
-            !engine::PictureCache::Shared().Holds(pic.file)) {
-            left -= bytes;
-            if (pic.Pixels()) ++decoded;
-        }
-    }
-    for (int i = 0; i < n.ChildCount(); ++i)
-        DecodeShown(*n.Child(i), left, decoded);
-}
-
-} // namespace
-
-int DecodeShownPictures(const engine::Node& root, std::size_t budgetBytes) {
-    int decoded = 0;
-    DecodeShown(root, budgetBytes, decoded);
-    return decoded;
-}
-
-namespace {
-
 // The worker's part of StartGameOnWorker.
 StartedGame StartOnWorker(const engine::Platform& platform, engine::Node& canvas,
                           const GamePaths& paths,
@@ -186,12 +159,7 @@ StartedGame StartOnWorker(const engine::Platform& platform, engine::Node& canvas
         engine::TraceStart("content: ready");
         out.game = FinishGame(std::move(prepared), platform, canvas, paths, out.error);
         engine::TraceStart("game: started");
-        if (out.game) {
-            // Half the cache at most: what the first frame shows, never a flood.
-            DecodeShownPictures(canvas, engine::PictureCache::Shared().Budget() / 2);
-            engine::TraceStart("game: first pictures decoded");
-            if (then) then(canvas);
-        }
+        if (out.game && then) then(canvas);
     } catch (const std::exception& e) {
         out.game.reset();
         out.error = std::string("the game could not start: ") + e.what();

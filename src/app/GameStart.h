@@ -9,7 +9,6 @@
 #include "game/GameController.h"
 #include "game/content/RegionsGenerator.h"
 
-#include <cstddef>
 #include <functional>
 #include <future>
 #include <memory>
@@ -61,14 +60,13 @@ std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& 
                                  engine::Node& canvas, const GamePaths& paths, std::string& error);
 
 // The whole start on a worker thread, while the window and its GL context open:
-// PrepareGame, FinishGame onto `canvas`, then the pictures the first frame shows are
-// decoded into the picture cache. Until the future is ready the worker owns `canvas`
-// and what `platform` points at (the preference store, the runner, the random source):
-// the interface thread touches none of them, nor ticks the frame loop, before it has
-// the result, and from then on the game is its own. A failure, an exception included,
-// comes back as `error` with no game and the canvas as it was. `then`, when set, runs
-// on the worker after a start that succeeded, with the canvas (the window makes the first
-// frame's textures there).
+// PrepareGame, then FinishGame onto `canvas`, then `then` (when set) with the canvas:
+// the window makes the first frame's textures there. Until the future is ready the
+// worker owns `canvas` and what `platform` points at (the preference store, the
+// runner, the random source): the interface thread touches none of them, nor ticks the
+// frame loop, before it has the result, and from then on the game is its own. A
+// failure, an exception included, comes back as `error` with no game and the canvas as
+// it was; `then` runs only after a start that succeeded.
 struct StartedGame {
     std::unique_ptr<Game> game;
     std::string error;
@@ -76,10 +74,5 @@ struct StartedGame {
 std::future<StartedGame>
 StartGameOnWorker(engine::Platform platform, engine::Node& canvas, GamePaths paths,
                   std::function<void(const engine::Node& canvas)> then = {});
-
-// Decodes into the picture cache the file pictures of the shown image elements under
-// `root` that it does not hold yet, while their pixels add up to at most `budgetBytes`;
-// answers how many it decoded.
-int DecodeShownPictures(const engine::Node& root, std::size_t budgetBytes);
 
 } // namespace app

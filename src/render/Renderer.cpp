@@ -674,6 +674,10 @@ void PrepareShown(const engine::Node& n, const engine::Affine& parentWorld, cons
                                                     static_cast<std::ptrdiff_t>(y0) * w * 4);
                                   });
                 out.push_back(std::move(t));
+                // The texture's pixels are made: the decoded file need not wait in the
+                // cache for the upload (which lets it go too), one picture at a time.
+                pixels.reset();
+                if (!pic->file.empty()) engine::PictureCache::Shared().Drop(pic->file);
             }
         }
     }

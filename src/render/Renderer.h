@@ -59,7 +59,8 @@ struct PreparedTexture {
 // The textures that the shown raster images under `root` take when the tree is drawn
 // in `view`, made without GL, so on any thread that may read the tree: what a first
 // frame would otherwise make on the GL thread. Images off the view are left out, and
-// so is whatever would take more than `budgetBytes` of texture pixels in all.
+// so is whatever would take more than `budgetBytes` of texture pixels in all. Each
+// picture file is decoded through the picture cache and let go from it once made.
 std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const View& view,
                                              std::size_t budgetBytes);
 

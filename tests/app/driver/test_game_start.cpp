@@ -12,7 +12,6 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 TEST(GameStart, EveryClipTheMenusAskForIsAShippedSoundFile) {
     platform::HeadlessPlatform headless;
@@ -141,41 +140,4 @@ TEST(GameStart, OnTheWorkerAFailureComesBackAsTheErrorWithTheCanvasAsItWas) {
         EXPECT_EQ(headless.Root().ChildCount(), 0) << c.what;
         headless.RunFrames(2); // nothing left behind runs
     }
-}
-
-TEST(GameStart, TheShownPicturesAreDecodedWithinTheBudget) {
-    engine::PictureCache& cache = engine::PictureCache::Shared();
-    const std::string dir = GEOQUIZ_ROOT "/editions/europe/";
-    auto open = [](const std::string& path) {
-        std::string why;
-        engine::PictureRef p = engine::OpenPictureFile(path, path, &why);
-        EXPECT_TRUE(p) << why;
-        return p;
-    };
-    // Any three distinct files of the edition: the root shows one, a hidden branch
-    // another, a disabled image the third.
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.path().extension() == ".png" && files.size() < 3) files.push_back(e.path().string());
-    ASSERT_EQ(files.size(), 3u);
-    engine::Node root("root");
-    root.Add<engine::Image>()->picture = open(files[0]);
-    engine::Node* hidden = root.NewChild("hidden");
-    hidden->NewChild("under")->Add<engine::Image>()->picture = open(files[1]);
-    hidden->SetActive(false);
-    auto* off = root.NewChild("disabled")->Add<engine::Image>();
-    off->picture = open(files[2]);
-    off->enabled = false;
-    const engine::Picture& shown = *root.Get<engine::Image>()->picture;
-    const std::size_t bytes = static_cast<std::size_t>(shown.width) * shown.height * 4;
-
-    cache.Clear();
-    EXPECT_EQ(app::DecodeShownPictures(root, bytes - 1), 0); // it does not fit
-    EXPECT_FALSE(cache.Holds(files[0]));
-    EXPECT_EQ(app::DecodeShownPictures(root, bytes), 1);
-    EXPECT_TRUE(cache.Holds(files[0]));
-    EXPECT_FALSE(cache.Holds(files[1]));
-    EXPECT_FALSE(cache.Holds(files[2]));
-    EXPECT_EQ(app::DecodeShownPictures(root, bytes), 0); // held already
-    cache.Clear();
 }
