@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -201,4 +203,46 @@ TEST(SdlWindow, ARefusedOpenClosesTheWindow) {
               2);
     EXPECT_EQ(frames, 0);
     EXPECT_TRUE(closed);
+}
+
+// The hook for work beside the window's opening comes first, with the drawable size the
+// window expects; texture pixels made for that size and handed over by onOpen are what
+// the frames draw (poisoned here, so that they show).
+TEST(SdlWindow, TexturesMadeForTheExpectedSizeBeforeTheWindowAreDrawn) {
+    engine::Node root("canvas");
+    engine::Node* box = root.NewChild("box");
+    box->size = {1080, 960}; // the top half of the design
+    box->localPosition = {0, 480, 0};
+    auto pic = std::make_shared<engine::Picture>();
+    pic->width = pic->height = 8;
+    pic->rgba.assign(8 * 8 * 4, 255); // white
+    box->Add<engine::Image>()->picture = pic;
+
+    sdlplat::WindowOptions opt = SmallWindow(nullptr, 3);
+    opt.screenshotOnExit = testing::TempDir() + "/window_prepared.png";
+    std::vector<std::string> calls;
+    std::vector<render::PreparedTexture> made;
+    opt.onVideoReady = [&](int w, int h) {
+        calls.push_back("video " + std::to_string(w) + "x" + std::to_string(h));
+        made = render::PrepareTextures(root, render::FitDesign(w, h), 1 << 20);
+        for (auto& t : made)
+            for (size_t i = 0; i < t.pixels.size(); i += 4) {
+                t.pixels[i] = t.pixels[i + 1] = 0; // opaque blue
+                t.pixels[i + 2] = t.pixels[i + 3] = 255;
+            }
+    };
+    opt.onOpen = [&](sdlplat::WindowOptions& opened) {
+        calls.push_back("open");
+        opened.preparedTextures = std::move(made);
+        return true;
+    };
+    ASSERT_EQ(sdlplat::RunWindow(opt, nullptr, &root), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"video 270x480", "open"}));
+    std::string error;
+    auto shot = engine::LoadPictureFile(opt.screenshotOnExit, "shot", &error);
+    ASSERT_TRUE(shot) << error;
+    const std::uint8_t* top =
+        &shot->rgba[(static_cast<size_t>(shot->height / 4) * shot->width + shot->width / 2) * 4];
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(top[2], 255);
 }
