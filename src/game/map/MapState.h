@@ -49,7 +49,7 @@ struct MapState {
     // which the content start finds when it makes the slots).
     float mapScaleMenuThree = 0.85f;
     float mapScaleMenuSeven = 0.875f;
-    float mapScaleLocationsQuiz = 1.65f;
+    float mapScaleLocationsQuiz = 1.65f; // the largest; the content start fits the regions in view
     float mapScaleMCQuizQuestions = 0.925f;
     float mapScaleMCQuizAnswers = 0.675f;
 

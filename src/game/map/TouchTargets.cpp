@@ -94,8 +94,13 @@ void TapAreaKeeper::Refresh() {
     for (TouchTarget& t : scope->maps.touchTargets) {
         if (!t.tapArea || !t.shape) continue;
         const engine::Vec2 shapeSize = t.shape->size;
-        t.tapArea->size = {std::max(t.tapAreaSize.x / zoom, shapeSize.x),
-                           std::max(t.tapAreaSize.y / zoom, shapeSize.y)};
+        // A fingertip on screen whatever the map's root scale, never below the builder's
+        // size nor the shape.
+        const engine::Node* parent = t.tapArea->Parent();
+        const engine::Vec2 k = parent ? parent->LossyScale() : engine::Vec2{zoom, zoom};
+        const float fx = k.x > 0 ? kFingertip / k.x : 0, fy = k.y > 0 ? kFingertip / k.y : 0;
+        t.tapArea->size = {std::max({t.tapAreaSize.x / zoom, fx, shapeSize.x}),
+                           std::max({t.tapAreaSize.y / zoom, fy, shapeSize.y})};
     }
 }
 
@@ -156,10 +161,11 @@ bool IsTinyOnScreen(const TouchTarget& t) {
 namespace {
 
 // How far outside its outline a tiny region takes a touch on a large region: the margin
-// that makes it a fingertip across, half a fingertip for a dot.
+// that makes it a fingertip across its narrower side too (its tap area bounds the wider
+// one), half a fingertip for a dot.
 float Reach(const TouchTarget& t) {
     const engine::Rect r = t.shape->WorldRect();
-    return std::max(0.0f, (kFingertip - std::max(r.w, r.h)) / 2);
+    return std::max(0.0f, (kFingertip - std::min(r.w, r.h)) / 2);
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 // 2. P inside a large region's shape: the tiny region nearest to P among those whose
 //    tap area holds P and whose shape lies within its reach of P, else the large region.
 //    The reach is the margin round the outline that makes the tiny region a fingertip
-//    across: (120 - its box's longer side) / 2 on screen, so 30 to 60 units. Vatican
+//    across both ways: (120 - its box's shorter side) / 2 on screen, so 30 to 60 units
+//    (its tap area, a fingertip square, bounds the longer side). Vatican
 //    City is tapped in Rome, and upstate New York is New York's, not Connecticut's.
 // 3. P on no live shape: the small region nearest to P among those whose tap area
 //    holds P, else nothing.

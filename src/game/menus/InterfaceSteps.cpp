@@ -603,6 +603,58 @@ void SetQuestionTypeOptions(MenuState& gc) {
     }
 }
 
+namespace {
+
+// The part of the find-on-the-map box a player sees: the box within the design's screen
+// (a 9:16 screen shows 1080 of its 1125 units; a wide window shows the whole box), below
+// the question panel that covers its top edge. World units.
+engine::Rect VisibleLocationsArea(MenuState& gc, const engine::Node& mask) {
+    engine::Rect r = mask.WorldRect();
+    auto clip = [&r](const engine::Rect& o) {
+        const float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+        const float x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    };
+    if (gc.screenRoot && gc.screenRoot->size.x > 0) clip(gc.screenRoot->WorldRect());
+    if (engine::Node* panel = Find(gc, "q_Locations_Question")) {
+        const engine::Rect p = panel->WorldRect();
+        if (p.y > r.y && p.y < r.y + r.h) r.h = p.y - r.y;
+    }
+    return r;
+}
+
+// The find-on-the-map map's root scale: the largest up to `largest` at which every region
+// (the "Regions" node's box) lies inside the visible area with a margin, the map centred
+// as at zoom 1. The edition builder sizes the tap areas for this same scale.
+float FitLocationsMapScale(MenuState& gc, const engine::Node& mask, engine::Node& root,
+                           float largest) {
+    constexpr float kMargin = 10; // reference units of sea left round the regions
+    engine::Node* map = root.Child(0);
+    engine::Node* regions = nullptr;
+    for (int i = 0; map && i < map->ChildCount() && !regions; ++i)
+        if (map->Child(i)->name == "Regions") regions = map->Child(i);
+    if (!regions) return largest;
+    const engine::Vec2 keep = root.localScale;
+    root.localScale = {1, 1};
+    const engine::Rect box = regions->WorldRect();
+    root.localScale = keep;
+    const engine::Vec2 c = root.WorldPosition();
+    const engine::Rect v = VisibleLocationsArea(gc, mask);
+    float s = largest;
+    // Each side of the box, measured from the root's centre, against the same side of
+    // the visible area.
+    auto side = [&s](float room, float reach) {
+        if (reach > 0) s = std::min(s, std::max(0.0f, room - kMargin) / reach);
+    };
+    side(v.x + v.w - c.x, box.x + box.w - c.x);
+    side(c.x - v.x, c.x - box.x);
+    side(v.y + v.h - c.y, box.y + box.h - c.y);
+    side(c.y - v.y, c.y - box.y);
+    return s > 0 ? s : largest;
+}
+
+} // namespace
+
 void SetMapSlots(MenuState& gc) {
     const Edition* rg = &gc.edition;
     if (rg->mapTemplatePath.empty()) return;
@@ -656,7 +708,14 @@ void SetMapSlots(MenuState& gc) {
     place("o2", "m7_Medium_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
     place("o3", "m7_Hard_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
     place("o4", "m7_Hardest_Details_Locations_Mask", gc.map.maps.mapScaleMenuSeven);
-    if (place("l", "q_Locations_MapBox_Mask", gc.map.maps.mapScaleLocationsQuiz)) {
+    if (engine::Node* root =
+            place("l", "q_Locations_MapBox_Mask", gc.map.maps.mapScaleLocationsQuiz)) {
+        if (auto* mask = Find(gc, "q_Locations_MapBox_Mask")) {
+            const float s =
+                FitLocationsMapScale(gc, *mask, *root, gc.map.maps.mapScaleLocationsQuiz);
+            gc.map.maps.mapScaleLocationsQuiz = s;
+            root->localScale = {s, s};
+        }
         engine::Node* map = gc.mapSlotMaps["l"];
         if (auto* image = map ? map->Get<engine::Image>() : nullptr) image->enabled = true;
         if (auto* mask = Find(gc, "q_Locations_MapBox_Mask"))

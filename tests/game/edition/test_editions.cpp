@@ -427,6 +427,49 @@ void CollectNames(const nlohmann::json& node, std::vector<const nlohmann::json*>
             CollectNames(c, out);
 }
 
+// The world position (sum of the positions on its path) and size of a screen-design node.
+bool FindDesignNode(const nlohmann::json& node, const std::string& name, std::array<double, 2> at,
+                    std::array<double, 4>& out) {
+    if (node.contains("pos"))
+        at = {at[0] + node["pos"][0].get<double>(), at[1] + node["pos"][1].get<double>()};
+    if (node.value("name", "") == name) {
+        out = {at[0], at[1], node.at("size")[0].get<double>(), node.at("size")[1].get<double>()};
+        return true;
+    }
+    if (node.contains("children"))
+        for (const auto& c : node["children"])
+            if (FindDesignNode(c, name, at, out)) return true;
+    return false;
+}
+
+// The find-on-the-map map's root scale at zoom 1, as the game fits it: the largest up to
+// 1.65 at which the regions' box, 10 units clear, lies inside the map box as a 9:16
+// screen (1080 x 1920) shows it, below the question panel.
+double LocationsScale(const nlohmann::json& regions) {
+    const auto design =
+        nlohmann::json::parse(ReadFile(kRoot / "assets" / "screen" / "GameScreen.json"));
+    const auto& root = design.contains("root") ? design["root"] : design;
+    std::array<double, 4> mask{}, panel{};
+    EXPECT_TRUE(FindDesignNode(root, "q_Locations_MapBox_Mask", {0, 0}, mask));
+    EXPECT_TRUE(FindDesignNode(root, "q_Locations_Question", {0, 0}, panel));
+    const double x0 = std::max(mask[0] - mask[2] / 2, -540.0),
+                 x1 = std::min(mask[0] + mask[2] / 2, 540.0);
+    const double y0 = std::max(mask[1] - mask[3] / 2, -960.0);
+    const double y1 = std::min({mask[1] + mask[3] / 2, 960.0, panel[1] - panel[3] / 2});
+    const double cx = regions.at("pos")[0].get<double>(), cy = regions.at("pos")[1].get<double>();
+    const double hw = regions.at("size")[0].get<double>() / 2,
+                 hh = regions.at("size")[1].get<double>() / 2;
+    double s = 1.65;
+    auto side = [&s](double room, double reach) {
+        if (reach > 0) s = std::min(s, (room - 10) / reach);
+    };
+    side(x1 - mask[0], cx + hw);
+    side(mask[0] - x0, hw - cx);
+    side(y1 - mask[1], cy + hh);
+    side(mask[1] - y0, hh - cy);
+    return s;
+}
+
 TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
     const auto map = nlohmann::json::parse(ReadFile(dir / (prefix + "_Map.json")));
     const auto& shapes = map.at("shapes");
@@ -435,8 +478,11 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
     for (const auto& c : mapNode.at("children"))
         if (c.at("name") == "Regions") regions = &c;
     ASSERT_NE(regions, nullptr);
+    // Reference units per map unit on the find-on-the-map map at zoom 1.
+    const double scale = LocationsScale(*regions);
+    EXPECT_GT(scale, 1.4);
     std::map<std::string, int> overlays;
-    std::set<std::string> markers, tapAreas;
+    std::set<std::string> markers, tapAreas, belowFingertip;
     for (const auto& child : regions->at("children")) {
         const std::string name = child.at("name");
         const auto parts = Split(name, '_');
@@ -446,13 +492,17 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
             // A tap area: a childless sibling placed before the region's marker.
             EXPECT_FALSE(child.contains("children") && !child["children"].empty()) << name;
             EXPECT_EQ(overlays[parts[1]], 0) << name << " comes after its region's overlay";
-            // At least a fingertip (120 units) across on the find-on-the-map map (1.65).
-            EXPECT_GE(child["size"][0].get<double>() * 1.65, 119.99) << name;
-            EXPECT_GE(child["size"][1].get<double>() * 1.65, 119.99) << name;
+            // At least a fingertip (120 units) across on the find-on-the-map map.
+            EXPECT_GE(child["size"][0].get<double>() * scale, 119.99) << name;
+            EXPECT_GE(child["size"][1].get<double>() * scale, 119.99) << name;
             tapAreas.insert(parts[1]);
             continue;
         }
         ++overlays[parts[1]];
+        const auto& shape = parts[0] == "Highlight" ? child.at("children").at(0) : child;
+        if (shape.at("size")[0].get<double>() * scale < 120 &&
+            shape.at("size")[1].get<double>() * scale < 120)
+            belowFingertip.insert(parts[1]);
         if (parts[0] == "Highlight") {
             ASSERT_EQ(child.at("children").size(), 1u) << name;
             EXPECT_EQ(child["children"][0]["image"]["picture"], "shape:" + parts[1]) << name;
@@ -464,6 +514,9 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
     }
     for (const auto& code : codes) {
         EXPECT_EQ(overlays[code], 1) << code;
+        if (belowFingertip.count(code)) {
+            EXPECT_TRUE(tapAreas.count(code)) << code << " has no tap area";
+        }
         // Small regions are drawn with a circle marker, and so is every region with a
         // tap area (too small for a fingertip on screen).
         EXPECT_EQ(markers.count(code), tapAreas.count(code) == 1 || data[code][2] == "T" ? 1u : 0u)

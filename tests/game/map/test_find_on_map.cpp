@@ -263,17 +263,55 @@ TEST(FindOnMap, TheWheelZoomsAboutThePointer) {
     EXPECT_NEAR(after.y, it.y, 0.5f);
 }
 
+// At zoom 1 the whole country is in view: every region's shape lies inside the part of
+// the map box a 9:16 screen shows (1080 of its 1125 units across; a wide window shows the
+// whole box), below the question panel. A region smaller than a fingertip there carries a
+// tap area a fingertip across.
+TEST(FindOnMap, AtZoomOneEveryRegionIsInViewAndAFingertipAcross) {
+    for (const char* edition : {"europe", "canada", "usa"}) {
+        SCOPED_TRACE(edition);
+        FindScene s({}, std::string(GEOQUIZ_ROOT "/editions/") + edition);
+        s.StartCustom();
+        engine::Node* root = s.gc().screenRoot;
+        engine::Node* mask = root->Find("q_Locations_MapBox_Mask");
+        engine::Node* panel = root->Find("q_Locations_Question");
+        ASSERT_TRUE(mask && panel);
+        const engine::Rect box = mask->WorldRect(), q = panel->WorldRect();
+        const float x0 = std::max(box.x, -540.0f), x1 = std::min(box.x + box.w, 540.0f);
+        const float y0 = std::max(box.y, -960.0f), y1 = std::min({box.y + box.h, 960.0f, q.y});
+        for (const TouchTarget& t : s.gc().maps.touchTargets) {
+            const engine::Rect r = t.shape->WorldRect();
+            EXPECT_GE(r.x, x0) << t.code;
+            EXPECT_LE(r.x + r.w, x1) << t.code;
+            EXPECT_GE(r.y, y0) << t.code;
+            EXPECT_LE(r.y + r.h, y1) << t.code;
+            if (!IsSmallOnScreen(t)) continue;
+            ASSERT_NE(t.tapArea, nullptr) << t.code << " is smaller than a fingertip";
+            const engine::Rect a = t.tapArea->WorldRect();
+            EXPECT_GE(a.w, 119.99f) << t.code;
+            EXPECT_GE(a.h, 119.99f) << t.code;
+        }
+    }
+}
+
 // --- Precise touch -----------------------------------------------------------------------
 
-TEST(PreciseTouch, ATapFortyUnitsRightOfATinyStateSelectsIt) {
+// Thirty units (the least reach) to the right of a tiny state, to the left of San Marino,
+// whose sea to the east is nearer Croatia's islands.
+TEST(PreciseTouch, ATapThirtyUnitsBesideATinyStateSelectsIt) {
     FindScene s;
     s.StartStandard();
     s.MakeEveryRegionLive();
-    for (const char* code : {"VA", "MC", "SM", "LI", "AD", "MT"}) {
-        const engine::Rect box = s.RegionBox(code);
-        ASSERT_GT(box.w, 0) << code;
-        s.TapAt({box.x + box.w + 40, box.y + box.h / 2});
-        EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, code);
+    struct Case {
+        const char* code;
+        float dx;
+    };
+    for (const Case c : {Case{"VA", 30}, Case{"MC", 30}, Case{"SM", -30}, Case{"LI", 30},
+                         Case{"AD", 30}, Case{"MT", 30}}) {
+        const engine::Rect box = s.RegionBox(c.code);
+        ASSERT_GT(box.w, 0) << c.code;
+        s.TapAt({c.dx > 0 ? box.x + box.w + c.dx : box.x + c.dx, box.y + box.h / 2});
+        EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, c.code);
         s.Run("frames 1");
     }
     for (const char* code : {"FR", "IT", "ES"}) {
@@ -339,11 +377,27 @@ TEST(PreciseTouch, ALargeRegionKeepsItsSoilAwayFromTinyNeighbours) {
             }
         EXPECT_GT(far, 5);
     }
-    // Upstate New York, under the reach of Connecticut's tap area.
+    // Upstate New York under Connecticut's tap area, beyond Connecticut's reach (a
+    // fingertip across its narrower side), is never Connecticut's.
     FindScene us({}, GEOQUIZ_ROOT "/editions/usa");
     us.StartCustom();
-    us.TapAt({440, 230});
-    EXPECT_EQ(us.gc().maps.currentRegionCodeOnMap, "NY");
+    us.MakeEveryRegionLive();
+    const TouchTarget* ny = TargetByCode(us.gc().map, "NY");
+    const TouchTarget* ct = TargetByCode(us.gc().map, "CT");
+    ASSERT_TRUE(ny && ct && ct->tapArea);
+    const engine::Rect area = ct->tapArea->WorldRect(), box = ct->shape->WorldRect();
+    const float reach = (120 - std::min(box.w, box.h)) / 2;
+    int upstate = 0;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            const engine::Vec2 p{area.x + area.w * i / 40, area.y + area.h * j / 40};
+            if (!ShapeContains(*ny->shape, p) || DistanceToShape(*ct->shape, p) <= reach + 2)
+                continue;
+            ++upstate;
+            const TouchTarget* got = us.At(p);
+            EXPECT_NE(got ? got->code : "none", "CT") << p.x << " " << p.y;
+        }
+    EXPECT_GT(upstate, 5);
 }
 
 // A tap on a tiny region, and one just beside it within its reach on a large neighbour or
@@ -368,7 +422,8 @@ TEST(PreciseTouch, TinyRegionsTakeTapsOnThemAndJustBesideThem) {
         ASSERT_NE(tiny, nullptr);
         ASSERT_TRUE(IsTinyOnScreen(*tiny));
         const engine::Rect box = tiny->shape->WorldRect();
-        const float reach = (120 - std::max(box.w, box.h)) / 2;
+        // A fingertip across its narrower side too (Prince Edward Island is long and thin).
+        const float reach = (120 - std::min(box.w, box.h)) / 2;
         // On which region's soil P lies, if any, and whether that region is large.
         auto soil = [&](engine::Vec2 p) -> const TouchTarget* {
             for (const TouchTarget& o : s.gc().maps.touchTargets)
@@ -414,6 +469,50 @@ TEST(PreciseTouch, TinyRegionsTakeTapsOnThemAndJustBesideThem) {
         s.TapAt(box.Center());
         EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, c.tiny);
         (void)on;
+    }
+}
+
+// A tiny region is a fingertip across its narrower side too: on a large neighbour's soil
+// inside its tap area, a touch within (120 - its shorter side) / 2 of it, and nearer to
+// it than to any other tiny region, is its. Prince Edward Island (long and thin, beside
+// Quebec's Magdalen Islands) and Delaware (beside Virginia's tip of the peninsula) have
+// such soil farther than (120 - their longer side) / 2.
+TEST(PreciseTouch, ATinyRegionIsAFingertipAcrossItsNarrowerSide) {
+    struct Case {
+        const char* edition;
+        const char* tiny;
+    };
+    for (const Case& c : {Case{"canada", "PE"}, Case{"usa", "DE"}}) {
+        SCOPED_TRACE(c.tiny);
+        FindScene s({}, std::string(GEOQUIZ_ROOT "/editions/") + c.edition);
+        s.StartCustom();
+        s.MakeEveryRegionLive();
+        const TouchTarget* tiny = TargetByCode(s.gc().map, c.tiny);
+        ASSERT_TRUE(tiny && tiny->tapArea && IsTinyOnScreen(*tiny));
+        const engine::Rect box = tiny->shape->WorldRect(), area = tiny->tapArea->WorldRect();
+        const float reach = (120 - std::min(box.w, box.h)) / 2;
+        const float shortReach = (120 - std::max(box.w, box.h)) / 2;
+        int within = 0, pastShortReach = 0;
+        constexpr int kSteps = 60;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const engine::Vec2 p{area.x + area.w * i / kSteps, area.y + area.h * j / kSteps};
+                const float d = DistanceToShape(*tiny->shape, p);
+                if (d <= 0 || d >= reach - 2) continue;
+                bool onLarge = false, nearerOther = false;
+                for (const TouchTarget& o : s.gc().maps.touchTargets) {
+                    if (&o == tiny) continue;
+                    if (ShapeContains(*o.shape, p) && !IsSmallOnScreen(o)) onLarge = true;
+                    if (IsTinyOnScreen(o) && DistanceToShape(*o.shape, p) < d + 2)
+                        nearerOther = true;
+                }
+                if (!onLarge || nearerOther) continue;
+                ++within;
+                if (d > shortReach + 2) ++pastShortReach;
+                const TouchTarget* got = s.At(p);
+                EXPECT_EQ(got ? got->code : "none", c.tiny) << p.x << " " << p.y << " at " << d;
+            }
+        EXPECT_GT(pastShortReach, 0) << within;
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
             }
         }
     }
-    EXPECT_GT(plainChecked, 100);
+    EXPECT_GT(plainChecked, 90);
     EXPECT_GT(markersChecked, 10);
     // The edition's fade setting (0.3) darkens, not the default 0.1.
     EXPECT_FLOAT_EQ(faded.a, 0.3f);
@@ -227,12 +227,16 @@ TEST_F(MapTest, BorderWidthsFollowTheZoom) {
         float zoom, thick, thin;
     };
     // Thick lines: 0.75 at zoom 1, then constant on screen; thin ones narrow, gone from 4.
+    // Map units at a root scale of 1.65; the map's fitted root scale keeps them as wide
+    // on screen.
+    const float root = SlotRoot(w.menus.map, MapSlot::l)->localScale.x;
+    ASSERT_GT(root, 1.4f);
     for (Case c : {Case{1, 0.75f, 0.1875f}, Case{3, 0.25f, 0.0625f}, Case{4, 0.1875f, 0},
                    Case{6, 0.125f, 0}}) {
         SlotMap(w.menus.map, MapSlot::l)->localScale = {c.zoom, c.zoom};
         w.headless.RunFrames(1);
-        EXPECT_FLOAT_EQ(l->thickBorderOutlines[0]->distance.x, c.thick) << c.zoom;
-        EXPECT_FLOAT_EQ(l->thinBorderOutlines[0]->distance.x, c.thin) << c.zoom;
+        EXPECT_FLOAT_EQ(l->thickBorderOutlines[0]->distance.x * root, c.thick * 1.65f) << c.zoom;
+        EXPECT_FLOAT_EQ(l->thinBorderOutlines[0]->distance.x * root, c.thin * 1.65f) << c.zoom;
     }
     // An answer map in the quiz: factor 0.41, thick capped at 1, thin about 0.458.
     SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);

@@ -13,7 +13,7 @@ import { pathData, fitBox, renderSvg, optimisePng, packPng } from './svg.mjs';
 import { SYMBOLS } from './symbols.mjs';
 import { csvCell } from './common.mjs';
 import { packArcs, unpackArcs } from './arcs.mjs';
-import { needsTapArea, tapAreaNode } from './tapareas.mjs';
+import { locationsScale, needsTapArea, tapAreaNode } from './tapareas.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const FLAG_WIDTH = 840; // the enlarged-image box is 840 units wide: one pixel per unit
@@ -60,7 +60,8 @@ function buildMapTemplate(geo) {
   shapes.coastlines = { stroke: flat(geo.coasts) };
 
   const regionOutline = [{ kind: 'smooth', color: COLOURS.outline, distance: [1, -1], enabled: false }];
-  const marked = (r, b) => r.small || r.collider || needsTapArea(b);
+  const scale = locationsScale(regionsBox);
+  const marked = (r, b) => r.small || r.collider || needsTapArea(b, scale);
   const overlayShape = (r, b, centre) => shapeNode(marked(r, b) ? `Shape_${r.code}` : `${ED.prefix}_${r.code}`, r.code, b, centre, {
     image: { color: '#FFFFFF00' },
     outline: regionOutline,
@@ -79,7 +80,7 @@ function buildMapTemplate(geo) {
       const main = rings.reduce((a, x) => (G.ringArea(x) > G.ringArea(a) ? x : a));
       const m = G.bounds([main]);
       const centre = [m.cx, m.cy];
-      colliders.push(tapAreaNode(ED.prefix, r.code, b, rc));
+      colliders.push(tapAreaNode(ED.prefix, r.code, b, rc, scale));
       markers.push({
         name: `Highlight_${r.code}`, pos: [r1(centre[0] - rc[0]), r1(centre[1] - rc[1])], size: [MARKER, MARKER],
         image: { color: '#FFFFFF00' },
