@@ -3,14 +3,16 @@
 // (find on the map and multiple choice in turn, every third answer wrong), checks the
 // end score, and goes back to the main menu; every tenth round changes the language
 // and back. After round 10 and after the last, on the main menu, the live nodes, the
-// running sequences, the resident memory and the heap in use are taken, then the region
-// selection of a custom quiz is drawn and the renderer's textures counted: nodes,
-// sequences and textures must be the same, memory flat within 5 % when
-// GEOQUIZ_SOAK_MEMORY=1 (the release build; the sanitizers keep freed memory in
-// quarantine). The same drawing, twice at the start, opens the renderer and fills the
-// caches, so both samples hold them; memory is taken before a sample's drawing, whose
-// frame buffers the allocator may keep.
+// running sequences, the heap in use and the resident memory (once the allocator has
+// given back the free pages it keeps) are taken, then the region selection of a custom
+// quiz is drawn and the renderer's textures counted: nodes, sequences and textures must
+// be the same, heap and resident memory flat within 5 % each when GEOQUIZ_SOAK_MEMORY=1
+// (the release build; the sanitizers keep freed memory in quarantine). The same drawing, twice at
+// the start, opens the renderer and fills the caches, so both samples hold them; memory is taken
+// before a sample's drawing, whose frame buffers the allocator may keep.
 //   GEOQUIZ_SOAK_ROUNDS=N (50)
+//   GEOQUIZ_SOAK_LEAK_MIB=N: leak N MiB over the rounds after 10, so the memory check
+//   can be seen to fail
 #include "app/GameStart.h"
 #include "app/Session.h"
 #include "app/driver/Driver.h"
@@ -65,11 +67,17 @@ std::map<std::string, std::string> Fields(const std::string& line) {
     return f;
 }
 
-// The heap in use (small blocks and mapped ones), which the allocator's kept free pages
-// do not blur as they do the resident memory.
+// The heap in use (small blocks and mapped ones, every arena's), which the allocator's
+// kept free pages do not blur as they do the resident memory.
 double HeapMiB() {
     const struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
+// Free memory the allocator keeps (every arena's free chunks, the top included).
+double KeptFreeMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.fordblks) / (1 << 20);
 }
 
 // The peak resident memory of the process so far (VmHWM).
@@ -83,8 +91,10 @@ double PeakMiB() {
 struct Sample {
     long nodes = 0;
     size_t sequences = 0;
-    int textures = -1; // -1: the build has no offscreen renderer
-    double mib = 0;
+    int textures = -1;       // -1: the build has no offscreen renderer
+    double untrimmedMib = 0; // resident, as the allocator left it
+    double keptFreeMib = 0;  // free memory the allocator held then
+    double mib = 0;          // resident once the allocator gave its free pages back
     double heapMib = 0;
 };
 
@@ -266,11 +276,31 @@ public:
     // Nodes, sequences and memory on the main menu, then the textures of the region
     // selection once drawn (the same screen every time, so a picture re-created while its
     // old copy stays alive shows as one texture more).
+    // Memory is read the same way each time: the resident memory, then the allocator
+    // gives back every free page it keeps, then the resident memory again and the heap
+    // in use. Once a large mapped block is freed, glibc serves blocks of that size from
+    // the heap, so a screenshot's 8 MB frame buffers may end as one free chunk of about
+    // 16 MiB below the heap's top, which stays resident: from run to run a sample then
+    // holds it or not, whatever the program holds.
     Sample Take() {
-        Sample s{CountNodes(session_->Root()), session_->Headless().Sequences().RunningCount(), -1,
-                 ResidentMiB(), HeapMiB()};
+        Sample s;
+        s.nodes = CountNodes(session_->Root());
+        s.sequences = session_->Headless().Sequences().RunningCount();
+        s.untrimmedMib = ResidentMiB();
+        s.keptFreeMib = KeptFreeMiB();
+        malloc_trim(0);
+        s.mib = ResidentMiB();
+        s.heapMib = HeapMiB();
         s.textures = DrawSelection();
         return s;
+    }
+
+    // A deliberate leak for checking the memory check: `mib` MiB held and written, in
+    // even parts over the rounds after round 10.
+    void Leak(double mib) {
+        if (mib <= 0) return;
+        const auto bytes = static_cast<size_t>(mib * (1 << 20));
+        leaked_.emplace_back(bytes, '\x5a');
     }
 
     long Frames() const { return driver_->FrameCount(); }
@@ -283,6 +313,7 @@ private:
     std::unique_ptr<app::Game> game_;
     std::unique_ptr<driver::Driver> driver_;
     std::vector<std::string> codes_;
+    std::vector<std::string> leaked_;
     size_t next_ = 0;
     long answers_ = 0;
 };
@@ -298,20 +329,26 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
     // once, flat after): both samples come after them.
     soak.DrawSelection();
     soak.DrawSelection();
+    const double leak = EnvInt("GEOQUIZ_SOAK_LEAK_MIB", 0);
     Sample at10, last;
     for (int r = 1; r <= rounds; ++r) {
         soak.Round(r);
         if (::testing::Test::HasFatalFailure()) return;
         if (r == 10) at10 = soak.Take();
+        if (r > 10) soak.Leak(leak / (rounds - 10));
     }
     last = soak.Take();
+    auto change = [](double from, double to) { return 100 * (to - from) / from; };
     std::printf("soak: %d quizzes, %ld answers, %ld frames; after quiz 10: %ld nodes, %zu "
                 "sequences, %d textures, %.1f MiB; after quiz %d: %ld nodes, %zu sequences, %d "
-                "textures, %.1f MiB (%+.2f %%); peak %.1f MiB; heap in use %.2f MiB, then "
-                "%.2f MiB\n",
+                "textures, %.1f MiB (%+.2f %%); heap in use %.2f MiB, then %.2f MiB (%+.2f %%); "
+                "before giving back free pages %.1f and %.1f MiB resident, %.1f and %.1f MiB "
+                "kept free; peak %.1f MiB\n",
                 rounds, soak.Answers(), soak.Frames(), at10.nodes, at10.sequences, at10.textures,
                 at10.mib, rounds, last.nodes, last.sequences, last.textures, last.mib,
-                100 * (last.mib - at10.mib) / at10.mib, PeakMiB(), at10.heapMib, last.heapMib);
+                change(at10.mib, last.mib), at10.heapMib, last.heapMib,
+                change(at10.heapMib, last.heapMib), at10.untrimmedMib, last.untrimmedMib,
+                at10.keptFreeMib, last.keptFreeMib, PeakMiB());
     EXPECT_EQ(last.nodes, at10.nodes);
     EXPECT_EQ(last.sequences, at10.sequences);
     EXPECT_EQ(last.textures, at10.textures);
@@ -319,6 +356,9 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
         EXPECT_GT(at10.textures, 0);
     }
     if (EnvInt("GEOQUIZ_SOAK_MEMORY", 0)) {
+        // What the program holds: the heap in use, and the resident memory once the
+        // allocator has given back what it kept free.
+        EXPECT_LE(last.heapMib, at10.heapMib * 1.05);
         EXPECT_LE(last.mib, at10.mib * 1.05);
     }
 }
