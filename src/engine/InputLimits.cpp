@@ -7,9 +7,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace engine {
+
+namespace {
+std::mutex gReadsMutex; // content may build on a worker while the interface reads
+std::map<std::string, int, std::less<>> gReads;
+} // namespace
+
+int InputFileReads(const std::string& path) {
+    std::lock_guard lock(gReadsMutex);
+    auto it = gReads.find(path);
+    return it == gReads.end() ? 0 : it->second;
+}
 
 bool ReadInputFile(const std::string& path, std::string& text, std::string& error,
                    std::size_t maxBytes) {
@@ -45,6 +58,8 @@ bool ReadInputFile(const std::string& path, std::string& text, std::string& erro
         error = "the file is more than the limit of " + std::to_string(maxBytes) + " bytes";
         return false;
     }
+    std::lock_guard lock(gReadsMutex);
+    ++gReads[path];
     return true;
 }
 

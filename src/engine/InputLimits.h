@@ -30,6 +30,9 @@ inline constexpr long long kMaxArcNumber = 1000000000000000LL;
 // limit of 67108864", "it is a folder") otherwise.
 bool ReadInputFile(const std::string& path, std::string& text, std::string& error,
                    std::size_t maxBytes = kMaxInputFileBytes);
+// How many times ReadInputFile has read `path` whole (spelt as it was given), so a
+// start-up can show that it reads and parses each file once.
+int InputFileReads(const std::string& path);
 
 // The 1-based line and column of a byte offset of `text`.
 void LineAndColumn(std::string_view text, std::size_t offset, int& line, int& column);

@@ -22,6 +22,7 @@ TEST(InputLimits, FilesAreReadUpToTheirCap) {
     EXPECT_EQ(text, "0123456789");
     EXPECT_FALSE(ReadInputFile(file, text, error, 9));
     EXPECT_EQ(error, "the file is 10 bytes, more than the limit of 9");
+    EXPECT_EQ(InputFileReads(file), 1) << "a refused read is not a read";
     EXPECT_FALSE(ReadInputFile(dir.string(), text, error));
     EXPECT_EQ(error, "cannot read the file: it is a folder");
     EXPECT_FALSE(ReadInputFile("/dev/zero", text, error)) << "endless, never read whole";
