@@ -6,6 +6,7 @@
 #include "app/GameStart.h"
 #include "app/Session.h"
 #include "app/driver/Driver.h"
+#include "engine/InputLimits.h"
 #include "platform/web/WebPlatform.h"
 
 #include <emscripten.h>
@@ -46,7 +47,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* geoquiz_run(const char* line) {
         out = "error: the game has not started";
     } else {
         gRun->answers.str({});
+        engine::FrameLoop& loop = gRun->session->Headless().Loop();
+        const auto ran = loop.FrameCount();
         driver::Outcome o = gRun->driver->RunLine(line ? line : "");
+        // Frames the command ran were counted as drawn but never reached the canvas.
+        if (loop.FrameCount() != ran) loop.RequestRedraw();
         out = gRun->answers.str();
         if (o.kind == driver::Outcome::Kind::Error) out += "error: " + o.reason + "\n";
     }
@@ -65,6 +70,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void geoquiz_flush() {
 // that every finger of a pinch arrives).
 extern "C" EMSCRIPTEN_KEEPALIVE int geoquiz_touch_count() {
     return gRun && gRun->session ? gRun->session->GetInput().TouchCount() : 0;
+}
+
+// How many times the program has read the file at `path` whole (the map template and
+// the screen design are read and parsed once at start-up).
+extern "C" EMSCRIPTEN_KEEPALIVE int geoquiz_file_reads(const char* path) {
+    return path ? engine::InputFileReads(path) : 0;
 }
 
 // Where a tap on the first shown node called `name` lands, as "x y" in the page's CSS

@@ -110,6 +110,7 @@ struct Loop {
     bool mouseDown = false;
     double lastTime = 0;
     bool presented = false;
+    bool softwareGl = false;
     double cssWidth = 0, cssHeight = 0, ratio = 0;
 
     engine::Vec2 ToWorld(double cssX, double cssY) const {
@@ -134,9 +135,35 @@ struct Loop {
         emscripten_set_canvas_element_size(options.canvas.c_str(), pw, ph);
         view = render::FitDesign(pw, ph);
         view.clearColor = options.clearColor;
+        PaceAmbient();
         return true;
     }
+
+    // The background's drift is drawn once it has moved a device pixel of this canvas
+    // (two where WebGL runs on the processor, which shades every pixel of a frame), at
+    // most 30 times a second: smooth to the eye, and a phone's battery is spared.
+    void PaceAmbient() {
+        engine::FrameLoop* frames = options.frames;
+        if (!frames || view.pixelsPerUnit <= 0) return;
+        frames->ambientRate = 30;
+        frames->ambientStep = (softwareGl ? 2.0f : 1.0f) / view.pixelsPerUnit;
+    }
 };
+
+// True when the context's WebGL is drawn on the processor (SwiftShader, llvmpipe): the
+// browser names its real renderer through the debug renderer extension, where it has it.
+bool IsSoftwareWebGl(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
+    std::string names;
+    for (GLenum name : {GLenum(GL_RENDERER), GLenum(0x9246 /* UNMASKED_RENDERER_WEBGL */)}) {
+        if (name != GL_RENDERER &&
+            !emscripten_webgl_enable_extension(context, "WEBGL_debug_renderer_info"))
+            continue;
+        if (const auto* s = reinterpret_cast<const char*>(glGetString(name))) names += s;
+    }
+    for (const char* soft : {"SwiftShader", "llvmpipe", "softpipe", "Software"})
+        if (names.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 Loop* gLoop = nullptr; // the page has one canvas and one loop
 
@@ -289,6 +316,7 @@ bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt
         delete loop;
         return false;
     }
+    loop->softwareGl = IsSoftwareWebGl(loop->context);
     loop->FitCanvas();
 
     emscripten_set_touchstart_callback(canvas, loop, EM_TRUE, OnTouch);

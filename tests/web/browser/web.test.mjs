@@ -11,6 +11,7 @@ import { dirname, extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch } from "./chromium.mjs";
 import { COMPRESSED, startServer } from "./server.mjs";
+import { firstLoadFiles } from "./first-load.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEOQUIZ_WEB_SITE || join(here, "../../../build/web/site"));
@@ -129,6 +130,13 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   // (Two outlines are on menu 9 itself, in its multiple-choice example.)
   const later = beforeFirstFrame.filter((r) => /_(flags|regionGroups|languageFlags)_/.test(r.path));
   assert.deepEqual(later.map((r) => r.path), [], "pictures menu 9 does not show came before its first frame");
+  // The byte budget (first-load.test.mjs) counts every file this first frame waited for;
+  // a picture fetched on first use that came early is not waited for.
+  const counted = new Set(firstLoadFiles(site).map((p) => "/" + p));
+  const onFirstUse = new Set(JSON.parse(readFileSync(join(site, "content-europe.json"), "utf8")).files
+    .filter((f) => f.later).map((f) => "/" + f.path));
+  const uncounted = beforeFirstFrame.map((r) => r.path).filter((p) => !counted.has(p) && !onFirstUse.has(p));
+  assert.deepEqual(uncounted, [], "fetched before the first frame but not counted in the byte budget");
   await menu9Ready(page);
 
   const shot = await page.screenshot();
@@ -155,6 +163,11 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   await tap(page, "m7_StartQuiz_Button");
   await until(page, "print menu", "menu 0");
   assert.match(await run(page, "print question"), /^question [A-Z]/);
+  // The start-up and the menus up to the quiz read (and parse) the map template and the
+  // screen design once.
+  const reads = await ask(page, "the file reads", () =>
+    ["/data/editions/europe/eu_Map.json", "/data/assets/screen/GameScreen.json"].map((f) => window.geoquiz.fileReads(f)));
+  assert.deepEqual(reads, [1, 1], "reads of the map template and the screen design");
   await context.close();
 
   const wasm = readFileSync(join(site, "geoquiz-web.wasm"));
@@ -197,6 +210,58 @@ test("the tablet viewport shows menu 9 fitted", TEST, async () => {
   const [yellow] = await pixels(page, shot, [[button.x, button.y + 8]], TABLET.deviceScaleFactor);
   assert.ok(yellow[0] > 200 && yellow[1] > 150 && yellow[2] < 120, `continue button pixel ${yellow}`);
   await context.close();
+});
+
+// The frames the game drew and ran during the driver command `line` ("wait 10"), read
+// by the driver's `print frames` before and after it, with no browser frame between.
+async function framesOver(page, line) {
+  const answer = await ask(page, `the frames of "${line}"`, (l) => {
+    window.geoquiz.run("print frames");
+    window.geoquiz.run(l);
+    return window.geoquiz.run("print frames");
+  }, line);
+  const m = /^frames drawn (\d+) of (\d+)\n$/.exec(answer);
+  assert.ok(m, `"print frames" answered "${answer.trim()}"`);
+  return { drawn: Number(m[1]), run: Number(m[2]) };
+}
+
+// Sets what document.hidden says and tells the page, as a browser does when its tab
+// goes to the background or comes back.
+const setHidden = (page, hidden) => ask(page, "the visibility change", (h) => {
+  Object.defineProperty(document, "hidden", { value: h, configurable: true });
+  Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+
+test("menu 9's drift is drawn once it has moved a device pixel, and a hidden page draws nothing", TEST, async () => {
+  // The driver's `wait` runs frames of 1/60 s at once: the same count on any machine.
+  const drift = {};
+  for (const scale of [1, 2]) {
+    const context = await browser.newContext({ ...PHONE_FLOW, deviceScaleFactor: scale });
+    const page = await open(context);
+    await menu9Ready(page);
+    await run(page, "wait 5"); // the drift at its full speed
+    drift[scale] = await framesOver(page, "wait 10");
+    assert.equal(drift[scale].run, 600);
+    if (scale === 1) {
+      await setHidden(page, true);
+      assert.deepEqual(await framesOver(page, "wait 2"), { drawn: 0, run: 120 }, "frames drawn while hidden");
+      // The browser's own frames, if it still gives a hidden page any, draw nothing either.
+      await run(page, "print frames");
+      await page.waitForTimeout(500);
+      assert.match(await run(page, "print frames"), /^frames drawn 0 of/, "frames drawn by the page's loop while hidden");
+      await setHidden(page, false);
+      await page.waitForFunction(() => /^frames drawn [1-9]/.test(window.geoquiz.run("print frames")), null,
+                                 { polling: 100, timeout: 5000 })
+        .catch(() => assert.fail("nothing drawn after the page came back"));
+    }
+    await context.close();
+  }
+  console.log("menu 9 idle for 10 s of frames:", JSON.stringify(drift));
+  // Every other frame would be drawn at the ambient pace of 30 a second (300 of 600);
+  // at one CSS pixel a device pixel the drift moves a pixel only every few frames.
+  assert.ok(drift[1].drawn > 0 && drift[1].drawn <= 225, `drawn at device scale 1: ${JSON.stringify(drift[1])}`);
+  assert.ok(drift[2].drawn > drift[1].drawn, `the step follows the device pixels: ${JSON.stringify(drift)}`);
 });
 
 test("a changed setting is still there after a reload one second later", TEST, async () => {

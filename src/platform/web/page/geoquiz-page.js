@@ -242,6 +242,15 @@
       const [x, y] = text.split(" ").map(Number);
       return { x, y };
     },
+    // How many times the program has read a file of its file system whole
+    // ("/data/editions/europe/eu_Map.json").
+    fileReads(path) {
+      if (!runtimeReady) return 0;
+      const arg = allocate(path);
+      const n = Module._geoquiz_file_reads(arg);
+      Module._free(arg);
+      return n;
+    },
     // The pictures still to be fetched on first use (paths in the site).
     picturesToCome() { return Array.from(pictures.later.values(), (p) => p.path); },
     // Fingers the program sees on the screen now.
