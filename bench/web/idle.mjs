@@ -1,24 +1,28 @@
 // Idle cost of the web build in headless Chromium: the frames the game draws while it
 // sits on menu 9 (only the background drifts) for a stretch of real time, shown and
 // with the page hidden, and the wasm-side start-up time (content written to the first
-// frame). Loads repeat and the medians are printed. Not part of the tests:
-//   node bench/web/idle.mjs [SITE] [LOADS] [SECONDS]   (after bash tools/web.sh build;
+// frame), and the page's memory once menu 9 has settled: the JavaScript heap after a
+// garbage collection and the wasm memory. Loads repeat and the medians are printed. Not part of the tests:
+//   node bench/web/idle.mjs [SITE[,SITE...]] [LOADS] [SECONDS]   (after bash tools/web.sh build;
+//   several sites, such as a build before and after a change, take turns in one run;
 //   playwright-core from tests/web/browser, installed by bash tools/web.sh test)
 import { resolve } from "node:path";
 import { launch } from "../../tests/web/browser/chromium.mjs";
 import { startServer } from "../../tests/web/browser/server.mjs";
 
-const site = resolve(process.argv[2] || "build/web/site");
+const sites = (process.argv[2] || "build/web/site").split(",").map((p) => resolve(p));
 const loads = Number(process.argv[3] || 3);
 const seconds = Number(process.argv[4] || 10);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
-const web = await startServer(site);
+const servers = await Promise.all(sites.map((site) => startServer(site)));
 const browser = await launch();
 const scales = [3, 1];
-const runs = Object.fromEntries(scales.map((s) => [s, []]));
+const runs = new Map(); // "site, device scale" -> loads
 for (let i = 0; i < loads; ++i) {
-  for (const scale of scales) {
+  for (const [n, web] of servers.entries()) for (const scale of scales) {
+    const key = `${sites[n]} at device scale ${scale}`;
+    if (!runs.has(key)) runs.set(key, []);
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale,
                                                hasTouch: true, isMobile: true });
     const page = await context.newPage();
@@ -29,6 +33,10 @@ for (let i = 0; i < loads; ++i) {
     // The opening's animations end within a few seconds; then only the drift moves.
     await page.waitForFunction(() => window.geoquiz.run("print menu") === "menu 9\n", null, { polling: 100 });
     await page.waitForTimeout(4000);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("HeapProfiler.collectGarbage");
+    const heap = (await cdp.send("Runtime.getHeapUsage")).usedSize;
+    const wasm = await page.evaluate(() => Module.HEAPU8.length);
     const frames = async () => {
       const m = /frames drawn (\d+) of (\d+)/.exec(await page.evaluate(() => window.geoquiz.run("print frames")));
       return { drawn: Number(m[1]), run: Number(m[2]) };
@@ -44,16 +52,19 @@ for (let i = 0; i < loads; ++i) {
     await frames();
     await page.waitForTimeout(2000);
     const hidden = await frames();
-    runs[scale].push({ shown, hidden, startup: marks["geoquiz-first-frame"] - marks["geoquiz-content-written"] });
+    runs.get(key).push({ shown, hidden, startup: marks["geoquiz-first-frame"] - marks["geoquiz-content-written"],
+                        heap, wasm });
     await context.close();
   }
 }
 await browser.close();
-web.server.close();
-for (const [scale, r] of Object.entries(runs)) {
-  console.log(`device scale ${scale}: ${loads} loads: idle on menu 9 for ${seconds} s: drawn median ` +
+for (const web of servers) web.server.close();
+for (const [key, r] of runs) {
+  console.log(`${key}: ${loads} loads: idle on menu 9 for ${seconds} s: drawn median ` +
               `${median(r.map((x) => x.shown.drawn))} of ${median(r.map((x) => x.shown.run))} frames run ` +
               `(each: ${r.map((x) => x.shown.drawn).join(", ")}); hidden 2 s: drawn ` +
               `${r.map((x) => x.hidden.drawn).join(", ")} of ${r.map((x) => x.hidden.run).join(", ")}; ` +
-              `content written to first frame median ${Math.round(median(r.map((x) => x.startup)))} ms`);
+              `content written to first frame median ${Math.round(median(r.map((x) => x.startup)))} ms ` +
+              `(each: ${r.map((x) => Math.round(x.startup)).join(", ")}); JavaScript heap median ` +
+              `${median(r.map((x) => x.heap))} B, wasm memory ${median(r.map((x) => x.wasm))} B`);
 }
