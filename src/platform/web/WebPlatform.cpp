@@ -132,7 +132,12 @@ struct Loop {
         ratio = r;
         int pw = std::max(1, static_cast<int>(w * r + 0.5));
         int ph = std::max(1, static_cast<int>(h * r + 0.5));
-        emscripten_set_canvas_element_size(options.canvas.c_str(), pw, ph);
+        // Setting a canvas's size, even to the one it has, makes its drawing buffer anew;
+        // the page sized it before the program started.
+        int cw = 0, ch = 0;
+        emscripten_get_canvas_element_size(options.canvas.c_str(), &cw, &ch);
+        if (cw != pw || ch != ph)
+            emscripten_set_canvas_element_size(options.canvas.c_str(), pw, ph);
         view = render::FitDesign(pw, ph);
         view.clearColor = options.clearColor;
         PaceAmbient();

@@ -147,16 +147,45 @@
   for (const type of ["touchstart", "touchend", "mousedown", "keydown"])
     window.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
 
+  // ---- the canvas: its drawing buffer and WebGL context made while the files download -
+  // Making them takes the browser tens of milliseconds (far more with WebGL on the
+  // processor); made once every start-up file is on its way, that overlaps the downloads
+  // instead of delaying the program's first frame. The program takes this context
+  // (Module.preinitializedWebGLContext) with the attributes it would ask for itself
+  // (WebPlatform.cpp) and keeps this size until the canvas's CSS size or the pixel
+  // ratio changes.
+  const canvas = document.getElementById("canvas");
+  function prepareCanvas() {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.floor(box.width * ratio + 0.5));
+    canvas.height = Math.max(1, Math.floor(box.height * ratio + 0.5));
+    const attributes = { alpha: false, depth: true, stencil: true, antialias: true, premultipliedAlpha: false,
+                         preserveDrawingBuffer: false, powerPreference: "default",
+                         failIfMajorPerformanceCaveat: false };
+    let gl = null;
+    try {
+      gl = canvas.getContext("webgl2", attributes) || canvas.getContext("webgl", attributes);
+    } catch (e) {
+      // the program tries again and says why it cannot draw
+    }
+    if (gl) window.Module.preinitializedWebGLContext = gl;
+  }
+
   // ---- content: the files the program reads at start-up ------------------------------
   function fetchContent() {
     return fetch("content-" + edition + ".json")
       .then((r) => { if (!r.ok) throw new Error("content-" + edition + ".json: " + r.status); return r.json(); })
-      .then((list) => Promise.all(list.files.map((f) => f.later
-        ? Promise.resolve({ path: f.path, data: new Uint8Array(0), later: f.later })
-        : fetch(f.path).then((r) => {
-          if (!r.ok) throw new Error(f.path + ": " + r.status + " " + r.statusText);
-          return r.arrayBuffer();
-        }).then((data) => ({ path: f.path, data: new Uint8Array(data) })))));
+      .then((list) => {
+        const files = Promise.all(list.files.map((f) => f.later
+          ? Promise.resolve({ path: f.path, data: new Uint8Array(0), later: f.later })
+          : fetch(f.path).then((r) => {
+            if (!r.ok) throw new Error(f.path + ": " + r.status + " " + r.statusText);
+            return r.arrayBuffer();
+          }).then((data) => ({ path: f.path, data: new Uint8Array(data) }))));
+        prepareCanvas();
+        return files;
+      });
   }
 
   // ---- pictures fetched the first time they would be drawn ---------------------------
@@ -179,7 +208,7 @@
         if (!r.ok) throw new Error(r.status + " " + r.statusText);
         return r.arrayBuffer();
       }).then((data) => {
-        Module.FS.writeFile(key, new Uint8Array(data));
+        Module.FS.writeFile(key, new Uint8Array(data), { canOwn: true }); // kept, not copied
         this.later.delete(key);
         arrived(true);
       }).catch((e) => {
@@ -275,7 +304,7 @@
   window.addEventListener("pagehide", () => { if (runtimeReady) Module._geoquiz_flush(); });
 
   window.Module = {
-    canvas: document.getElementById("canvas"),
+    canvas,
     geoquizPage: page,
     print: (text) => console.log(text),
     printErr: (text) => {
@@ -291,7 +320,8 @@
         for (const f of files) {
           const path = "/data/" + f.path;
           Module.FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-          Module.FS.writeFile(path, f.data); // empty for a picture fetched on first use
+          // The file system keeps the fetched bytes themselves, not a copy of them.
+          Module.FS.writeFile(path, f.data, { canOwn: true }); // empty for a picture fetched on first use
           if (f.later) pictures.later.set(path, f.later);
         }
         runtimeReady = true;
