@@ -2,7 +2,8 @@
 // sits on menu 9 (only the background drifts) for a stretch of real time, shown and
 // with the page hidden, and the wasm-side start-up time (content written to the first
 // frame), and the page's memory once menu 9 has settled: the JavaScript heap after a
-// garbage collection and the wasm memory. Loads repeat and the medians are printed. Not part of the tests:
+// garbage collection, its array buffers (the file system's files among them) and the
+// wasm memory. Loads repeat and the medians are printed. Not part of the tests:
 //   node bench/web/idle.mjs [SITE[,SITE...]] [LOADS] [SECONDS]   (after bash tools/web.sh build;
 //   several sites, such as a build before and after a change, take turns in one run;
 //   playwright-core from tests/web/browser, installed by bash tools/web.sh test)
@@ -35,7 +36,8 @@ for (let i = 0; i < loads; ++i) {
     await page.waitForTimeout(4000);
     const cdp = await context.newCDPSession(page);
     await cdp.send("HeapProfiler.collectGarbage");
-    const heap = (await cdp.send("Runtime.getHeapUsage")).usedSize;
+    const usage = await cdp.send("Runtime.getHeapUsage");
+    const heap = usage.usedSize, buffers = usage.backingStorageSize; // buffers: array buffers' bytes
     const wasm = await page.evaluate(() => Module.HEAPU8.length);
     const frames = async () => {
       const m = /frames drawn (\d+) of (\d+)/.exec(await page.evaluate(() => window.geoquiz.run("print frames")));
@@ -53,7 +55,7 @@ for (let i = 0; i < loads; ++i) {
     await page.waitForTimeout(2000);
     const hidden = await frames();
     runs.get(key).push({ shown, hidden, startup: marks["geoquiz-first-frame"] - marks["geoquiz-content-written"],
-                        heap, wasm });
+                        heap, buffers, wasm });
     await context.close();
   }
 }
@@ -66,5 +68,6 @@ for (const [key, r] of runs) {
               `${r.map((x) => x.hidden.drawn).join(", ")} of ${r.map((x) => x.hidden.run).join(", ")}; ` +
               `content written to first frame median ${Math.round(median(r.map((x) => x.startup)))} ms ` +
               `(each: ${r.map((x) => Math.round(x.startup)).join(", ")}); JavaScript heap median ` +
-              `${median(r.map((x) => x.heap))} B, wasm memory ${median(r.map((x) => x.wasm))} B`);
+              `${median(r.map((x) => x.heap))} B, array buffers ${median(r.map((x) => x.buffers))} B, ` +
+              `wasm memory ${median(r.map((x) => x.wasm))} B`);
 }
