@@ -68,8 +68,6 @@ driver::QuizProgress GameControllerHooks::Quiz() const {
     return q;
 }
 
-namespace {
-// The desktop's key names (SDL's) to the keys the game answers to.
 engine::Key KeyFromName(const std::string& name) {
     using engine::Key;
     std::string n = name.rfind("Keypad ", 0) == 0 ? name.substr(7) : name;
@@ -86,7 +84,6 @@ engine::Key KeyFromName(const std::string& name) {
     if (n == "PageDown") return Key::PageDown;
     return Key::Other;
 }
-} // namespace
 
 std::optional<engine::Vec2> GameControllerHooks::RegionTapPoint(const std::string& code) const {
     const TouchTarget* t = TargetByCode(gc_.map, code);

@@ -4,11 +4,16 @@
 #pragma once
 
 #include "app/driver/GameHooks.h"
+#include "engine/Keys.h"
 
 class GameController;
 class Region;
 
 namespace app {
+
+// The desktop's key names (SDL's: "Return", "Escape", "Keypad 1", ...) to the keys the
+// game answers to; Key::Other for any other name.
+engine::Key KeyFromName(const std::string& name);
 
 class GameControllerHooks : public driver::GameHooks {
 public:

@@ -22,6 +22,7 @@
 
 #if GEOQUIZ_HAVE_WINDOW
 #include "app/DesktopWindow.h"
+#include "app/WindowScript.h"
 #endif
 #if GEOQUIZ_HAVE_POSIX
 #include "platform/posix/PosixDeviceInfo.h"
@@ -211,6 +212,24 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
     // bench/window reads when the first frame is up and how many frames were drawn.
     if (const char* report = std::getenv("GEOQUIZ_REPORT_FRAMES"); report && *report == '1')
         w.reportFrames = true;
+    // bench/window/hitches.py drives the window through menu changes with a script of
+    // taps and keys and reads the time of every frame.
+    app::WindowScript script;
+    if (const char* file = std::getenv("GEOQUIZ_WINDOW_SCRIPT"); file && *file) {
+        std::ifstream in(file);
+        std::string why = "cannot read it";
+        if (!in || !script.Read(in, why)) {
+            std::cerr << "geoquiz: the window script " << file << ": " << why << "\n";
+            return 2;
+        }
+        w.reportFrameTimes = true;
+        engine::Input& input = desktop.Runtime().GetInput();
+        w.beforeFrame = [&](float dt, double nowMs) {
+            if (!game) return true;
+            return script.Step(dt, nowMs, desktop.Root(), input,
+                               [&](engine::Key k) { game->controller->menus.PressKey(k); });
+        };
+    }
     int status = desktop.Run(w);
     if (started.valid()) started.wait(); // the window failed before the game was needed
     if (status == 2) {

@@ -339,6 +339,10 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 lastReport = last;
+    const Uint64 opened = last;
+    auto msSince = [&](Uint64 from, Uint64 to) {
+        return static_cast<double>(to - from) * 1000.0 / static_cast<double>(freq);
+    };
     engine::Input* in = opt.input;
     while (running) {
         SDL_Event ev;
@@ -466,6 +470,10 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
         bool lastFrame = !running || (opt.maxFrames > 0 && frames + 1 >= opt.maxFrames);
         bool drewFrame = false;
         if (drawn == 0) engine::TraceStart("frame: first tick begins");
+        if (opt.beforeFrame && !opt.beforeFrame(dt, msSince(opened, now))) {
+            running = false;
+            lastFrame = true;
+        }
         if (opt.loop) {
             opt.loop->SetVisible(!hidden);
             // The last frame is read back for the screenshot: it must be drawn.
@@ -493,6 +501,14 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
             if (renderer.Stats().fromKeptLayer) ++fromKept;
             if (drawn == 0) engine::TraceStart("frame: first drawn");
             SDL_GL_SwapWindow(window);
+            if (opt.reportFrameTimes) {
+                const Uint64 done = SDL_GetPerformanceCounter();
+                const int kind = renderer.Stats().fromKeptLayer                   ? 2
+                                 : opt.loop && opt.loop->LastDrawHint().ambientOnly ? 1
+                                                                                    : 0;
+                std::fprintf(stderr, "geoquiz: frame %.1f %.2f %d\n", msSince(opened, now),
+                             msSince(now, done), kind);
+            }
             if (++drawn == 1) {
                 engine::TraceStart("frame: first presented");
                 if (opt.reportFrames || engine::StartTraceOn()) {

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Frame times of the game's window while it is driven through menu changes.
+
+Launches the game on the display in $DISPLAY (hitches.sh starts Xvfb) with the script
+bench/window/hitches.txt (GEOQUIZ_WINDOW_SCRIPT): the window taps and presses keys in
+real time and reports every frame it draws (the time from the frame's start to the end
+of its present) and every step of the script. For each scene change (from one step to
+the next; the first row is the opening of menu 9) it prints the frames drawn, their
+median, 99th percentile and longest time, and the longest frame once the screen is at
+rest (after the last frame in which more than the background's drift changed: the
+renderer makes its kept picture of what lies above the drift then). With
+--runs N it launches N times in turn and prints the medians of each figure.
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+STEP = re.compile(r"geoquiz: step (\d+) at ([0-9.]+) ms: (\S+) (.*)$")
+FRAME = re.compile(r"geoquiz: frame ([0-9.]+) ([0-9.]+) ([012])$")
+
+
+def labels(script):
+    """The menu each step opens, from the comment after it."""
+    out = []
+    with open(script) as f:
+        for line in f:
+            words = line.split("#", 1)
+            if words[0].split()[:1] in (["tap"], ["key"]):
+                out.append(words[1].strip() if len(words) > 1 else words[0].strip())
+    return out
+
+
+def percentile(values, q):
+    s = sorted(values)
+    if not s:
+        return 0.0
+    k = min(len(s) - 1, max(0, int(round(q * (len(s) - 1)))))
+    return s[k]
+
+
+def launch(game, script, env):
+    out = subprocess.run([game], env=dict(env, GEOQUIZ_WINDOW_SCRIPT=script),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                         timeout=600)
+    if out.returncode != 0:
+        sys.exit(f"{game} failed (exit {out.returncode}):\n{out.stderr[-3000:]}")
+    steps, frames = [(0.0, "opening")], []
+    for line in out.stderr.splitlines():
+        if m := STEP.match(line):
+            steps.append((float(m[2]), m[3] + " " + m[4]))
+        elif m := FRAME.match(line):
+            frames.append((float(m[1]), float(m[2]), int(m[3])))
+        elif line.startswith("geoquiz: missed"):
+            sys.exit(f"the script {line[9:]}: the menus are not where it expects them")
+    rows = []
+    for i, (t0, _) in enumerate(steps):
+        t1 = steps[i + 1][0] if i + 1 < len(steps) else float("inf")
+        mine = [f for f in frames if t0 <= f[0] < t1]
+        times = [f[1] for f in mine]
+        # At rest: after the last frame in which more than the drift changed.
+        moved = [k for k, f in enumerate(mine) if f[2] == 0]
+        resting = [f[1] for f in mine[(moved[-1] + 1 if moved else 0):]]
+        rows.append({"frames": len(mine), "median": statistics.median(times) if times else 0,
+                     "p99": percentile(times, 0.99), "longest": max(times, default=0),
+                     "rest": max(resting, default=0),
+                     "kept": sum(1 for f in mine if f[2] == 2)})
+    return rows
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default="build/release", help="the build tree (default %(default)s)")
+    ap.add_argument("--runs", type=int, default=1, help="launches (default %(default)s)")
+    args = ap.parse_args()
+    game = os.path.join(args.build, "src/app/geoquiz")
+    if not os.access(game, os.X_OK):
+        sys.exit(f"{game} is missing: build it first (cmake --build --preset release)")
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no display: run bash bench/window/hitches.sh, which starts Xvfb")
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hitches.txt")
+    names = ["menu 9 (opening)"] + labels(script)
+    scratch = tempfile.mkdtemp(prefix="bench-hitches-", dir=args.build)
+    runs = []
+    for run in range(args.runs):
+        env = dict(os.environ)
+        env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
+        runs.append(launch(game, script, env))
+        print(f"run {run + 1}/{args.runs}: longest frame {max(r['longest'] for r in runs[-1]):.1f} ms",
+              flush=True)
+    print(f"\nframe times in ms, medians of {args.runs} launch(es); at rest: the frames after the "
+          "last one in which more than the background's drift changed")
+    print("| scene change | frames drawn | median | 99th percentile | longest | longest at rest | over the kept picture |")
+    print("|---|---|---|---|---|---|---|")
+    for i, name in enumerate(names):
+        if i >= len(runs[0]):
+            break
+        med = {k: statistics.median(r[i][k] for r in runs) for k in runs[0][i]}
+        print(f"| {name} | {med['frames']:.0f} | {med['median']:.1f} | {med['p99']:.1f} | "
+              f"{med['longest']:.1f} | {med['rest']:.1f} | {med['kept']:.0f} |")
+    everything = [max(r[i]["longest"] for i in range(len(r))) for r in runs]
+    rest9 = [max(r[i]["rest"] for i in range(len(r)) if names[i].startswith("menu 9")) for r in runs]
+    print(f"\nlongest frame of the run: {statistics.median(everything):.1f} ms; "
+          f"longest once menu 9 is at rest: {statistics.median(rest9):.1f} ms")
+
+
+if __name__ == "__main__":
+    main()
