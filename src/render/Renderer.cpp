@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -406,10 +407,23 @@ struct Renderer::Impl {
         std::vector<PixelRect> open; // the target outside the opaque tiles (empty: all of it)
         bool valid = false;
         View view;            // the target's view it was drawn for
-        unsigned builtAt = 0; // the renderer's frame number when it was drawn
+        unsigned builtAt = 0; // the renderer's frame number when its making began
         int ambientRun = 0;   // ambient-only frames in a row
         int unused = 0;       // frames drawn without it since it was last used
+        // While it is being made, a band of strips a frame: the next strip's first row
+        // (GL's, from the bottom), the tiles' kinds so far, and the strip's target at
+        // twice the size. The frames meanwhile are drawn node by node.
+        bool making = false;
+        int nextRow = 0;
+        const engine::Node* madeAbove = nullptr; // the last ambient node it was begun for
+        std::vector<std::uint8_t> kinds, rowsRead;
+        Target strip;
     } kept;
+    // How much of the kept picture is made in one frame: strips of `keptBandRows` target
+    // rows, another while the frame's making has taken less than `keptBandSeconds`;
+    // rows 0 makes it whole in one frame.
+    int keptBandRows = 64;
+    double keptBandSeconds = 0.004;
     enum class Part { All, Below, Above } part = Part::All;
     bool above = false;
     const engine::Node* lastAmbient = nullptr;
@@ -423,7 +437,8 @@ struct Renderer::Impl {
     void BuildKeptTiles(const std::vector<std::uint8_t>& kinds);
     bool DrawWithKeptLayer(const engine::Node& root, const View& v,
                            const std::vector<const engine::Node*>& ambient);
-    void DrawKeptPicture(const engine::Node& root, const View& v);
+    bool MakeKeptPicture(const engine::Node& root, const View& v);
+    void DropKeptMaking();
     void Blit(GLuint tex, float uvScaleX, float uvScaleY, GLuint vbo = 0, int first = 0,
               int count = 6);
     void ReleaseKeptLayer();
@@ -1558,8 +1573,20 @@ void Renderer::Impl::Target::Release() {
 
 void Renderer::Impl::ReleaseKeptLayer() {
     kept.picture.Release();
+    kept.strip.Release();
     if (kept.tiles) glDeleteBuffers(1, &kept.tiles);
     kept = KeptLayer{};
+}
+
+// A kept picture half made is thrown away: what it shows may have changed.
+void Renderer::Impl::DropKeptMaking() {
+    if (!kept.making) return;
+    kept.strip.Release();
+    kept.making = false;
+    kept.nextRow = 0;
+    kept.madeAbove = nullptr;
+    kept.kinds = {};
+    kept.rowsRead = {};
 }
 
 void Renderer::Impl::Blit(GLuint tex, float uvScaleX, float uvScaleY, GLuint vbo, int first,
@@ -1725,22 +1752,30 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
 // at a time and averaged into the kept picture: smooth edges (the target's own
 // multisampling does not reach a texture), while only a strip's worth of the large
 // drawing is ever held. Each strip is read back once to find its empty and opaque tiles.
-void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
-    constexpr int kStripRows = 4 * kKeptTile; // rows of the target per strip
+// A band of strips is drawn per call (see keptBandRows); true once the picture is whole.
+bool Renderer::Impl::MakeKeptPicture(const engine::Node& root, const View& v) {
     const int w = v.pixelWidth, h = v.pixelHeight;
-    Target strip;
-    if (!strip.Make(2 * w, 2 * std::min(kStripRows, h), true)) return;
+    const bool whole = keptBandRows <= 0;
+    // Rows of the target per strip: whole tiles, so no tile spans two strips.
+    const int stripRows = whole ? 4 * kKeptTile
+                                : std::max(kKeptTile, keptBandRows / kKeptTile * kKeptTile);
+    const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
+    if (!kept.making) {
+        if (!kept.strip.Make(2 * w, 2 * std::min(stripRows, h), true)) return false;
+        kept.making = true;
+        kept.nextRow = 0;
+        kept.builtAt = frame + 1;
+        kept.kinds.assign(static_cast<size_t>(cols) * static_cast<size_t>(tileRows), kTileEmpty);
+        kept.rowsRead.resize(static_cast<size_t>(w) * static_cast<size_t>(stripRows) * 4);
+    }
+    const auto began = std::chrono::steady_clock::now();
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     part = Part::Above;
-    kept.builtAt = frame + 1;
     keptPixelsPerUnit = v.pixelsPerUnit;
-    const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
-    std::vector<std::uint8_t> kinds(static_cast<size_t>(cols) * static_cast<size_t>(tileRows));
-    std::vector<std::uint8_t> rowsRead(static_cast<size_t>(w) * static_cast<size_t>(kStripRows) *
-                                       4);
-    for (int y0 = 0; y0 < h; y0 += kStripRows) {
-        const int rows = std::min(kStripRows, h - y0);
+    while (kept.nextRow < h) {
+        const int y0 = kept.nextRow;
+        const int rows = std::min(stripRows, h - y0);
         // The strip's own view: the same world at twice the scale, its rows y0.. from
         // the bottom of the target.
         View sv = v;
@@ -1752,7 +1787,7 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
                                        v.pixelsPerUnit;
         sv.clear = true;
         sv.clearColor = {0, 0, 0, 0};
-        glBindFramebuffer(GL_FRAMEBUFFER, strip.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.strip.fbo);
         above = false;
         Begin(sv);
         DrawNode(root, engine::Affine{});
@@ -1762,14 +1797,23 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
         glBindFramebuffer(GL_FRAMEBUFFER, kept.picture.fbo);
         glViewport(0, y0, w, rows);
         glDisable(GL_BLEND);
-        Blit(strip.tex, 1, static_cast<float>(2 * rows) / static_cast<float>(strip.height));
+        Blit(kept.strip.tex, 1,
+             static_cast<float>(2 * rows) / static_cast<float>(kept.strip.height));
         glEnable(GL_BLEND);
-        glReadPixels(0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rowsRead.data());
-        ClassifyKeptTiles(rowsRead, w, y0, rows, kinds);
+        glReadPixels(0, y0, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, kept.rowsRead.data());
+        ClassifyKeptTiles(kept.rowsRead, w, y0, rows, kept.kinds);
+        kept.nextRow = y0 + rows;
+        // The read-back waited for the strip: the time is what it cost.
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+        if (!whole && spent.count() >= keptBandSeconds) break;
     }
-    strip.Release();
     keptPixelsPerUnit = 0;
+    part = Part::All;
+    above = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (kept.nextRow < h) return false;
+    std::vector<std::uint8_t> kinds = std::move(kept.kinds);
+    DropKeptMaking();
     view = v;
     BuildKeptTiles(kinds);
     // Laid over the target pixel for pixel: nothing to filter.
@@ -1778,6 +1822,7 @@ void Renderer::Impl::DrawKeptPicture(const engine::Node& root, const View& v) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     kept.valid = true;
     kept.view = v;
+    return true;
 }
 
 bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
@@ -1787,15 +1832,28 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     if (!last) return false;
     // A mask around the ambient subtree would reach into what lies above it.
     for (const engine::Node* a = last->Parent(); a; a = a->Parent())
-        if (const auto* m = a->Get<engine::Mask>(); m && m->enabled) return false;
-    if (!kept.valid || !SameView(kept.view, v)) {
-        GLint maxSize = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        if (2 * v.pixelWidth > maxSize || !kept.picture.Make(v.pixelWidth, v.pixelHeight, false))
+        if (const auto* m = a->Get<engine::Mask>(); m && m->enabled) {
+            DropKeptMaking();
             return false;
+        }
+    if (!kept.valid || !SameView(kept.view, v)) {
+        kept.valid = false;
+        // Begun for another size of the target or another drift: begun again.
+        if (kept.making && (kept.madeAbove != last || !SameView(kept.view, v))) DropKeptMaking();
+        if (!kept.making) {
+            GLint maxSize = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+            if (2 * v.pixelWidth > maxSize ||
+                !kept.picture.Make(v.pixelWidth, v.pixelHeight, false))
+                return false;
+        }
+        kept.madeAbove = last;
+        kept.view = v;
+        kept.unused = 0;
         lastAmbient = last;
-        DrawKeptPicture(root, v);
-        if (!kept.valid) return false;
+        const bool done = MakeKeptPicture(root, v);
+        lastAmbient = nullptr;
+        if (!done) return false; // this frame is drawn node by node, as before
     }
     part = Part::Below;
     above = false;
@@ -1849,6 +1907,7 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
             return;
     } else {
         kept.ambientRun = 0;
+        impl_->DropKeptMaking();
     }
     // Something above the ambient subtrees may have changed: the kept picture is old,
     // and after a while without ambient-only frames its memory goes back.
@@ -1866,6 +1925,12 @@ void Renderer::Render(const engine::Node& root, const View& view) {
 void Renderer::AdoptPreparedTextures(std::vector<PreparedTexture> textures) {
     impl_->prepared = std::move(textures);
     impl_->preparedUntil = impl_->frame + 3;
+}
+
+void Renderer::SetKeptPictureBudget(int bandRows, double seconds) {
+    impl_->DropKeptMaking(); // its strips are of the old band's height
+    impl_->keptBandRows = std::max(bandRows, 0);
+    impl_->keptBandSeconds = std::max(seconds, 0.0);
 }
 
 FontLibrary& Renderer::Fonts() {

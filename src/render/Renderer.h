@@ -88,6 +88,14 @@ public:
     // frames do not draw is let go.
     void AdoptPreparedTextures(std::vector<PreparedTexture> textures);
 
+    // How much of the kept picture is made per frame: it is made over several frames, a
+    // band of `bandRows` target rows at a time (whole tiles), a further band while this
+    // frame's making has taken less than `seconds`, so the frames drawn meanwhile (node
+    // by node) do not stall; `bandRows` 0 makes it whole in one frame. It is used once
+    // whole, and thrown away half made when anything above the ambient subtrees changes.
+    // Default: 64 rows, 4 ms.
+    void SetKeptPictureBudget(int bandRows, double seconds);
+
     FontLibrary& Fonts();
     const RenderStats& Stats() const;
     // Picture textures held now: one per picture and drawn size still in use (the glyph

@@ -44,8 +44,9 @@ TEST(KeptPicture, Menu9OverTheKeptPictureLooksAsDrawnNodeByNode) {
         s.Run("wait 1.5"); // the silhouettes move on, under the cards and beside them
         const std::vector<std::uint8_t> smoothed = smooth.Render(s.Root());
         const std::vector<std::uint8_t> direct = ctx.Render(s.Root(), view);
+        // Settling, then the kept picture made band by band over a few frames.
         std::vector<std::uint8_t> kept;
-        for (int frame = 0; frame < 9; ++frame)
+        for (int frame = 0; frame < 60 && !ctx.Renderer().Stats().fromKeptLayer; ++frame)
             kept = ctx.Render(s.Root(), view, hint);
         const render::RenderStats& st = ctx.Renderer().Stats();
         ASSERT_TRUE(st.fromKeptLayer) << step;

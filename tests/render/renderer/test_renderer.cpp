@@ -105,6 +105,22 @@ protected:
         return pic;
     }
 
+    // Ambient-only frames until one is drawn over the kept picture (at most 60): its pixels.
+    static std::vector<std::uint8_t> UntilKept(const Node& scene, const render::View& v,
+                                               const engine::DrawHint& hint) {
+        std::vector<std::uint8_t> px;
+        for (int frame = 0; frame < 60; ++frame) {
+            px = ctx->Render(scene, v, hint);
+            if (ctx->Renderer().Stats().fromKeptLayer) break;
+        }
+        return px;
+    }
+    // How much of the kept picture is made a frame, for one test (the context is shared).
+    struct KeptBudget {
+        KeptBudget(int rows, double seconds) { ctx->Renderer().SetKeptPictureBudget(rows, seconds); }
+        ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(64, 0.004); }
+    };
+
     static inline sdlplat::OffscreenContext* ctx = nullptr;
     static inline bool ok = false;
     Node root{"root"};
@@ -663,6 +679,7 @@ TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
     v.clearColor = kBackground;
     const std::vector<const Node*> ambient{bg};
     const engine::DrawHint hint{true, &ambient};
+    const KeptBudget whole(0, 0); // made in the frame it is first needed
     auto same = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
         int worst = 0;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
@@ -713,6 +730,139 @@ TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
     }
 }
 
+// A background that drifts under an opaque panel, a see-through one, a label and a
+// picture, all reaching across several bands of the kept picture.
+struct BandScene {
+    Node scene{"scene"};
+    Node *bg, *drift, *panel;
+    explicit BandScene(const engine::PictureRef& flag) {
+        bg = scene.NewChild("background");
+        bg->size = {200, 200};
+        bg->Add<engine::Image>()->color = {0.1f, 0.6f, 0.2f, 1};
+        drift = bg->NewChild("drift");
+        drift->size = {40, 40};
+        drift->localRotation = 10;
+        drift->Add<engine::Image>()->color = {1, 1, 1, 1};
+        panel = scene.NewChild("panel"); // opaque, from near the bottom to near the top
+        panel->size = {50, 170};
+        panel->localPosition = {-50, 0, 0};
+        panel->Add<engine::Image>()->color = {0.9f, 0.8f, 0.6f, 1};
+        Node* glass = scene.NewChild("glass");
+        glass->size = {60, 150};
+        glass->localPosition = {30, -10, 0};
+        glass->Add<engine::Image>()->color = {0.9f, 0.2f, 0.1f, 0.5f};
+        Node* label = scene.NewChild("label");
+        label->size = {120, 40};
+        label->localPosition = {20, 60, 0};
+        auto* text = label->Add<engine::Text>();
+        text->text = "Sa";
+        text->fontSize = 30;
+        text->color = {0, 0, 0, 1};
+        Node* pic = scene.NewChild("flag");
+        pic->size = {60, 40};
+        pic->localPosition = {60, -70, 0};
+        auto* image = pic->Add<engine::Image>();
+        image->color = {1, 1, 1, 1};
+        image->picture = flag;
+    }
+};
+
+// Made a band a frame, the kept picture is the one made whole in one frame, pixel for
+// pixel; the frames drawn while it is made are those drawn node by node, and it is used
+// only once it is whole.
+TEST_F(RenderTest, TheKeptPictureMadeBandByBandIsTheOneMadeWhole) {
+    BandScene s(Solid(120, 80, {{1, 0, 0, 1}, {0, 0, 1, 1}}, 2));
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    const std::vector<const Node*> ambient{s.bg};
+    const engine::DrawHint hint{true, &ambient};
+    // The frames node by node come from a second renderer, so that they do not
+    // interrupt this one's making.
+    sdlplat::OffscreenContext other;
+    std::string error;
+    ASSERT_TRUE(other.Open(kSize, kSize, GEOQUIZ_FONT_DIR, &error)) << error;
+    std::vector<std::uint8_t> whole;
+    {
+        const KeptBudget oneFrame(0, 0);
+        ctx->Render(s.scene, v);
+        whole = UntilKept(s.scene, v, hint);
+        ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
+    }
+    const KeptBudget bands(64, 0); // one band of 64 rows a frame: 200 rows in 4
+    ctx->Render(s.scene, v);       // something changed: the picture is old
+    int firstKept = -1;
+    for (int frame = 0; frame < 16 && firstKept < 0; ++frame) {
+        s.drift->localPosition = {-80.0f + 10.0f * static_cast<float>(frame), 20, 0};
+        const std::vector<std::uint8_t> got = ctx->Render(s.scene, v, hint);
+        if (ctx->Renderer().Stats().fromKeptLayer) {
+            firstKept = frame;
+            break;
+        }
+        EXPECT_TRUE(got == other.Render(s.scene, v)) << "frame " << frame << " as node by node";
+    }
+    // 8 frames of settling, then 4 bands, the last of which is used at once.
+    EXPECT_EQ(firstKept, 10);
+    // With the drift back where the whole picture saw it, every pixel is the same.
+    s.drift->localPosition = {0, 0, 0};
+    const std::vector<std::uint8_t> banded = ctx->Render(s.scene, v, hint);
+    ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
+    ASSERT_EQ(banded.size(), whole.size());
+    int differ = 0;
+    for (size_t i = 0; i < banded.size(); ++i)
+        differ += banded[i] != whole[i];
+    EXPECT_EQ(differ, 0);
+}
+
+// Anything above the background that changes while the kept picture is being made, or
+// a new view of the target, throws the half-made picture away: the one used later shows
+// the change everywhere, and it is made again from its first band.
+TEST_F(RenderTest, AChangeWhileTheKeptPictureIsMadeThrowsItAway) {
+    struct Case {
+        const char* what;
+        bool recolour; // else the view changes
+    };
+    for (Case c : {Case{"a colour above the background", true}, Case{"the view", false}}) {
+        BandScene s(Solid(120, 80, {{1, 0, 0, 1}, {0, 0, 1, 1}}, 2));
+        render::View v;
+        v.pixelWidth = v.pixelHeight = kSize;
+        v.clearColor = kBackground;
+        const std::vector<const Node*> ambient{s.bg};
+        const engine::DrawHint hint{true, &ambient};
+        const KeptBudget bands(64, 0);
+        ctx->Render(s.scene, v);
+        for (int frame = 0; frame < 10; ++frame) { // settled, and 2 of the 4 bands made
+            ctx->Render(s.scene, v, hint);
+            ASSERT_FALSE(ctx->Renderer().Stats().fromKeptLayer) << c.what;
+        }
+        int settle = 7; // ambient-only frames before the first band
+        if (c.recolour) {
+            s.panel->Get<engine::Image>()->color = {0.1f, 0.2f, 0.9f, 1};
+            ctx->Render(s.scene, v); // the frame loop draws a change without the hint
+        } else {
+            v.pixelsPerUnit = 0.8f;
+            settle = 0; // the frames go on being ambient-only
+        }
+        int firstKept = -1;
+        for (int frame = 0; frame < 20 && firstKept < 0; ++frame) {
+            ctx->Render(s.scene, v, hint);
+            if (ctx->Renderer().Stats().fromKeptLayer) firstKept = frame;
+        }
+        EXPECT_EQ(firstKept, settle + 3) << c.what << ": all 4 bands made again";
+        const std::vector<std::uint8_t> kept = ctx->Render(s.scene, v, hint);
+        ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer) << c.what;
+        // Against a kept picture made whole after the change.
+        ctx->Render(s.scene, v);
+        const KeptBudget oneFrame(0, 0);
+        const std::vector<std::uint8_t> whole = UntilKept(s.scene, v, hint);
+        ASSERT_EQ(kept.size(), whole.size());
+        int differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            differ += kept[i] != whole[i];
+        EXPECT_EQ(differ, 0) << c.what;
+    }
+}
+
 // The kept picture is laid over a frame tile by tile: its empty tiles are left out and
 // nothing below its opaque ones is drawn, yet the frame is the one drawn node by node,
 // wherever the drift passes (under the opaque panel, under the see-through one, beside).
@@ -732,9 +882,7 @@ TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
     for (Vec2 at : {Vec2{-20, 40}, Vec2{50, -50}, Vec2{-60, -60}, Vec2{-70, 70}}) {
         drift->localPosition = {at.x, at.y, 0};
         auto direct = ctx->Render(scene, v);
-        std::vector<std::uint8_t> kept;
-        for (int frame = 0; frame < 9; ++frame)
-            kept = ctx->Render(scene, v, hint);
+        std::vector<std::uint8_t> kept = UntilKept(scene, v, hint);
         const render::RenderStats& st = ctx->Renderer().Stats();
         ASSERT_TRUE(st.fromKeptLayer);
         EXPECT_GT(st.keptTiles, 0);
@@ -764,8 +912,7 @@ TEST_F(RenderTest, TheKeptPictureTakesThePicturesTexturesOfTheTarget) {
     ctx->Render(scene, v);
     ASSERT_EQ(ctx->Renderer().LiveTextures(), 1);
     const std::vector<const Node*> ambient{bg};
-    for (int frame = 0; frame < 9; ++frame)
-        pixels = ctx->Render(scene, v, {true, &ambient});
+    pixels = UntilKept(scene, v, {true, &ambient});
     ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
     EXPECT_EQ(ctx->Renderer().LiveTextures(), 1) << "none at twice the size";
     EXPECT_TRUE(Near(At(0, 20), {1, 0, 0, 1})) << "the flag's left half";
