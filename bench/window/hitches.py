@@ -8,8 +8,9 @@ of its present) and every step of the script. For each scene change (from one st
 the next; the first row is the opening of menu 9) it prints the frames drawn, their
 median, 99th percentile and longest time, and the longest frame once the screen is at
 rest (after the last frame in which more than the background's drift changed: the
-renderer makes its kept picture of what lies above the drift then). With
---runs N it launches N times in turn and prints the medians of each figure.
+renderer makes its kept picture of what lies above the drift then). With --runs N it
+launches N times and prints the medians of each figure; with several --build trees it
+launches them in turn, one of each per run, and prints a table for each.
 """
 import argparse
 import os
@@ -71,40 +72,50 @@ def launch(game, script, env):
     return rows
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build", default="build/release", help="the build tree (default %(default)s)")
-    ap.add_argument("--runs", type=int, default=1, help="launches (default %(default)s)")
-    args = ap.parse_args()
-    game = os.path.join(args.build, "src/app/geoquiz")
-    if not os.access(game, os.X_OK):
-        sys.exit(f"{game} is missing: build it first (cmake --build --preset release)")
-    if not os.environ.get("DISPLAY"):
-        sys.exit("no display: run bash bench/window/hitches.sh, which starts Xvfb")
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hitches.txt")
-    names = ["menu 9 (opening)"] + labels(script)
-    scratch = tempfile.mkdtemp(prefix="bench-hitches-", dir=args.build)
-    runs = []
-    for run in range(args.runs):
-        env = dict(os.environ)
-        env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
-        runs.append(launch(game, script, env))
-        print(f"run {run + 1}/{args.runs}: longest frame {max(r['longest'] for r in runs[-1]):.1f} ms",
-              flush=True)
-    print(f"\nframe times in ms, medians of {args.runs} launch(es); at rest: the frames after the "
-          "last one in which more than the background's drift changed")
+def table(name, runs, names):
+    print(f"\n{name}: frame times in ms, medians of {len(runs)} launch(es); at rest: the frames "
+          "after the last one in which more than the background's drift changed")
     print("| scene change | frames drawn | median | 99th percentile | longest | longest at rest | over the kept picture |")
     print("|---|---|---|---|---|---|---|")
-    for i, name in enumerate(names):
+    for i, label in enumerate(names):
         if i >= len(runs[0]):
             break
         med = {k: statistics.median(r[i][k] for r in runs) for k in runs[0][i]}
-        print(f"| {name} | {med['frames']:.0f} | {med['median']:.1f} | {med['p99']:.1f} | "
+        print(f"| {label} | {med['frames']:.0f} | {med['median']:.1f} | {med['p99']:.1f} | "
               f"{med['longest']:.1f} | {med['rest']:.1f} | {med['kept']:.0f} |")
     everything = [max(r[i]["longest"] for i in range(len(r))) for r in runs]
     rest9 = [max(r[i]["rest"] for i in range(len(r)) if names[i].startswith("menu 9")) for r in runs]
     print(f"\nlongest frame of the run: {statistics.median(everything):.1f} ms; "
           f"longest once menu 9 is at rest: {statistics.median(rest9):.1f} ms")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", action="append",
+                    help="a build tree (default build/release); give two or more to launch "
+                         "them in turn and compare")
+    ap.add_argument("--runs", type=int, default=1, help="launches of each build (default %(default)s)")
+    args = ap.parse_args()
+    builds = args.build or ["build/release"]
+    for build in builds:
+        game = os.path.join(build, "src/app/geoquiz")
+        if not os.access(game, os.X_OK):
+            sys.exit(f"{game} is missing: build it first (cmake --build --preset release)")
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no display: run bash bench/window/hitches.sh, which starts Xvfb")
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hitches.txt")
+    names = ["menu 9 (opening)"] + labels(script)
+    scratch = tempfile.mkdtemp(prefix="bench-hitches-", dir=builds[0])
+    runs = {build: [] for build in builds}
+    for run in range(args.runs):
+        for build in builds:
+            env = dict(os.environ)
+            env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
+            runs[build].append(launch(os.path.join(build, "src/app/geoquiz"), script, env))
+            print(f"run {run + 1}/{args.runs} {build}: longest frame "
+                  f"{max(r['longest'] for r in runs[build][-1]):.1f} ms", flush=True)
+    for build in builds:
+        table(build, runs[build], names)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The hitch benchmark under a virtual X server: frame times through menu changes.
-# Usage: bash bench/window/hitches.sh [--build build/release] [--runs 1]
+# Usage: bash bench/window/hitches.sh [--build build/release [--build OTHER]] [--runs 1]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [[ -z "${DISPLAY:-}" ]]; then
