@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -44,6 +45,38 @@ Button* NearestButton(Node* n) {
     for (; n; n = n->Parent())
         if (auto* b = n->Get<Button>()) return b;
     return nullptr;
+}
+
+namespace {
+
+void CollectPictures(const Node& n, const Rect& world, std::vector<PictureRef>& out) {
+    if (const auto* img = n.Get<Image>();
+        img && img->enabled && img->picture && img->picture->IsRaster()) {
+        const Rect r = n.LocalRect();
+        const Affine m = n.LocalToWorld();
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (Vec2 c : {r.Min(), r.Max(), Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y}}) {
+            const Vec2 p = m.Apply(c);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        const bool reaches = x1 >= world.x && x0 <= world.x + world.w && y1 >= world.y &&
+                             y0 <= world.y + world.h;
+        if (reaches && std::find(out.begin(), out.end(), img->picture) == out.end())
+            out.push_back(img->picture);
+    }
+    for (int i = 0; i < n.ChildCount(); ++i)
+        if (const Node* c = n.Child(i); c && c->ActiveSelf()) CollectPictures(*c, world, out);
+}
+
+} // namespace
+
+std::vector<PictureRef> PicturesToShow(const Node& top, const Rect& world) {
+    std::vector<PictureRef> out;
+    CollectPictures(top, world, out);
+    return out;
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,11 @@ public:
     float fillAmount = 1;        // radial fill: share of the circle drawn, clockwise from the top
     bool preserveAspect = false; // fit the picture inside the rectangle
 };
+
+// The pictures a subtree will draw once `top` is shown (its own active state aside):
+// those of enabled images on active nodes whose rectangle reaches into `world`, each
+// once, in tree order. What a screen about to open needs, for decoding it ahead.
+std::vector<PictureRef> PicturesToShow(const Node& top, const Rect& world);
 
 // A picture split into a grid of symbols that rich text can inline with <sprite=N>.
 struct SymbolSheet {

@@ -220,34 +220,78 @@ PictureCache& PictureCache::Shared() {
     return cache;
 }
 
+namespace {
+
+// The file decoded and checked against the size its header gave.
+PixelsRef DecodeChecked(const std::string& file, int width, int height, std::string& why) {
+    int w = 0, h = 0;
+    PixelsRef pixels = DecodePictureFile(file, w, h, &why);
+    if (pixels && (w != width || h != height)) {
+        why = "the picture is now " + std::to_string(w) + " x " + std::to_string(h) +
+              " pixels, it was " + std::to_string(width) + " x " + std::to_string(height);
+        pixels = nullptr;
+    }
+    return pixels;
+}
+
+} // namespace
+
+PictureCache::~PictureCache() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+        ahead_.clear();
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
 PixelsRef PictureCache::Get(const Picture& picture, std::string* error) {
     const std::string& file = picture.file;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (auto it = byFile_.find(file); it != byFile_.end()) {
-            entries_.splice(entries_.begin(), entries_, it->second);
-            return it->second->second;
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            if (auto it = byFile_.find(file); it != byFile_.end()) {
+                entries_.splice(entries_.begin(), entries_, it->second);
+                return it->second->second;
+            }
+            if (auto it = failed_.find(file); it != failed_.end()) {
+                if (!it->second.logged) {
+                    it->second.logged = true;
+                    Log("picture: cannot decode " + file + ": " + it->second.reason);
+                }
+                if (error) *error = it->second.reason;
+                return nullptr;
+            }
+            if (!decoding_.count(file)) break;
+            changed_.wait(hold); // the worker is at it: its result is this one's
         }
-        if (auto it = failed_.find(file); it != failed_.end()) {
-            if (error) *error = it->second;
-            return nullptr;
-        }
+        // Queued ahead but not begun: decoded here, now.
+        for (auto it = ahead_.begin(); it != ahead_.end(); ++it)
+            if (it->file == file) {
+                ahead_.erase(it);
+                break;
+            }
+        decoding_.insert(file);
     }
     // Decoded outside the lock so that one slow picture does not hold up the others.
-    int w = 0, h = 0;
     std::string why;
-    PixelsRef pixels = DecodePictureFile(file, w, h, &why);
-    if (pixels && (w != picture.width || h != picture.height)) {
-        why = "the picture is now " + std::to_string(w) + " x " + std::to_string(h) +
-              " pixels, it was " + std::to_string(picture.width) + " x " +
-              std::to_string(picture.height);
-        pixels = nullptr;
-    }
+    PixelsRef pixels = DecodeChecked(file, picture.width, picture.height, why);
     std::lock_guard<std::mutex> hold(lock_);
+    PixelsRef kept = StoreLocked(file, pixels, why, false);
+    if (!kept && error) *error = why;
+    return kept;
+}
+
+PixelsRef PictureCache::StoreLocked(const std::string& file, PixelsRef pixels,
+                                    const std::string& why, bool onWorker) {
+    decoding_.erase(file);
+    changed_.notify_all();
     if (!pixels) {
-        if (!failed_.count(file)) Log("picture: cannot decode " + file + ": " + why);
-        failed_[file] = why;
-        if (error) *error = why;
+        // The log is the interface thread's: a line from the worker waits for the first
+        // Get of the file, which is when it would have been decoded without the worker.
+        if (!failed_.count(file) && !onWorker) Log("picture: cannot decode " + file + ": " + why);
+        failed_.emplace(file, Failure{why, !onWorker});
         return nullptr;
     }
     ++decodes_;
@@ -257,6 +301,76 @@ PixelsRef PictureCache::Get(const Picture& picture, std::string* error) {
     bytes_ += pixels->size();
     TrimLocked();
     return pixels;
+}
+
+void PictureCache::DecodeAhead(const std::vector<PictureRef>& pictures) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)pictures; // no threads: decoded on use
+#else
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (stopping_ || !aheadOn_) return;
+        std::size_t queued = 0;
+        for (const Ahead& a : ahead_)
+            queued += static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) * 4;
+        for (const PictureRef& pic : pictures) {
+            if (!pic || pic->file.empty() || pic->Pending() || pic->shape) continue;
+            const std::string& file = pic->file;
+            if (byFile_.count(file) || failed_.count(file) || decoding_.count(file)) continue;
+            bool already = false;
+            for (const Ahead& a : ahead_)
+                already = already || a.file == file;
+            if (already) continue;
+            const std::size_t bytes =
+                static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height) * 4;
+            // Decoded ahead, the pictures of one screen must not push each other out,
+            // and some room stays for what is shown meanwhile.
+            if (queued + bytes > budget_ / 4 * 3) break;
+            queued += bytes;
+            ahead_.push_back({file, pic->width, pic->height});
+        }
+        if (ahead_.empty()) return;
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    }
+    changed_.notify_all();
+#endif
+}
+
+void PictureCache::SetDecodeAhead(bool on) {
+    std::lock_guard<std::mutex> hold(lock_);
+    aheadOn_ = on;
+}
+
+void PictureCache::WaitForDecodesAhead() {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return ahead_.empty() && !workerBusy_; });
+}
+
+bool PictureCache::DecodingAhead() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return !ahead_.empty() || workerBusy_;
+}
+
+void PictureCache::Work() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        changed_.wait(hold, [this] { return stopping_ || !ahead_.empty(); });
+        if (stopping_) return;
+        Ahead job = ahead_.front();
+        ahead_.pop_front();
+        if (byFile_.count(job.file) || failed_.count(job.file) || decoding_.count(job.file)) {
+            changed_.notify_all(); // the queue may have run empty
+            continue;
+        }
+        decoding_.insert(job.file);
+        workerBusy_ = true;
+        hold.unlock();
+        std::string why;
+        PixelsRef pixels = DecodeChecked(job.file, job.width, job.height, why);
+        hold.lock();
+        workerBusy_ = false;
+        StoreLocked(job.file, pixels, why, true);
+    }
 }
 
 void PictureCache::TrimLocked() {

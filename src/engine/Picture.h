@@ -7,13 +7,16 @@
 #include "engine/Math.h"
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -68,11 +71,29 @@ public:
     // What the program's cache keeps: about eight 840 x 560 flags.
     static constexpr std::size_t kDefaultBudget = 16u << 20;
     explicit PictureCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
     static PictureCache& Shared();
 
     // The picture's pixels, decoded now unless held; null with a reason when its file
-    // cannot be decoded or no longer has the size its header had.
+    // cannot be decoded or no longer has the size its header had. A file being decoded
+    // ahead is waited for, not decoded twice.
     PixelsRef Get(const Picture& picture, std::string* error = nullptr);
+
+    // Decodes the pictures' files on a worker thread of the cache, in order, so that the
+    // first frame showing them finds their pixels held; those held already, failed,
+    // pending or made in memory are left out, and so is what would take the queue past
+    // three quarters of the budget (the rest is decoded on use, as before). A file that fails there
+    // is logged, as on use, by the first Get that asks for it. Off until
+    // SetDecodeAhead(true) (a run that draws nothing would decode for no one); without
+    // threads (the browser) it does nothing.
+    void DecodeAhead(const std::vector<PictureRef>& pictures);
+    void SetDecodeAhead(bool on);
+    // Waits until every picture asked for ahead has been decoded (or has failed).
+    void WaitForDecodesAhead();
+    // Pictures asked for ahead are still queued or being decoded.
+    bool DecodingAhead() const;
 
     void SetBudget(std::size_t bytes);
     std::size_t Budget() const;
@@ -85,14 +106,31 @@ public:
     void Clear();
 
 private:
+    struct Failure {
+        std::string reason;
+        bool logged = false; // the worker leaves the log line to the first Get
+    };
+    struct Ahead {
+        std::string file;
+        int width = 0, height = 0;
+    };
+    // Takes a decode's result under the lock: held, or remembered as failed.
+    PixelsRef StoreLocked(const std::string& file, PixelsRef pixels, const std::string& why,
+                          bool onWorker);
     void TrimLocked();
+    void Work();
     mutable std::mutex lock_;
+    std::condition_variable changed_; // a decode ended, or work was queued
     std::size_t budget_;
     std::size_t bytes_ = 0;
     long long decodes_ = 0;
     std::list<std::pair<std::string, PixelsRef>> entries_; // most recently used first
     std::map<std::string, std::list<std::pair<std::string, PixelsRef>>::iterator> byFile_;
-    std::map<std::string, std::string> failed_; // file -> reason
+    std::map<std::string, Failure> failed_;
+    std::set<std::string> decoding_; // files being decoded now, by Get or the worker
+    std::deque<Ahead> ahead_;        // queued for the worker
+    bool aheadOn_ = false, workerBusy_ = false, stopping_ = false;
+    std::thread worker_;
 };
 
 // Reads a PNG or JPEG file's header: true with its size, or false with the reason the

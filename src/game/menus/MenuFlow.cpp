@@ -11,6 +11,8 @@
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +53,26 @@ void MenuState::PrepareToShowMenu(int menu) {
         UpdateMenu7();
         ResetAllMapZoomScalesForMenu7(map);
     }
+    DecodeMenuPicturesAhead(menu);
+}
+
+void MenuState::DecodeMenuPicturesAhead(int menu) {
+    engine::Node* layer = MenuLayer(menu);
+    if (!layer) return;
+    // What the screen shows, with a margin for a taller or wider window than the design.
+    engine::Rect world{-540, -960, 1080, 1920};
+    if (platform.root && platform.root->size.x > 0 && platform.root->size.y > 0) {
+        const engine::Rect r = platform.root->LocalRect();
+        const engine::Vec2 a = platform.root->LocalToWorldPoint(r.Min());
+        const engine::Vec2 b = platform.root->LocalToWorldPoint(r.Max());
+        world = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+    world = {world.x - world.w / 4, world.y - world.h / 4, world.w * 1.5f, world.h * 1.5f};
+    // Its grids lay out their children after the frames they are shown in: the order
+    // the menu was just given is laid out now, so the places are those it will show.
+    for (auto* grid : layer->GetInChildren<engine::LayoutGrid>(engine::Hidden::Include))
+        grid->Apply();
+    engine::PictureCache::Shared().DecodeAhead(engine::PicturesToShow(*layer, world));
 }
 
 engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
@@ -75,6 +97,13 @@ engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
             co_await MenuButtonTransitionOut(lastPressedNode);
         }
     }
+    // The pictures being decoded ahead for the menu are waited for, a quarter of a second
+    // at most, while the old menu stays on screen and everything goes on moving: the
+    // frame that shows the new menu does not stall on them. The first menu shows at once.
+    if (!su)
+        co_await engine::WaitUntil{[frames = 0]() mutable {
+            return !engine::PictureCache::Shared().DecodingAhead() || ++frames > 15;
+        }};
     currentMenu = m;
     for (auto* layer : menuNodes.menus)
         SetActive(layer, false);

@@ -180,6 +180,9 @@ public:
     engine::SequenceHandle StartShowMenu(int menu, bool buttonTransition, bool clickedBackButton,
                                          bool isStartUp = false);
     void PrepareToShowMenu(int menu);
+    // The pictures the menu opens with are decoded on a worker while the pressed button
+    // fades out, so the frame that first shows them does not wait for them.
+    void DecodeMenuPicturesAhead(int menu);
     engine::Sequence MenuButtonTransitionOut(engine::Node* button);
     engine::Sequence MenuButtonTransitionIn();
     engine::Sequence MenuButtonFade(engine::Node* button, bool fadeIn, bool scale);

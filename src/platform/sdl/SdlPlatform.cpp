@@ -1,6 +1,7 @@
 // The desktop platform: the engine runtime with the desktop's services, run in a window.
 #include "platform/sdl/SdlPlatform.h"
 
+#include "engine/Picture.h"
 #include "engine/Preferences.h"
 
 namespace sdlplat {
@@ -42,6 +43,9 @@ engine::Platform SdlPlatform::Services() {
 }
 
 int SdlPlatform::Run(WindowOptions window) {
+    // The window draws what it shows: the pictures of a screen about to open are worth
+    // decoding ahead.
+    engine::PictureCache::Shared().SetDecodeAhead(true);
     window.input = &runtime_->GetInput();
     window.loop = &runtime_->Loop();
     // Sound is not needed to see the first frame; it comes up beside the running game.

@@ -2,6 +2,8 @@
 // byte-budgeted cache, a broken file failing once with its reason.
 #include "engine/Picture.h"
 
+#include "engine/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -148,6 +150,76 @@ TEST_F(PictureFiles, AFileThatChangedSizeIsNotTrusted) {
     std::string error;
     EXPECT_FALSE(cache.Get(*pic, &error));
     EXPECT_NE(error.find(", it was 4 x 3"), std::string::npos) << error;
+}
+
+// Pictures decoded ahead on the cache's worker are the pixels decoding on use gives,
+// held for the first Get, which decodes nothing more. Pictures with no file to decode,
+// and every picture while decoding ahead is off, are left alone.
+TEST_F(PictureFiles, PicturesDecodedAheadAreHeldForTheirFirstUse) {
+    auto a = engine::OpenPictureFile(Copy("fx_flags_AA.png", "a.png"), "a", nullptr);
+    auto b = engine::OpenPictureFile(Copy("fx_flags_AA.png", "b.png"), "b", nullptr);
+    ASSERT_TRUE(a && b);
+    auto inMemory = std::make_shared<engine::Picture>();
+    inMemory->width = inMemory->height = 1;
+    inMemory->rgba = {1, 2, 3, 4};
+    PictureCache off;
+    off.DecodeAhead({a});
+    off.WaitForDecodesAhead();
+    EXPECT_FALSE(off.Holds(a->file)) << "off unless switched on";
+    PictureCache cache;
+    cache.SetDecodeAhead(true);
+    cache.DecodeAhead({a, inMemory, nullptr, b, a});
+    cache.WaitForDecodesAhead();
+    EXPECT_TRUE(cache.Holds(a->file));
+    EXPECT_TRUE(cache.Holds(b->file));
+    EXPECT_EQ(cache.Decodes(), 2);
+    auto pixels = cache.Get(*a);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(*pixels, engine::LoadPictureFile(a->file, "x", nullptr)->rgba);
+    EXPECT_EQ(cache.Decodes(), 2) << "the first use found them decoded";
+    cache.DecodeAhead({a, b}); // held: nothing to do
+    cache.WaitForDecodesAhead();
+    EXPECT_EQ(cache.Decodes(), 2);
+}
+
+// A file that fails on the worker is reported as on use: the same reason, and the log
+// line once, when the first Get asks for it (the worker itself logs nothing).
+TEST_F(PictureFiles, APictureThatFailsAheadIsReportedOnItsFirstUse) {
+    const std::string good = Read(kFixtures + "fx_flags_AA.png");
+    auto cut = engine::OpenPictureFile(Write("cut.png", good.substr(0, 33)), "cut", nullptr);
+    ASSERT_TRUE(cut);
+    std::vector<std::string> logged;
+    engine::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+    PictureCache cache;
+    cache.SetDecodeAhead(true);
+    cache.DecodeAhead({cut});
+    cache.WaitForDecodesAhead();
+    EXPECT_TRUE(logged.empty());
+    std::string error;
+    EXPECT_FALSE(cache.Get(*cut, &error));
+    EXPECT_EQ(error, "PNG not supported: unknown PNG chunk type");
+    EXPECT_FALSE(cache.Get(*cut));
+    engine::SetLogSink({});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "picture: cannot decode " + cut->file + ": " + error);
+    EXPECT_EQ(cache.Decodes(), 0);
+}
+
+// Decoding ahead keeps to the budget: what would take the queue past three quarters of
+// it is left for decoding on use.
+TEST_F(PictureFiles, DecodingAheadKeepsToTheBudget) {
+    std::vector<engine::PictureRef> pics;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        pics.push_back(engine::OpenPictureFile(Copy("fx_flags_AA.png", name), name, nullptr));
+    const std::size_t one = 4 * 3 * 4;
+    PictureCache cache(4 * one);
+    cache.SetDecodeAhead(true);
+    cache.DecodeAhead(pics);
+    cache.WaitForDecodesAhead();
+    EXPECT_EQ(cache.Decodes(), 3);
+    EXPECT_TRUE(cache.Holds(pics[2]->file));
+    EXPECT_FALSE(cache.Holds(pics[3]->file));
+    EXPECT_LE(cache.Bytes(), cache.Budget());
 }
 
 } // namespace

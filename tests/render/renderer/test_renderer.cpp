@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -917,6 +918,57 @@ TEST_F(RenderTest, TheKeptPictureTakesThePicturesTexturesOfTheTarget) {
     EXPECT_EQ(ctx->Renderer().LiveTextures(), 1) << "none at twice the size";
     EXPECT_TRUE(Near(At(0, 20), {1, 0, 0, 1})) << "the flag's left half";
     EXPECT_TRUE(Near(At(40, 20), {0, 0, 1, 1})) << "the flag's right half";
+}
+
+// The pictures a screen about to open will show are decoded ahead, and its first frame
+// uses them: it decodes nothing, and shows the pixels a picture decoded on use shows.
+// Hidden nodes, disabled images and what lies far outside the screen are left out.
+TEST_F(RenderTest, PicturesDecodedAheadAreTheOnesTheFirstFrameShows) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "decode-ahead";
+    fs::create_directories(dir);
+    auto copy = [&](const char* name) {
+        fs::copy_file("tests/fixtures/states/fx_flags_AA.png", dir / name,
+                      fs::copy_options::overwrite_existing);
+        return engine::OpenPictureFile((dir / name).string(), name, nullptr);
+    };
+    const engine::PictureRef shown = copy("shown.png"), hidden = copy("hidden.png"),
+                             disabled = copy("disabled.png"), far = copy("far.png"),
+                             onUse = copy("on-use.png");
+    ASSERT_TRUE(shown && hidden && disabled && far && onUse);
+    Node scene("scene");
+    Node* layer = scene.NewChild("layer");
+    layer->SetActive(false);
+    Quad(layer, {-40, 0}, {80, 60}, {1, 1, 1, 1})->Get<engine::Image>()->picture = shown;
+    Node* off = Quad(layer, {0, 0}, {10, 10}, {1, 1, 1, 1});
+    off->Get<engine::Image>()->picture = hidden;
+    off->SetActive(false);
+    Node* dim = Quad(layer, {0, 0}, {10, 10}, {1, 1, 1, 1});
+    dim->Get<engine::Image>()->picture = disabled;
+    dim->Get<engine::Image>()->enabled = false;
+    Quad(layer, {5000, 0}, {10, 10}, {1, 1, 1, 1})->Get<engine::Image>()->picture = far;
+    const std::vector<engine::PictureRef> wanted =
+        engine::PicturesToShow(*layer, {-150, -150, 300, 300});
+    ASSERT_EQ(wanted.size(), 1u);
+    EXPECT_EQ(wanted[0], shown);
+
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.SetDecodeAhead(true);
+    cache.DecodeAhead(wanted);
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+    EXPECT_TRUE(cache.Holds(shown->file));
+    const long long decoded = cache.Decodes();
+    layer->SetActive(true);
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    const std::vector<std::uint8_t> ahead = ctx->Render(scene, v);
+    EXPECT_EQ(cache.Decodes(), decoded) << "the first frame decoded nothing";
+    layer->Child(0)->Get<engine::Image>()->picture = onUse; // the same file's copy
+    const std::vector<std::uint8_t> decodedOnUse = ctx->Render(scene, v);
+    EXPECT_EQ(cache.Decodes(), decoded + 1);
+    EXPECT_TRUE(ahead == decodedOnUse);
 }
 
 // A plain opaque rectangle that covers the whole target and is drawn first is a clear;
