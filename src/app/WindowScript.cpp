@@ -34,7 +34,8 @@ bool WindowScript::Read(std::istream& in, std::string& error) {
             line.kind = Line::Key;
             line.name = c.name;
             line.key = KeyFromName(c.name);
-            if (line.key == engine::Key::Other) return refuse("no key is called \"" + c.name + "\"");
+            if (line.key == engine::Key::Other)
+                return refuse("no key is called \"" + c.name + "\"");
             break;
         case driver::CommandKind::Quit:
             line.kind = Line::Quit;

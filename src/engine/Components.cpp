@@ -62,8 +62,8 @@ void CollectPictures(const Node& n, const Rect& world, std::vector<PictureRef>& 
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
         }
-        const bool reaches = x1 >= world.x && x0 <= world.x + world.w && y1 >= world.y &&
-                             y0 <= world.y + world.h;
+        const bool reaches =
+            x1 >= world.x && x0 <= world.x + world.w && y1 >= world.y && y0 <= world.y + world.h;
         if (reaches && std::find(out.begin(), out.end(), img->picture) == out.end())
             out.push_back(img->picture);
     }

@@ -6,8 +6,8 @@
 
 #include "engine/Math.h"
 
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <list>

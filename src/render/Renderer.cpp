@@ -1757,8 +1757,8 @@ bool Renderer::Impl::MakeKeptPicture(const engine::Node& root, const View& v) {
     const int w = v.pixelWidth, h = v.pixelHeight;
     const bool whole = keptBandRows <= 0;
     // Rows of the target per strip: whole tiles, so no tile spans two strips.
-    const int stripRows = whole ? 4 * kKeptTile
-                                : std::max(kKeptTile, keptBandRows / kKeptTile * kKeptTile);
+    const int stripRows =
+        whole ? 4 * kKeptTile : std::max(kKeptTile, keptBandRows / kKeptTile * kKeptTile);
     const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
     if (!kept.making) {
         if (!kept.strip.Make(2 * w, 2 * std::min(stripRows, h), true)) return false;

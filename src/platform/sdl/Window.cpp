@@ -503,7 +503,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
             SDL_GL_SwapWindow(window);
             if (opt.reportFrameTimes) {
                 const Uint64 done = SDL_GetPerformanceCounter();
-                const int kind = renderer.Stats().fromKeptLayer                   ? 2
+                const int kind = renderer.Stats().fromKeptLayer                     ? 2
                                  : opt.loop && opt.loop->LastDrawHint().ambientOnly ? 1
                                                                                     : 0;
                 std::fprintf(stderr, "geoquiz: frame %.1f %.2f %d\n", msSince(opened, now),

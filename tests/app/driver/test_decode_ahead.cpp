@@ -31,7 +31,8 @@ TEST(DecodeAhead, TheLanguageMenusFlagsAreDecodedBeforeItShows) {
     engine::Node* languages = s.Layer(5);
     ASSERT_NE(languages, nullptr);
     std::vector<engine::PictureRef> flags;
-    for (const engine::PictureRef& p : engine::PicturesToShow(*languages, {-810, -1440, 1620, 2880}))
+    for (const engine::PictureRef& p :
+         engine::PicturesToShow(*languages, {-810, -1440, 1620, 2880}))
         if (p->name.find("languageFlags") != std::string::npos) flags.push_back(p);
     ASSERT_GE(flags.size(), 6u);
     for (const engine::PictureRef& p : flags)

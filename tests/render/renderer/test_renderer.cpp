@@ -118,7 +118,9 @@ protected:
     }
     // How much of the kept picture is made a frame, for one test (the context is shared).
     struct KeptBudget {
-        KeptBudget(int rows, double seconds) { ctx->Renderer().SetKeptPictureBudget(rows, seconds); }
+        KeptBudget(int rows, double seconds) {
+            ctx->Renderer().SetKeptPictureBudget(rows, seconds);
+        }
         ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(64, 0.004); }
     };
 
