@@ -422,7 +422,7 @@ struct Renderer::Impl {
     // How much of the kept picture is made in one frame: strips of `keptBandRows` target
     // rows, another while the frame's making has taken less than `keptBandSeconds`;
     // rows 0 makes it whole in one frame.
-    int keptBandRows = 64;
+    int keptBandRows = 128;
     double keptBandSeconds = 0.004;
     enum class Part { All, Below, Above } part = Part::All;
     bool above = false;

@@ -121,7 +121,7 @@ protected:
         KeptBudget(int rows, double seconds) {
             ctx->Renderer().SetKeptPictureBudget(rows, seconds);
         }
-        ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(64, 0.004); }
+        ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(128, 0.004); }
     };
 
     static inline sdlplat::OffscreenContext* ctx = nullptr;
