@@ -293,7 +293,9 @@ struct AtlasPage {
     int shelfX = 0, shelfY = 0, shelfH = 0;
 };
 
-constexpr int kAtlasSize = 1024;
+// A screen's text takes a few dozen glyphs of about 60 x 70 pixels: a page a quarter
+// of a square holds a whole flow's, and more pages open as needed.
+constexpr int kAtlasWidth = 1024, kAtlasHeight = 256;
 
 struct LayoutEntry {
     std::string text, font, material;
@@ -797,6 +799,7 @@ void Renderer::Impl::End() {
     // shown (or only at another size). Shown again, it is decoded and uploaded anew.
     stats.textures = 0;
     stats.textureBytes = 0;
+    stats.glyphPages = static_cast<int>(pages.size());
     for (auto it = textures.begin(); it != textures.end();) {
         auto& list = it->second;
         for (auto e = list.begin(); e != list.end();)
@@ -951,21 +954,21 @@ const AtlasGlyph& Renderer::Impl::Glyph(int font, std::uint32_t cp) {
     if (!f) return g;
     GlyphBitmap bm = f->MakeSdf(cp);
     if (bm.width <= 0 || bm.height <= 0) return g;
-    if (bm.width + 2 > kAtlasSize || bm.height + 2 > kAtlasSize) return g;
+    if (bm.width + 2 > kAtlasWidth || bm.height + 2 > kAtlasHeight) return g;
     // Shelf packing with a one-pixel gap; a full page opens the next one.
     AtlasPage* page = pages.empty() ? nullptr : &pages.back();
-    if (page && page->shelfX + bm.width + 1 > kAtlasSize) {
+    if (page && page->shelfX + bm.width + 1 > kAtlasWidth) {
         page->shelfY += page->shelfH + 1;
         page->shelfX = 1;
         page->shelfH = 0;
     }
-    if (!page || page->shelfY + bm.height + 1 > kAtlasSize) {
+    if (!page || page->shelfY + bm.height + 1 > kAtlasHeight) {
         AtlasPage p;
         glGenTextures(1, &p.tex);
         glBindTexture(GL_TEXTURE_2D, p.tex);
-        std::vector<std::uint8_t> zero(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+        std::vector<std::uint8_t> zero(static_cast<size_t>(kAtlasWidth) * kAtlasHeight, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kAtlasSize, kAtlasSize, 0, GL_ALPHA,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kAtlasWidth, kAtlasHeight, 0, GL_ALPHA,
                      GL_UNSIGNED_BYTE, zero.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -983,10 +986,10 @@ const AtlasGlyph& Renderer::Impl::Glyph(int font, std::uint32_t cp) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bm.width, bm.height, GL_ALPHA, GL_UNSIGNED_BYTE,
                     bm.pixels.data());
     g.page = static_cast<int>(pages.size()) - 1;
-    g.u0 = static_cast<float>(x) / kAtlasSize;
-    g.v0 = static_cast<float>(y) / kAtlasSize;
-    g.u1 = static_cast<float>(x + bm.width) / kAtlasSize;
-    g.v1 = static_cast<float>(y + bm.height) / kAtlasSize;
+    g.u0 = static_cast<float>(x) / kAtlasWidth;
+    g.v0 = static_cast<float>(y) / kAtlasHeight;
+    g.u1 = static_cast<float>(x + bm.width) / kAtlasWidth;
+    g.v1 = static_cast<float>(y + bm.height) / kAtlasHeight;
     g.left = bm.left;
     g.top = bm.top;
     g.width = static_cast<float>(bm.width);

@@ -43,8 +43,9 @@ struct RenderStats {
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
     bool fromKeptLayer = false;   // what lies above the ambient subtrees came from the kept picture
-    int keptTiles = 0; // of its tiles, those laid over the frame: the ones that hold anything
-    int clears = 0;    // plain opaque rectangles covering the whole target, drawn as a clear
+    int keptTiles = 0;  // of its tiles, those laid over the frame: the ones that hold anything
+    int clears = 0;     // plain opaque rectangles covering the whole target, drawn as a clear
+    int glyphPages = 0; // glyph atlas pages held after this frame
 };
 
 // A picture's texture pixels made ready away from the GL thread: premultiplied and

@@ -647,6 +647,41 @@ TEST_F(RenderTest, TextStaysSharpWhenScaledUp) {
     EXPECT_LT(edge, ink / 5);
 }
 
+TEST_F(RenderTest, GlyphsPastAFullAtlasPageComeFromTheNextAndLookTheSame) {
+    std::string error;
+    auto label = [&](const std::string& s, float y, float size) {
+        Node* t = root.NewChild("text");
+        t->localPosition = {0, y, 0};
+        t->size = {200, 60};
+        auto* text = t->Add<engine::Text>();
+        text->text = s;
+        text->fontSize = size;
+        text->color = kBlack;
+        return t;
+    };
+    Quad(&root, {0, 0}, {200, 200}, kWhite);
+    Node* few = label("\xc3\x85\xc3\x89", 40, 40); // two letters none of the others share
+    ctx->Renderer().ReleaseGpuObjects();           // a fresh atlas
+    ASSERT_TRUE(ctx->Renderer().Init(GEOQUIZ_FONT_DIR, &error)) << error;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().glyphPages, 1);
+    const std::vector<std::uint8_t> alone = pixels;
+
+    ctx->Renderer().ReleaseGpuObjects();
+    ASSERT_TRUE(ctx->Renderer().Init(GEOQUIZ_FONT_DIR, &error)) << error;
+    std::string ascii;
+    for (char c = '!'; c <= '~'; ++c)
+        ascii += c;
+    few->SetActive(false);
+    Node* many = label(ascii, -60, 2);
+    Draw();
+    EXPECT_GE(ctx->Renderer().Stats().glyphPages, 2) << "94 glyphs fill more than a page";
+    many->SetActive(false);
+    few->SetActive(true);
+    Draw();
+    EXPECT_EQ(pixels, alone);
+}
+
 TEST_F(RenderTest, FitDesignExtendsTallAndWideScreens) {
     render::View tall = render::FitDesign(1080, 2400);
     EXPECT_FLOAT_EQ(tall.pixelsPerUnit, 1.0f);
