@@ -116,6 +116,15 @@ public:
     bool enabled = true;
 };
 
+// Lets the renderer draw the node's subtree once into a picture of the size it is shown
+// at and lay that picture while nothing in the subtree changes: for a subtree of many
+// shapes that mostly stands still (a map). A change of anything in it, of its scale or
+// of its rotation is drawn from the nodes until it stands still again.
+class KeptDrawing : public ComponentOf<KeptDrawing> {
+public:
+    bool enabled = true;
+};
+
 // Places the shown children in rows of `columns` cells from the top left.
 class LayoutGrid : public ComponentOf<LayoutGrid> {
 public:

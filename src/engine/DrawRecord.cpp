@@ -69,7 +69,8 @@ enum Tag : std::uint32_t {
     kMask,
     kButton,
     kAmbientHere,
-    kEnd
+    kEnd,
+    kKeptDrawing
 };
 
 void RecordComponents(const Node& n, Writer& w) {
@@ -116,6 +117,9 @@ void RecordComponents(const Node& n, Writer& w) {
         } else if (const auto* b = dynamic_cast<const Button*>(comp)) {
             w.U(kButton);
             w.C(b->TintColor());
+        } else if (const auto* k = dynamic_cast<const KeptDrawing*>(comp)) {
+            w.U(kKeptDrawing);
+            w.U(k->enabled);
         }
     }
 }
@@ -127,6 +131,15 @@ void DrawRecord::Capture(const Node& root, const std::vector<const Node*>& ambie
     ambient_.clear();
     places_.clear();
     Walk(root, main_, ambient, nullptr);
+}
+
+void DrawRecord::CaptureContent(const Node& root) {
+    main_.clear();
+    ambient_.clear();
+    places_.clear();
+    placeless_ = &root;
+    Walk(root, main_, {}, nullptr);
+    placeless_ = nullptr;
 }
 
 float DrawRecord::AmbientMoveFrom(const DrawRecord& other) const {
@@ -160,6 +173,9 @@ void DrawRecord::Walk(const Node& n, std::vector<std::uint32_t>& out,
         world = *parentWorld * n.LocalToParent();
         places_.push_back(world.tx);
         places_.push_back(world.ty);
+    } else if (&n == placeless_) {
+        w.F(0);
+        w.F(0);
     } else {
         w.F(n.localPosition.x);
         w.F(n.localPosition.y);

@@ -21,6 +21,10 @@ public:
     // it went.
     void Capture(const Node& root, const std::vector<const Node*>& ambient = {});
 
+    // Records the subtree under `root` alone, without where `root` itself sits (its
+    // position x and y): what the subtree draws about its own origin.
+    void CaptureContent(const Node& root);
+
     const std::vector<std::uint32_t>& Main() const { return main_; }
     // Everything of the ambient subtrees but where their nodes are.
     const std::vector<std::uint32_t>& Ambient() const { return ambient_; }
@@ -37,6 +41,7 @@ private:
               const std::vector<const Node*>& ambient, const Affine* parentWorld);
     std::vector<std::uint32_t> main_, ambient_;
     std::vector<float> places_;
+    const Node* placeless_ = nullptr; // recorded without its position
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "render/Renderer.h"
 
 #include "engine/Components.h"
+#include "engine/DrawRecord.h"
 #include "engine/Log.h"
 #include "render/RichText.h"
 
@@ -433,7 +434,40 @@ struct Renderer::Impl {
     float keptPixelsPerUnit = 0;
     // While the share below a kept picture is drawn: where it can still be seen.
     const std::vector<PixelRect>* clip = nullptr;
+    // The frame's target (the window's view; also while strips of it are drawn at twice
+    // its scale), and the target pixels that the view drawn now and the masks open now
+    // leave to be seen: what lies wholly outside them is not drawn at all.
+    View target;
+    PixelRect viewBox, clipBox;
+    PixelRect TargetBox(const engine::Rect& world) const;
     PixelRect OwnPixels(const engine::Node& n, const engine::Affine& world) const;
+    PixelRect SubtreePixels(const engine::Node& n, const engine::Affine& parentWorld) const;
+
+    // Subtrees marked KeptDrawing, each drawn into a picture of the target pixels it
+    // covers once it stands still, and laid from that picture while nothing in it changes.
+    struct Drawing {
+        Target picture; // box.w x box.h target pixels, premultiplied, GL's rows
+        bool valid = false;
+        std::vector<std::uint32_t> record; // the subtree it shows, without its own place
+        std::array<float, 4> linear{};     // the node's world scale and rotation then
+        float ppu = 0;                     // the target's pixels per unit then
+        engine::Vec2 origin;               // the target pixel of the node's origin then
+        PixelRect box;                     // the target pixels it covered then
+        // As it was asked for last: a subtree that is the same twice stands still.
+        std::vector<std::uint32_t> lastRecord;
+        engine::Affine lastWorld;
+        float lastPpu = 0;
+        unsigned lastUsed = 0;
+    };
+    std::unordered_map<const engine::Node*, Drawing> drawings;
+    int makingDrawing = 0; // while a kept drawing's picture is drawn, nothing in it is kept
+    int drawingsMade = 0, drawingsLaid = 0;
+    engine::DrawRecord drawingRecord;
+    bool DrawKept(const engine::Node& n, const engine::Affine& parentWorld,
+                  const engine::Affine& world);
+    bool MakeDrawing(const engine::Node& n, const engine::Affine& parentWorld, Drawing& d,
+                     const PixelRect& box);
+    void ReleaseDrawings();
     static void ClassifyKeptTiles(const std::vector<std::uint8_t>& rows, int w, int y0, int count,
                                   std::vector<std::uint8_t>& kinds);
     void BuildKeptTiles(const std::vector<std::uint8_t>& kinds);
@@ -760,6 +794,7 @@ void Renderer::Impl::ReleaseAll() {
     if (stream) glDeleteBuffers(1, &stream);
     unitQuad = stream = 0;
     ReleaseKeptLayer();
+    ReleaseDrawings();
     ready = false;
 }
 
@@ -789,6 +824,8 @@ void Renderer::Impl::Begin(const View& v) {
     }
     glEnable(GL_STENCIL_TEST);
     StencilNormal();
+    viewBox = TargetBox(v.VisibleWorld());
+    clipBox = {0, 0, target.pixelWidth, target.pixelHeight};
 }
 
 // Frees what no longer has an owner: pictures and shapes dropped by the game, layouts
@@ -829,6 +866,24 @@ void Renderer::Impl::End() {
             it = layouts.erase(it);
         else
             ++it;
+    // A kept drawing not drawn for as long as a texture goes with its picture: its
+    // subtree has left the screen.
+    stats.keptDrawings = 0;
+    stats.keptDrawingBytes = 0;
+    for (auto it = drawings.begin(); it != drawings.end();)
+        if (frame - it->second.lastUsed > kTextureIdleFrames) {
+            it->second.picture.Release();
+            it = drawings.erase(it);
+        } else {
+            if (it->second.valid) {
+                ++stats.keptDrawings;
+                stats.keptDrawingBytes += static_cast<std::size_t>(it->second.picture.width) *
+                                          static_cast<std::size_t>(it->second.picture.height) * 4;
+            }
+            ++it;
+        }
+    stats.keptDrawingsMade = drawingsMade;
+    stats.keptDrawingsLaid = drawingsLaid;
     glDisable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
 }
@@ -1474,6 +1529,20 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
     ++stats.nodesDrawn;
     const auto* mask = n.Get<engine::Mask>();
     bool masking = mine && mask && mask->enabled;
+    if (mine && !masking && makingDrawing == 0)
+        if (const auto* kd = n.Get<engine::KeptDrawing>(); kd && kd->enabled)
+            if (DrawKept(n, parentWorld, world)) {
+                if (&n == lastAmbient) above = true;
+                return;
+            }
+    // What can still be seen of the target: outside it nothing need be drawn.
+    PixelRect seen{std::max(viewBox.x, clipBox.x), std::max(viewBox.y, clipBox.y), 0, 0};
+    seen.w = std::min(viewBox.x + viewBox.w, clipBox.x + clipBox.w) - seen.x;
+    seen.h = std::min(viewBox.y + viewBox.h, clipBox.y + clipBox.h) - seen.y;
+    auto meets = [&seen](const PixelRect& r) {
+        return r.x < seen.x + seen.w && seen.x < r.x + r.w && r.y < seen.y + seen.h &&
+               seen.y < r.y + r.h;
+    };
     const auto* img = mine ? n.Get<engine::Image>() : nullptr;
     const auto* txt = mine ? n.Get<engine::Text>() : nullptr;
     auto drawOwn = [&] {
@@ -1488,7 +1557,7 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
         }
         if (txt && txt->enabled) DrawText(n, *txt, world);
     };
-    const bool own = (img && img->enabled) || (txt && txt->enabled);
+    const bool own = ((img && img->enabled) || (txt && txt->enabled)) && meets(OwnPixels(n, world));
     if (own && clip && !clip->empty()) {
         // Below a kept picture: only where no opaque tile of it lies over this node.
         const PixelRect box = OwnPixels(n, world);
@@ -1507,10 +1576,27 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
     } else if (own) {
         drawOwn();
     }
+    const PixelRect outerClip = clipBox;
+    if (masking) {
+        // Nothing of a subtree clipped by a mask out of sight can be seen: it is passed
+        // over, unless the kept picture's end lies in it.
+        const PixelRect box = OwnPixels(n, world);
+        bool holdsLast = false;
+        for (const engine::Node* a = lastAmbient; a && !holdsLast; a = a->Parent())
+            holdsLast = a == &n;
+        if (!meets(box) && !holdsLast) return;
+        const int x1 = std::min(clipBox.x + clipBox.w, box.x + box.w);
+        const int y1 = std::min(clipBox.y + clipBox.h, box.y + box.h);
+        clipBox.x = std::max(clipBox.x, box.x);
+        clipBox.y = std::max(clipBox.y, box.y);
+        clipBox.w = std::max(0, x1 - clipBox.x);
+        clipBox.h = std::max(0, y1 - clipBox.y);
+    }
     bool pushed = masking && PushMask(n, world);
     for (int i = 0; i < n.ChildCount(); ++i)
         DrawNode(*n.Child(i), world);
     if (pushed) PopMask(n, world);
+    clipBox = outerClip;
     if (&n == lastAmbient) above = true;
 }
 
@@ -1620,38 +1706,73 @@ enum TileKind : std::uint8_t { kTileEmpty, kTileOpaque, kTileSeeThrough };
 // whose lines may reach beyond its rectangle.
 Renderer::Impl::PixelRect Renderer::Impl::OwnPixels(const engine::Node& n,
                                                     const engine::Affine& world) const {
-    const PixelRect all{0, 0, view.pixelWidth, view.pixelHeight};
+    const PixelRect all{0, 0, target.pixelWidth, target.pixelHeight};
     if (n.Get<engine::Text>()) return all;
     engine::Rect r = n.LocalRect();
     float reach = 0;
     for (auto* o : n.GetAll<engine::Outline>())
         if (o->enabled)
             reach = std::max({reach, std::fabs(o->distance.x), std::fabs(o->distance.y)});
+    // A border line without an outline is one unit wide about its polyline.
+    if (const auto* img = n.Get<engine::Image>();
+        img && img->picture && img->picture->IsVector() &&
+        img->picture->shape->kind == engine::VectorShape::Kind::Stroke)
+        reach = std::max(reach, 0.5f);
     const engine::Vec2 corners[] = {{r.x - reach, r.y - reach},
                                     {r.x + r.w + reach, r.y - reach},
                                     {r.x - reach, r.y + r.h + reach},
                                     {r.x + r.w + reach, r.y + r.h + reach}};
-    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    engine::Vec2 lo = world.Apply(corners[0]), hi = lo;
     for (const engine::Vec2& c : corners) {
         const engine::Vec2 p = world.Apply(c);
-        const float px =
-            (p.x - view.center.x) * view.pixelsPerUnit + static_cast<float>(view.pixelWidth) / 2;
-        const float py =
-            (p.y - view.center.y) * view.pixelsPerUnit + static_cast<float>(view.pixelHeight) / 2;
-        x0 = std::min(x0, px);
-        y0 = std::min(y0, py);
-        x1 = std::max(x1, px);
-        y1 = std::max(y1, py);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
-    if (!(x0 <= x1 && y0 <= y1)) return all; // not a number somewhere: take no risk
+    return TargetBox({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+}
+
+// The target pixels, from the bottom left, that a world rectangle touches, with a pixel
+// more on each side for smoothing; all of them when it is not a number somewhere.
+Renderer::Impl::PixelRect Renderer::Impl::TargetBox(const engine::Rect& r) const {
+    const View& t = target;
+    const float x0 = (r.x - t.center.x) * t.pixelsPerUnit + static_cast<float>(t.pixelWidth) / 2;
+    const float y0 = (r.y - t.center.y) * t.pixelsPerUnit + static_cast<float>(t.pixelHeight) / 2;
+    const float x1 = x0 + r.w * t.pixelsPerUnit, y1 = y0 + r.h * t.pixelsPerUnit;
+    if (!(x0 <= x1 && y0 <= y1)) return {0, 0, t.pixelWidth, t.pixelHeight}; // take no risk
     auto clampTo = [](float v, int hi) {
         return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi)));
     };
-    const int ix0 = clampTo(std::floor(x0) - 1, view.pixelWidth);
-    const int iy0 = clampTo(std::floor(y0) - 1, view.pixelHeight);
-    const int ix1 = clampTo(std::ceil(x1) + 1, view.pixelWidth);
-    const int iy1 = clampTo(std::ceil(y1) + 1, view.pixelHeight);
+    const int ix0 = clampTo(std::floor(x0) - 1, t.pixelWidth);
+    const int iy0 = clampTo(std::floor(y0) - 1, t.pixelHeight);
+    const int ix1 = clampTo(std::ceil(x1) + 1, t.pixelWidth);
+    const int iy1 = clampTo(std::ceil(y1) + 1, t.pixelHeight);
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+// The target pixels the shown drawing of `n` and everything below it can touch.
+Renderer::Impl::PixelRect Renderer::Impl::SubtreePixels(const engine::Node& n,
+                                                        const engine::Affine& parentWorld) const {
+    if (!n.ActiveSelf()) return {};
+    const engine::Affine world = parentWorld * n.LocalToParent();
+    PixelRect box;
+    auto add = [&box](const PixelRect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (box.w <= 0 || box.h <= 0) {
+            box = r;
+            return;
+        }
+        const int x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
+        box.x = std::min(box.x, r.x);
+        box.y = std::min(box.y, r.y);
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+    };
+    const auto* img = n.Get<engine::Image>();
+    const auto* txt = n.Get<engine::Text>();
+    if ((img && img->enabled) || (txt && txt->enabled)) add(OwnPixels(n, world));
+    for (int i = 0; i < n.ChildCount(); ++i)
+        add(SubtreePixels(*n.Child(i), world));
+    return box;
 }
 
 // Sorts the tiles of `count` target rows from row y0 (GL's, from the bottom) by their
@@ -1874,6 +1995,8 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
             if (e.lastUsed >= kept.builtAt) e.lastUsed = frame;
     for (auto& [t, layout] : layouts)
         if (layout.lastUsed >= kept.builtAt) layout.lastUsed = frame;
+    for (auto& [node, d] : drawings)
+        if (d.lastUsed >= kept.builtAt) d.lastUsed = frame;
     // The kept picture's tiles that hold anything, pixel for pixel: premultiplied, so
     // they lay over what is drawn as their nodes would; the opaque ones replace it. No
     // mask is open here.
@@ -1891,6 +2014,208 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     return true;
 }
 
+// ---- Kept drawings ----------------------------------------------------------
+
+// A subtree marked KeptDrawing (a map of a few hundred shapes) is drawn from a picture
+// of it once it has stood still for a frame: the same subtree (colours, shapes, shown
+// nodes) at the same scale and rotation in the same target. Moved as a whole it is laid
+// where it now is while the picture still covers what can be seen of it (a whole pixel
+// step exactly, a part of one filtered, and drawn anew once it stops there). Anything
+// else that changes is drawn from the nodes until it stands still again. True when it
+// was laid from its picture.
+bool Renderer::Impl::DrawKept(const engine::Node& n, const engine::Affine& parentWorld,
+                              const engine::Affine& world) {
+    const PixelRect subtree = SubtreePixels(n, parentWorld);
+    PixelRect need{std::max(subtree.x, clipBox.x), std::max(subtree.y, clipBox.y), 0, 0};
+    need.w = std::min(subtree.x + subtree.w, clipBox.x + clipBox.w) - need.x;
+    need.h = std::min(subtree.y + subtree.h, clipBox.y + clipBox.h) - need.y;
+    if (need.w <= 0 || need.h <= 0) return false; // nothing of it to be seen: passed over
+    const float ppu = target.pixelsPerUnit;
+    const engine::Vec2 o = world.Apply({0, 0});
+    const engine::Vec2 origin{
+        (o.x - target.center.x) * ppu + static_cast<float>(target.pixelWidth) / 2,
+        (o.y - target.center.y) * ppu + static_cast<float>(target.pixelHeight) / 2};
+    drawingRecord.CaptureContent(n);
+    const std::vector<std::uint32_t>& record = drawingRecord.Main();
+    Drawing& d = drawings[&n];
+    d.lastUsed = frame;
+    const engine::Affine& lw = d.lastWorld;
+    const bool still = d.lastPpu == ppu && lw.a == world.a && lw.b == world.b && lw.c == world.c &&
+                       lw.d == world.d && lw.tx == world.tx && lw.ty == world.ty &&
+                       d.lastRecord == record;
+    if (!still) {
+        d.lastRecord = record;
+        d.lastWorld = world;
+        d.lastPpu = ppu;
+    }
+    const std::array<float, 4> linear{world.a, world.b, world.c, world.d};
+    float dx = origin.x - d.origin.x, dy = origin.y - d.origin.y;
+    // What can be seen of it must lie in the picture where it now is, but for the pixel of
+    // smoothing at the edges of a box that moved by part of a pixel.
+    constexpr float kSlack = 1.001f;
+    bool usable =
+        d.valid && d.ppu == ppu && d.linear == linear && d.record == record &&
+        static_cast<float>(need.x) >= static_cast<float>(d.box.x) + dx - kSlack &&
+        static_cast<float>(need.y) >= static_cast<float>(d.box.y) + dy - kSlack &&
+        static_cast<float>(need.x + need.w) <=
+            static_cast<float>(d.box.x + d.box.w) + dx + kSlack &&
+        static_cast<float>(need.y + need.h) <= static_cast<float>(d.box.y + d.box.h) + dy + kSlack;
+    bool aligned =
+        usable && std::fabs(dx - std::round(dx)) < 1e-3f && std::fabs(dy - std::round(dy)) < 1e-3f;
+    if (!aligned && still) {
+        d.valid = false;
+        usable = aligned = MakeDrawing(n, parentWorld, d, need);
+        if (usable) {
+            d.record = record;
+            d.linear = linear;
+            d.ppu = ppu;
+            d.origin = origin;
+            dx = dy = 0;
+        }
+    }
+    if (!usable) return false;
+    if (aligned) {
+        dx = std::round(dx);
+        dy = std::round(dy);
+    }
+    // The picture's box, where the subtree now is, as a quad in the world.
+    const float x0 = static_cast<float>(d.box.x) + dx, y0 = static_cast<float>(d.box.y) + dy;
+    QuadParams q;
+    q.color = {1, 1, 1, 1};
+    q.tex = d.picture.tex;
+    q.uvRect = {0, 1, 1, -1}; // its rows are GL's, from the bottom
+    const engine::Affine quad =
+        ScaleOffset(static_cast<float>(d.box.w) / ppu, static_cast<float>(d.box.h) / ppu,
+                    target.center.x + (x0 - static_cast<float>(target.pixelWidth) / 2) / ppu,
+                    target.center.y + (y0 - static_cast<float>(target.pixelHeight) / 2) / ppu);
+    // Pixel for pixel when it lies on whole pixels, so the kept picture's double scale
+    // averages back to the same pixels.
+    glBindTexture(GL_TEXTURE_2D, d.picture.tex);
+    const GLint filter = aligned ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const PixelRect laid{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                         d.box.w + 1, d.box.h + 1};
+    if (clip && !clip->empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : *clip) {
+            const int sx0 = std::max(r.x, laid.x), sy0 = std::max(r.y, laid.y);
+            const int sx1 = std::min(r.x + r.w, laid.x + laid.w),
+                      sy1 = std::min(r.y + r.h, laid.y + laid.h);
+            if (sx1 <= sx0 || sy1 <= sy0) continue;
+            glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+            DrawUnitQuad(quad, q);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        DrawUnitQuad(quad, q);
+    }
+    ++drawingsLaid;
+    return true;
+}
+
+// Draws the subtree into its picture: at twice the target's scale a strip at a time,
+// each averaged into the picture (smooth edges, as the kept picture has them), with
+// nothing of the frame's masks and clipping in force.
+bool Renderer::Impl::MakeDrawing(const engine::Node& n, const engine::Affine& parentWorld,
+                                 Drawing& d, const PixelRect& box) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (2 * box.w > maxSize || !d.picture.Make(box.w, box.h, false)) return false;
+    // Strips of at most 256 target rows: a large map (find on the map, full screen) holds
+    // only a strip's worth of the double-size drawing at a time.
+    const int stripRows = std::min(box.h, 256);
+    Target strip;
+    if (!strip.Make(2 * box.w, 2 * stripRows, true)) {
+        d.picture.Release();
+        return false;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const View savedView = view;
+    const engine::Affine savedToClip = worldToClip;
+    const int savedDepth = depth;
+    const PixelRect savedViewBox = viewBox, savedClipBox = clipBox;
+    const Part savedPart = part;
+    const bool savedAbove = above;
+    const std::vector<PixelRect>* savedClip = clip;
+    const engine::Node* savedLast = lastAmbient;
+    const float savedKeptPpu = keptPixelsPerUnit;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    part = Part::All;
+    above = false;
+    clip = nullptr;
+    lastAmbient = nullptr;
+    // Pictures in it are drawn with the textures they have on the target.
+    keptPixelsPerUnit = target.pixelsPerUnit;
+    ++makingDrawing;
+    glDisable(GL_SCISSOR_TEST);
+    const float ppu = target.pixelsPerUnit;
+    for (int y0 = 0; y0 < box.h; y0 += stripRows) {
+        const int rows = std::min(stripRows, box.h - y0);
+        View sv = target;
+        sv.pixelWidth = 2 * box.w;
+        sv.pixelHeight = 2 * rows;
+        sv.pixelsPerUnit = 2 * ppu;
+        sv.center = {target.center.x + (static_cast<float>(box.x) + static_cast<float>(box.w) / 2 -
+                                        static_cast<float>(target.pixelWidth) / 2) /
+                                           ppu,
+                     target.center.y +
+                         (static_cast<float>(box.y + y0) + static_cast<float>(rows) / 2 -
+                          static_cast<float>(target.pixelHeight) / 2) /
+                             ppu};
+        glBindFramebuffer(GL_FRAMEBUFFER, strip.fbo);
+        view = sv;
+        const float sx = 2 * sv.pixelsPerUnit / static_cast<float>(sv.pixelWidth);
+        const float sy = 2 * sv.pixelsPerUnit / static_cast<float>(sv.pixelHeight);
+        worldToClip = ScaleOffset(sx, sy, -sv.center.x * sx, -sv.center.y * sy);
+        glViewport(0, 0, sv.pixelWidth, sv.pixelHeight);
+        glClearColor(0, 0, 0, 0);
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        depth = 0;
+        StencilNormal();
+        viewBox = {box.x, box.y + y0, box.w, rows};
+        clipBox = box;
+        DrawNode(n, parentWorld);
+        // Each pixel of the picture lies between four of the strip's: linear filtering
+        // gives their mean.
+        glBindFramebuffer(GL_FRAMEBUFFER, d.picture.fbo);
+        glViewport(0, y0, box.w, rows);
+        glDisable(GL_BLEND);
+        Blit(strip.tex, 1, static_cast<float>(2 * rows) / static_cast<float>(strip.height));
+        glEnable(GL_BLEND);
+    }
+    strip.Release();
+    --makingDrawing;
+    view = savedView;
+    worldToClip = savedToClip;
+    depth = savedDepth;
+    viewBox = savedViewBox;
+    clipBox = savedClipBox;
+    part = savedPart;
+    above = savedAbove;
+    clip = savedClip;
+    lastAmbient = savedLast;
+    keptPixelsPerUnit = savedKeptPpu;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glViewport(0, 0, view.pixelWidth, view.pixelHeight);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_STENCIL_TEST);
+    StencilNormal();
+    d.box = box;
+    d.valid = true;
+    ++drawingsMade;
+    return true;
+}
+
+void Renderer::Impl::ReleaseDrawings() {
+    for (auto& [node, d] : drawings)
+        d.picture.Release();
+    drawings.clear();
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
@@ -1900,6 +2225,8 @@ bool Renderer::Init(const std::string& fontDir, std::string* error) {
 
 void Renderer::Render(const engine::Node& root, const View& view, const engine::DrawHint& hint) {
     if (!impl_->ready) return;
+    impl_->target = view;
+    impl_->drawingsMade = impl_->drawingsLaid = 0;
     Impl::KeptLayer& kept = impl_->kept;
     if (hint.ambientOnly && hint.ambient && !hint.ambient->empty()) {
         // A short pause between two animations is not worth a new kept picture: it is

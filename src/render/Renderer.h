@@ -46,6 +46,11 @@ struct RenderStats {
     int keptTiles = 0;  // of its tiles, those laid over the frame: the ones that hold anything
     int clears = 0;     // plain opaque rectangles covering the whole target, drawn as a clear
     int glyphPages = 0; // glyph atlas pages held after this frame
+    // Subtrees marked engine::KeptDrawing: pictures of them held after this frame and
+    // their pixels, those drawn into their pictures and those laid from them this frame.
+    int keptDrawings = 0;
+    std::size_t keptDrawingBytes = 0;
+    int keptDrawingsMade = 0, keptDrawingsLaid = 0;
 };
 
 // A picture's texture pixels made ready away from the GL thread: premultiplied and

@@ -136,6 +136,9 @@ void MapSlotsBuilt(const MapScope& gc) {
         ms.overlays[static_cast<std::size_t>(slot)].clear();
         engine::Node* map = SlotMap(gc, slot);
         if (!map) continue;
+        // Hundreds of shapes that mostly stand still: the renderer lays them as one
+        // picture until something in the map changes.
+        if (!map->Get<engine::KeptDrawing>()) map->Add<engine::KeptDrawing>();
         if (map->ChildCount() > 0)
             if (auto* border = map->Child(map->ChildCount() - 1)->Get<UpdateOutlineThickness>()) {
                 border->Initialize();

@@ -217,6 +217,16 @@ TEST_F(MapTest, SmallAnswerRegionsZoomInAfterAPause) {
     EXPECT_FLOAT_EQ(SlotMap(w.menus.map, MapSlot::o1)->localScale.x, 1);
 }
 
+// Each instance's map (the node its zoom moves) is drawn as one kept picture while it
+// stands still.
+TEST_F(MapTest, EveryInstancesMapIsKeptAsOnePicture) {
+    for (int k = 0; k < kMapSlotCount; ++k) {
+        engine::Node* map = SlotMap(w.menus.map, static_cast<MapSlot>(k));
+        ASSERT_NE(map, nullptr) << MapSlotId(static_cast<MapSlot>(k));
+        EXPECT_NE(map->Get<engine::KeptDrawing>(), nullptr) << MapSlotId(static_cast<MapSlot>(k));
+    }
+}
+
 TEST_F(MapTest, BorderWidthsFollowTheZoom) {
     ASSERT_EQ(w.maps.outlineThicknessControllers.size(), 7u);
     ShowQuizLayers();

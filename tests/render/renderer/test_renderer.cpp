@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -123,6 +124,76 @@ protected:
         }
         ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(128, 0.004); }
     };
+
+    // The target every test draws into: one unit a pixel, the world origin at its centre.
+    static render::View TargetView() {
+        render::View v;
+        v.pixelWidth = v.pixelHeight = kSize;
+        v.clearColor = kBackground;
+        return v;
+    }
+
+    // A map of a few shapes that the renderer keeps as a picture: a sea larger than the
+    // mask it lies in, a region with a hole, a triangle and a border line.
+    struct MapScene {
+        Node *mask, *map, *region, *border;
+    };
+    MapScene Map(Node* parent = nullptr) {
+        MapScene m;
+        m.mask = Quad(parent ? parent : &root, {0, 0}, {150, 140}, {1, 1, 1, 1});
+        m.mask->Add<engine::Mask>()->showMaskGraphic = false;
+        m.map = m.mask->NewChild("map");
+        m.map->size = {150, 140};
+        m.map->Add<engine::KeptDrawing>();
+        Quad(m.map, {0, 0}, {220, 220}, {0.5f, 0.7f, 0.9f, 1});
+        m.region = Quad(m.map, {-20, 10}, {90, 80}, {0.9f, 0.8f, 0.5f, 1});
+        m.region->Get<engine::Image>()->picture =
+            FramePicture({{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}, 20);
+        auto triangle = std::make_shared<engine::VectorShape>();
+        triangle->rings = {{{0, 0}, {60, 10}, {20, 50}}};
+        triangle->ComputeBounds();
+        auto trianglePicture = std::make_shared<engine::Picture>();
+        trianglePicture->shape = triangle;
+        Node* t = Quad(m.map, {40, -40}, {60, 50}, {0.6f, 0.4f, 0.3f, 0.8f});
+        t->Get<engine::Image>()->picture = trianglePicture;
+        auto line = std::make_shared<engine::VectorShape>();
+        line->kind = engine::VectorShape::Kind::Stroke;
+        line->rings = {{{-60, -30}, {0, 20}, {55, -5}}};
+        line->ComputeBounds();
+        auto linePicture = std::make_shared<engine::Picture>();
+        linePicture->shape = line;
+        m.border = Quad(m.map, {-2, -5}, {115, 50}, {0.1f, 0.1f, 0.1f, 1});
+        m.border->Get<engine::Image>()->picture = linePicture;
+        m.border->Add<engine::Outline>()->distance = {1.5f, -1.5f};
+        return m;
+    }
+    // Pixels of `kept` that differ from `live` by more than 2 where `live` has no edge
+    // (no neighbour of another colour): a kept picture may smooth edges, nothing else.
+    static int OffEdgeDifferences(const std::vector<std::uint8_t>& live,
+                                  const std::vector<std::uint8_t>& kept) {
+        if (live.size() != kept.size()) return -1;
+        auto at = [](const std::vector<std::uint8_t>& px, int x, int y, int c) {
+            return int(px[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4 +
+                          static_cast<size_t>(c)]);
+        };
+        int off = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d = std::max(d, std::abs(at(live, x, y, c) - at(kept, x, y, c)));
+                if (d <= 2) continue;
+                bool edge = false;
+                for (int ny = std::max(0, y - 1); ny <= std::min(kSize - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(kSize - 1, x + 1); ++nx)
+                        for (int c = 0; c < 3; ++c)
+                            edge = edge || std::abs(at(live, nx, ny, c) - at(live, x, y, c)) > 8;
+                off += !edge;
+            }
+        return off;
+    }
+
+    struct BandScene; // the kept picture's scene in bands, with its view and hint
 
     static inline sdlplat::OffscreenContext* ctx = nullptr;
     static inline bool ok = false;
@@ -770,7 +841,7 @@ TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
 
 // A background that drifts under an opaque panel, a see-through one, a label and a
 // picture, all reaching across several bands of the kept picture.
-struct BandScene {
+struct RenderTest::BandScene {
     Node scene{"scene"};
     Node *bg, *drift, *panel;
     explicit BandScene(const engine::PictureRef& flag) {
@@ -802,7 +873,12 @@ struct BandScene {
         auto* image = pic->Add<engine::Image>();
         image->color = {1, 1, 1, 1};
         image->picture = flag;
+        ambient.push_back(bg);
     }
+    BandScene(const BandScene&) = delete; // the hint points at its own list
+    render::View v = TargetView();
+    std::vector<const Node*> ambient;
+    const engine::DrawHint hint{true, &ambient};
 };
 
 // Made a band a frame, the kept picture is the one made whole in one frame, pixel for
@@ -810,11 +886,8 @@ struct BandScene {
 // only once it is whole.
 TEST_F(RenderTest, TheKeptPictureMadeBandByBandIsTheOneMadeWhole) {
     BandScene s(Solid(120, 80, {{1, 0, 0, 1}, {0, 0, 1, 1}}, 2));
-    render::View v;
-    v.pixelWidth = v.pixelHeight = kSize;
-    v.clearColor = kBackground;
-    const std::vector<const Node*> ambient{s.bg};
-    const engine::DrawHint hint{true, &ambient};
+    const render::View& v = s.v;
+    const engine::DrawHint& hint = s.hint;
     // The frames node by node come from a second renderer, so that they do not
     // interrupt this one's making.
     sdlplat::OffscreenContext other;
@@ -862,11 +935,8 @@ TEST_F(RenderTest, AChangeWhileTheKeptPictureIsMadeThrowsItAway) {
     };
     for (Case c : {Case{"a colour above the background", true}, Case{"the view", false}}) {
         BandScene s(Solid(120, 80, {{1, 0, 0, 1}, {0, 0, 1, 1}}, 2));
-        render::View v;
-        v.pixelWidth = v.pixelHeight = kSize;
-        v.clearColor = kBackground;
-        const std::vector<const Node*> ambient{s.bg};
-        const engine::DrawHint hint{true, &ambient};
+        render::View& v = s.v;
+        const engine::DrawHint& hint = s.hint;
         const KeptBudget bands(64, 0);
         ctx->Render(s.scene, v);
         for (int frame = 0; frame < 10; ++frame) { // settled, and 2 of the 4 bands made
@@ -1091,4 +1161,174 @@ TEST_F(RenderTest, TexturesPreparedOffTheGlThreadDrawTheSamePixelsAtTheirOwnStep
     Draw();
     EXPECT_TRUE(Near(At(-16, 16), kRed));
     EXPECT_TRUE(Near(At(16, 16), kGreen));
+}
+
+// A map that stands still for a frame is drawn into a picture of it and laid from it:
+// the live map's pixels but for smoothed edges, made once and laid as long as nothing
+// in it changes.
+TEST_F(RenderTest, AKeptMapIsTheLiveOneUntilItStandsStillThenLaidAsOnePicture) {
+    MapScene m = Map();
+    Draw();
+    const render::RenderStats& st = ctx->Renderer().Stats();
+    EXPECT_EQ(st.keptDrawingsLaid, 0) << "the first frame draws the live map";
+    const std::vector<std::uint8_t> live = pixels;
+    Draw();
+    EXPECT_EQ(st.keptDrawingsMade, 1);
+    EXPECT_EQ(st.keptDrawingsLaid, 1);
+    EXPECT_EQ(st.keptDrawings, 1);
+    EXPECT_EQ(OffEdgeDifferences(live, pixels), 0);
+    EXPECT_TRUE(Near(At(-70, 40), {0.5f, 0.7f, 0.9f, 1})) << "the sea, inside the mask";
+    EXPECT_TRUE(IsBackground(-90, 40)) << "the mask still clips it";
+    EXPECT_TRUE(Near(At(-20, 10), {0.5f, 0.7f, 0.9f, 1})) << "the region's hole";
+    EXPECT_TRUE(Near(At(-55, 10), {0.9f, 0.8f, 0.5f, 1}));
+    // The picture covers the mask's box, not the whole target.
+    EXPECT_LE(st.keptDrawingBytes, static_cast<std::size_t>(154 * 144 * 4));
+    const std::vector<std::uint8_t> kept = pixels;
+    const int drawCalls = st.drawCalls;
+    Draw();
+    EXPECT_EQ(st.keptDrawingsMade, 0);
+    EXPECT_EQ(st.keptDrawingsLaid, 1);
+    EXPECT_EQ(pixels, kept);
+    EXPECT_LE(st.drawCalls, drawCalls);
+    EXPECT_LE(st.drawCalls, 3) << "the mask, the picture, the mask again";
+}
+
+// Whatever changes in the map or the way it is seen is drawn live at once, and the map
+// is drawn into its picture again once it stands still. Moved as a whole by whole
+// pixels, it is laid where it now is from the same picture.
+TEST_F(RenderTest, AKeptMapIsDrawnAgainWhenItsColoursZoomOrTargetChange) {
+    struct Case {
+        const char* what;
+        std::function<void(MapScene&, render::View&)> change;
+        bool laidAtOnce; // the next frame lays the picture it has
+    };
+    const Color recoloured{0.2f, 0.9f, 0.3f, 1};
+    const std::vector<Case> cases = {
+        {"a region's colour",
+         [&](MapScene& m, render::View&) { m.region->Get<engine::Image>()->color = recoloured; },
+         false},
+        {"a region hidden", [](MapScene& m, render::View&) { m.region->SetActive(false); }, false},
+        {"the border's width",
+         [](MapScene& m, render::View&) {
+             m.border->Get<engine::Outline>()->distance = {3, -3};
+         },
+         false},
+        {"a zoom",
+         [](MapScene& m, render::View&) {
+             m.map->localScale = {1.5f, 1.5f};
+         },
+         false},
+        {"a pan inside its mask", [](MapScene& m, render::View&) { m.map->localPosition.x += 3; },
+         false},
+        {"a resized target", [](MapScene&, render::View& v) { v.pixelsPerUnit = 0.75f; }, false},
+        {"the mask and map moved 4 pixels",
+         [](MapScene& m, render::View&) { m.mask->localPosition.x += 4; }, true},
+    };
+    for (const Case& c : cases) {
+        Node scene("scene");
+        MapScene m = Map(&scene);
+        render::View v = TargetView();
+        ctx->Render(scene, v);
+        ctx->Render(scene, v);
+        ASSERT_EQ(ctx->Renderer().Stats().keptDrawingsLaid, 1) << c.what;
+        c.change(m, v);
+        pixels = ctx->Render(scene, v);
+        const render::RenderStats& st = ctx->Renderer().Stats();
+        EXPECT_EQ(st.keptDrawingsMade, 0) << c.what;
+        EXPECT_EQ(st.keptDrawingsLaid, c.laidAtOnce ? 1 : 0) << c.what;
+        const std::vector<std::uint8_t> first = pixels;
+        // The same frame from a renderer that never kept the map.
+        sdlplat::OffscreenContext fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.Open(kSize, kSize, GEOQUIZ_FONT_DIR, &error)) << error;
+        const std::vector<std::uint8_t> live = fresh.Render(scene, v);
+        if (!c.laidAtOnce) EXPECT_EQ(first, live) << c.what << ": drawn live";
+        EXPECT_EQ(OffEdgeDifferences(live, first), 0) << c.what;
+        pixels = ctx->Render(scene, v);
+        EXPECT_EQ(st.keptDrawingsMade, c.laidAtOnce ? 0 : 1) << c.what;
+        EXPECT_EQ(st.keptDrawingsLaid, 1) << c.what;
+        EXPECT_EQ(OffEdgeDifferences(live, pixels), 0) << c.what;
+        if (c.laidAtOnce) EXPECT_EQ(pixels, first) << c.what;
+    }
+    // Moved by part of a pixel, it is laid filtered, then drawn again where it stopped.
+    MapScene m = Map();
+    Draw();
+    Draw();
+    m.mask->localPosition.x += 0.5f;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawingsLaid, 1);
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawingsMade, 0);
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawingsMade, 1);
+}
+
+// A lost context takes the map's picture with it and it is made again; a map that has
+// left the screen gives its picture back after as many frames as a picture's texture.
+TEST_F(RenderTest, AKeptMapComesBackAfterALostContextAndGoesWhenItLeavesTheScreen) {
+    std::string error;
+    ctx->Renderer().ReleaseGpuObjects(); // no kept maps of other tests
+    ASSERT_TRUE(ctx->Renderer().Init(GEOQUIZ_FONT_DIR, &error)) << error;
+    MapScene m = Map();
+    Draw();
+    Draw();
+    const std::vector<std::uint8_t> kept = pixels;
+    ASSERT_EQ(ctx->Renderer().Stats().keptDrawings, 1);
+    ctx->Renderer().ReleaseGpuObjects();
+    ASSERT_TRUE(ctx->Renderer().Init(GEOQUIZ_FONT_DIR, &error)) << error;
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawings, 0);
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawingsLaid, 0);
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawingsMade, 1);
+    EXPECT_EQ(pixels, kept);
+
+    m.mask->SetActive(false);
+    for (int frame = 0; frame < 120; ++frame)
+        Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawings, 1) << "kept a while, as textures are";
+    Draw();
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawings, 0);
+    EXPECT_EQ(ctx->Renderer().Stats().keptDrawingBytes, 0u);
+}
+
+// Over the kept picture of what lies above a drift, a kept map shows as it does in the
+// frames drawn node by node: its picture is laid pixel for pixel into the double-size strips.
+TEST_F(RenderTest, AKeptMapInsideTheKeptPictureShowsAsItDoesLive) {
+    Node* bg = Quad(&root, {0, 0}, {200, 200}, {0.1f, 0.6f, 0.2f, 1});
+    Node* drift = Quad(bg, {-80, -80}, {30, 30}, kWhite);
+    MapScene m = Map();
+    (void)m;
+    const render::View v = TargetView();
+    ctx->Render(root, v);
+    const std::vector<std::uint8_t> laid = ctx->Render(root, v);
+    ASSERT_EQ(ctx->Renderer().Stats().keptDrawingsLaid, 1);
+    const std::vector<const Node*> ambient{bg};
+    const std::vector<std::uint8_t> kept = UntilKept(root, v, {true, &ambient});
+    ASSERT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
+    ASSERT_EQ(kept.size(), laid.size());
+    int worst = 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+        worst = std::max(worst, std::abs(int(kept[i]) - int(laid[i])));
+    EXPECT_LE(worst, 2);
+    (void)drift;
+}
+
+// What a mask clips away wholly, or what lies off the target, is not drawn at all.
+TEST_F(RenderTest, ShapesClippedAwayByTheirMaskAreNotDrawn) {
+    Node* window = Quad(&root, {0, 60}, {200, 60}, kWhite);
+    window->Add<engine::Mask>()->showMaskGraphic = false;
+    Node* list = window->NewChild("list");
+    list->localPosition = {0, -60, 0};
+    for (int k = 0; k < 10; ++k) // rows 40 apart: only the first two lie in the window
+        Quad(list, {0, 60.0f - 40.0f * static_cast<float>(k)}, {180, 30}, kRed)
+            ->Get<engine::Image>()
+            ->picture = FramePicture({{-50, -50}, {50, -50}, {50, 50}, {-50, 50}}, 20);
+    Draw();
+    const int calls = ctx->Renderer().Stats().drawCalls;
+    EXPECT_LE(calls, 2 + 2 * 3) << "the mask and the rows that reach into its window";
+    EXPECT_TRUE(Near(At(-80, 60), kRed));
+    EXPECT_TRUE(IsBackground(-80, 0)) << "the third row, clipped";
+    window->localPosition.y = 400; // the whole list off the target
+    Draw();
+    EXPECT_LE(ctx->Renderer().Stats().drawCalls, 0);
 }
