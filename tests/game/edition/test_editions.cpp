@@ -442,10 +442,9 @@ bool FindDesignNode(const nlohmann::json& node, const std::string& name, std::ar
     return false;
 }
 
-// The find-on-the-map map's root scale at zoom 1, as the game fits it: the largest up to
-// 1.65 at which the regions' box, 10 units clear, lies inside the map box as a 9:16
-// screen (1080 x 1920) shows it, below the question panel.
-double LocationsScale(const nlohmann::json& regions) {
+// The part of the find-on-the-map box a 9:16 screen (1080 x 1920) shows, below the
+// question panel: lowest x, highest x, lowest y, highest y about the box's centre.
+std::array<double, 4> VisibleLocationsArea() {
     const auto design =
         nlohmann::json::parse(ReadFile(kRoot / "assets" / "screen" / "GameScreen.json"));
     const auto& root = design.contains("root") ? design["root"] : design;
@@ -456,6 +455,13 @@ double LocationsScale(const nlohmann::json& regions) {
                  x1 = std::min(mask[0] + mask[2] / 2, 540.0);
     const double y0 = std::max(mask[1] - mask[3] / 2, -960.0);
     const double y1 = std::min({mask[1] + mask[3] / 2, 960.0, panel[1] - panel[3] / 2});
+    return {x0 - mask[0], x1 - mask[0], y0 - mask[1], y1 - mask[1]};
+}
+
+// The find-on-the-map map's root scale at zoom 1, as the game fits it: the largest up to
+// 1.65 at which the regions' box, 10 units clear, lies inside the visible area.
+double LocationsScale(const nlohmann::json& regions) {
+    const auto v = VisibleLocationsArea();
     const double cx = regions.at("pos")[0].get<double>(), cy = regions.at("pos")[1].get<double>();
     const double hw = regions.at("size")[0].get<double>() / 2,
                  hh = regions.at("size")[1].get<double>() / 2;
@@ -463,10 +469,10 @@ double LocationsScale(const nlohmann::json& regions) {
     auto side = [&s](double room, double reach) {
         if (reach > 0) s = std::min(s, (room - 10) / reach);
     };
-    side(x1 - mask[0], cx + hw);
-    side(mask[0] - x0, hw - cx);
-    side(y1 - mask[1], cy + hh);
-    side(mask[1] - y0, hh - cy);
+    side(v[1], cx + hw);
+    side(-v[0], hw - cx);
+    side(v[3], cy + hh);
+    side(-v[2], hh - cy);
     return s;
 }
 
@@ -550,16 +556,25 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
 
 // The map boxes that show a region's close-up, all with the one position and scale of its
 // RegionData row: size in reference units and the scale of the map copy inside the box
-// (question box, details panel, answer map, find-on-the-map map).
+// (question box, details panel, answer map, find-on-the-map map, the last at the scale
+// the game fits to the edition's regions).
 struct CloseUpBox {
     const char* name;
     std::array<double, 2> size;
     double mapScale;
 };
-constexpr std::array<CloseUpBox, 4> kCloseUpBoxes{{{"question", {790, 700}, 0.925},
-                                                   {"details panel", {900, 610}, 0.85},
-                                                   {"answer", {500, 473}, 0.675},
-                                                   {"find on the map", {1125, 1280}, 1.65}}};
+std::array<CloseUpBox, 4> CloseUpBoxes(double findOnMapScale) {
+    return {{{"question", {790, 700}, 0.925},
+             {"details panel", {900, 610}, 0.85},
+             {"answer", {500, 473}, 0.675},
+             {"find on the map", {1125, 1280}, findOnMapScale}}};
+}
+
+const nlohmann::json& RegionsNode(const nlohmann::json& map) {
+    for (const auto& c : map.at("root").at("children").at(0).at("children"))
+        if (c.at("name") == "Regions") return c;
+    throw std::runtime_error("the map template has no Regions node");
+}
 
 // A region's box in map units (map centre at 0, y up) as the template places its shape,
 // with the marker circle of a small region.
@@ -575,6 +590,25 @@ struct Extent {
     }
 };
 
+// Every region's box as the template places its shape (and a small region's marker).
+std::map<std::string, Extent> RegionExtents(const nlohmann::json& map, const std::string& prefix,
+                                            std::map<std::string, Row>& data) {
+    std::map<std::string, Extent> extents;
+    const auto& layer = RegionsNode(map);
+    const std::array<double, 2> at = {layer["pos"][0].get<double>(), layer["pos"][1].get<double>()};
+    for (const auto& child : layer.at("children")) {
+        const auto parts = Split(child.at("name").get<std::string>(), '_');
+        if (parts[0] == prefix) extents[parts[1]].Add(child, at);
+        if (parts[0] != "Highlight") continue;
+        const auto& shape = child.at("children").at(0);
+        const std::array<double, 2> marker = {at[0] + child["pos"][0].get<double>(),
+                                              at[1] + child["pos"][1].get<double>()};
+        extents[parts[1]].Add(shape, marker);
+        if (data[parts[1]].at(2) == "T") extents[parts[1]].Add(child, at);
+    }
+    return extents;
+}
+
 // In every box the close-up shows the whole region (or only region, when the region is
 // the larger), and no strip beyond the map where the map is larger than the view, nor a
 // cut map where it is smaller. The one exception: moving the view toward the map's centre
@@ -584,23 +618,9 @@ TEST_P(Edition, CloseUpsShowTheRegionAndNothingBeyondTheMap) {
     const auto& mapNode = map.at("root").at("children").at(0);
     const std::array<double, 2> mapHalf = {mapNode.at("size")[0].get<double>() / 2,
                                            mapNode.at("size")[1].get<double>() / 2};
-    std::map<std::string, Extent> extents;
-    for (const auto& layer : mapNode.at("children")) {
-        if (layer.at("name") != "Regions") continue;
-        const std::array<double, 2> at = {layer["pos"][0].get<double>(),
-                                          layer["pos"][1].get<double>()};
-        for (const auto& child : layer.at("children")) {
-            const auto parts = Split(child.at("name").get<std::string>(), '_');
-            if (parts[0] == prefix) extents[parts[1]].Add(child, at);
-            if (parts[0] != "Highlight") continue;
-            const auto& shape = child.at("children").at(0);
-            const std::array<double, 2> marker = {at[0] + child["pos"][0].get<double>(),
-                                                  at[1] + child["pos"][1].get<double>()};
-            extents[parts[1]].Add(shape, marker);
-            if (data[parts[1]].at(2) == "T") extents[parts[1]].Add(child, at);
-        }
-    }
+    auto extents = RegionExtents(map, prefix, data);
     const double eps = 0.1; // positions are written to 0.1, shapes to 0.01
+    const auto kCloseUpBoxes = CloseUpBoxes(LocationsScale(RegionsNode(map)));
     for (const auto& code : codes) {
         ASSERT_TRUE(extents.count(code)) << code;
         const Row& row = data[code];
@@ -644,6 +664,42 @@ TEST_P(Edition, CloseUpsShowTheRegionAndNothingBeyondTheMap) {
                 EXPECT_TRUE(stops(dir)) << code << ": the " << box << axis
                                         << (larger ? " shows beyond the map" : " cuts the map");
             }
+        }
+    }
+}
+
+// A region group's view of the find-on-the-map map, at the scale the game shows the map
+// at: the whole group inside the visible area, 10 units clear, and filling it (92 % of
+// the area, held symmetric about the centre, on one axis) unless the view's scale is at
+// one of its limits, 1 and 3.
+TEST_P(Edition, GroupViewsShowTheirGroupInTheVisibleMap) {
+    const auto map = nlohmann::json::parse(ReadFile(dir / (prefix + "_Map.json")));
+    auto extents = RegionExtents(map, prefix, data);
+    const double root = LocationsScale(RegionsNode(map));
+    const auto v = VisibleLocationsArea();
+    const std::array<double, 2> half = {std::min(-v[0], v[1]) - 10, std::min(-v[2], v[3]) - 10};
+    const auto groups = ReadTable(Table("RegionGroups"));
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        const Row& row = groups[g];
+        Extent box;
+        for (const auto& code : Split(row[1], ' ')) {
+            ASSERT_TRUE(extents.count(code)) << code;
+            for (std::size_t a = 0; a < 2; ++a) {
+                box.lo[a] = std::min(box.lo[a], extents.at(code).lo[a]);
+                box.hi[a] = std::max(box.hi[a], extents.at(code).hi[a]);
+            }
+        }
+        const double s = std::stod(row[4]);
+        const std::array<double, 2> at = {std::stod(row[2]), std::stod(row[3])};
+        double fill = 0;
+        for (std::size_t a = 0; a < 2; ++a) {
+            const double lo = (s * box.lo[a] + at[a]) * root, hi = (s * box.hi[a] + at[a]) * root;
+            EXPECT_GE(lo, v[2 * a] + 10 - 0.5) << row[0] << (a ? " is cut below" : " is cut left");
+            EXPECT_LE(hi, v[2 * a + 1] - 10 + 0.5) << row[0] << (a ? " is cut above" : " is cut right");
+            fill = std::max(fill, (hi - lo) / (2 * half[a]));
+        }
+        if (s > 1.005 && s < 2.995) {
+            EXPECT_GT(fill, 0.9) << row[0] << " shows more map round it than its view means";
         }
     }
 }

@@ -13,7 +13,7 @@ import { pathData, fitBox, renderSvg, optimisePng, packPng } from './svg.mjs';
 import { SYMBOLS } from './symbols.mjs';
 import { csvCell } from './common.mjs';
 import { packArcs, unpackArcs } from './arcs.mjs';
-import { locationsScale, needsTapArea, tapAreaNode } from './tapareas.mjs';
+import { locationsScale, groupViewSize, needsTapArea, tapAreaNode } from './tapareas.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const FLAG_WIDTH = 840; // the enlarged-image box is 840 units wide: one pixel per unit
@@ -118,7 +118,7 @@ function buildMapTemplate(geo) {
       }],
     },
   };
-  return { template, layout, regionsBox };
+  return { template, layout, regionsBox, locationsScale: scale };
 }
 
 // Close-up scale and map position per region, zoomed-out view per group (map node units).
@@ -133,13 +133,16 @@ function zoomFor(box, fill = 0.5, max = ZOOM_MAX - 1) {
 // region's RegionData row: the box's size in reference units and the scale of the map
 // copy inside it. Question box: q_MC_Question_Box_Mask as a map question sizes it;
 // details panel: m3_AminoAcidInfo_Map; answer maps: q_MC_Option_k_Mask as map answers
-// size it; find on the map: q_Locations_MapBox_Mask (assets/screen/GameScreen.json).
-export const CLOSE_UP_BOXES = [
-  { name: 'question', size: [790, 700], mapScale: 0.925 },
-  { name: 'details panel', size: [900, 610], mapScale: 0.85 },
-  { name: 'answer', size: [500, 473], mapScale: 0.675 },
-  { name: 'find on the map', size: [1125, 1280], mapScale: 1.65 },
-];
+// size it; find on the map: q_Locations_MapBox_Mask (assets/screen/GameScreen.json), its
+// map at the zoom-1 scale the game fits to the edition's regions (locationsScale).
+export function closeUpBoxes(findOnMapScale) {
+  return [
+    { name: 'question', size: [790, 700], mapScale: 0.925 },
+    { name: 'details panel', size: [900, 610], mapScale: 0.85 },
+    { name: 'answer', size: [500, 473], mapScale: 0.675 },
+    { name: 'find on the map', size: [1125, 1280], mapScale: findOnMapScale },
+  ];
+}
 
 // The close-up's map position at scale s: centred on `target` (the region's centre, or
 // its marker), then moved toward the map's centre just as far as needed so that in every
@@ -147,13 +150,13 @@ export const CLOSE_UP_BOXES = [
 // is smaller. The region's box (map units, y up, map centre at 0) stays inside every
 // view first, or fills it when it is the larger: a region at the map's edge may then
 // leave a strip of the box beyond the map.
-export function closeUpPosition(target, box, s, mapSize) {
+export function closeUpPosition(target, box, s, mapSize, boxes) {
   return [0, 1].map((axis) => {
     const lo = axis ? box.y0 : box.x0, hi = axis ? box.y1 : box.x1;
     const mid = (lo + hi) / 2, half = (hi - lo) / 2, mapHalf = mapSize[axis] / 2;
     // The view's centre may stray `keep` from the region's and `fill` from the map's.
     let keep = Infinity, fill = Infinity;
-    for (const b of CLOSE_UP_BOXES) {
+    for (const b of boxes) {
       const view = b.size[axis] / (2 * b.mapScale * s);
       keep = Math.min(keep, Math.abs(view - half));
       fill = Math.min(fill, Math.abs(mapHalf - view));
@@ -235,7 +238,8 @@ export function writeEdition(ed) {
   }
   writeTable('CityNames', ['Code', 'Marker', ...ED.languages], cityRows);
 
-  const { template, layout } = buildMapTemplate(geo);
+  const { template, layout, locationsScale: findOnMapScale } = buildMapTemplate(geo);
+  const boxes = closeUpBoxes(findOnMapScale);
   for (const r of ED.regions) if (r.small) ED.markers.set(r.code, layout[r.code].centre);
   // The shapes as shared arcs: a quarter of the bytes, the same points.
   const { shapes, ...rest } = template;
@@ -252,13 +256,13 @@ export function writeEdition(ed) {
     const m = MARKER / 2, c = l.centre;
     const b = l.box;
     const shown = r.small ? { x0: Math.min(b.x0, c[0] - m), y0: Math.min(b.y0, c[1] - m), x1: Math.max(b.x1, c[0] + m), y1: Math.max(b.y1, c[1] + m) } : b;
-    const [x, y] = closeUpPosition(c, shown, s, [geo.width, geo.height]);
+    const [x, y] = closeUpPosition(c, shown, s, [geo.width, geo.height], boxes);
     dataRows.push([r.code, r.kind, r.small ? 'T' : 'F', s.toFixed(2), x.toFixed(1), y.toFixed(1), r.decoy, r.level]);
   }
   writeTable('RegionData', ['Code', 'Kind', 'IsSmall', 'ZoomScale', 'ZoomX', 'ZoomY', 'DecoyCode', 'Difficulty'], dataRows);
 
   // Region groups: the overview first, then one page per group.
-  const view = ED.groupView || [682, 776];
+  const view = groupViewSize(findOnMapScale);
   const groupRows = [['Overview', ordered.map((r) => r.code).join(' '), '0', '0', '1', ...ED.overviewNames]];
   for (const g of ED.groups) {
     const members = ordered.filter((r) => r.group === g.key);

@@ -15,8 +15,8 @@ export const LOCATIONS_SCALE = 1.65; // the largest scale, reference units per m
 // The visible part of the find-on-the-map box (q_Locations_MapBox_Mask, 1125 x 1280 at
 // y 45 in assets/screen/GameScreen.json) about the box's centre: 1080 units across on a
 // 9:16 screen, up to the question panel's lower edge (y 605) at the top.
-const VISIBLE = { x0: -540, x1: 540, y0: -640, y1: 560 };
-const MARGIN = 10; // reference units of sea round the regions
+export const VISIBLE = { x0: -540, x1: 540, y0: -640, y1: 560 };
+export const MARGIN = 10; // reference units of sea round the regions
 
 const r2 = (v) => Math.round(v * 100) / 100;
 
@@ -31,6 +31,14 @@ export function locationsScale(regionsBox) {
   side(VISIBLE.y1, cy + hh);
   side(-VISIBLE.y0, -(cy - hh));
   return s;
+}
+
+// The part of the map, in map units at the zoom-1 scale `scale`, that a region group's
+// view may fill: the visible area, a margin inside it, held symmetric about the box's
+// centre, where the group's view centres the group.
+export function groupViewSize(scale) {
+  const hx = Math.min(VISIBLE.x1, -VISIBLE.x0) - MARGIN, hy = Math.min(VISIBLE.y1, -VISIBLE.y0) - MARGIN;
+  return [(2 * hx) / scale, (2 * hy) / scale];
 }
 
 // Whether a shape box (map units) is smaller than a fingertip on screen in both directions.
