@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-MapWorld::MapWorld() : MenuPartsWorld("europe", 3.f) {}
+MapWorld::MapWorld(const std::string& edition) : MenuPartsWorld(edition, 3.f) {}
 
 const Region& MapWorld::RegionByCode(const std::string& code) {
     auto it = content->regionsDict.find(code);

@@ -10,7 +10,7 @@
 #include <string>
 
 struct MapWorld : MenuPartsWorld {
-    MapWorld();
+    explicit MapWorld(const std::string& edition = "europe");
     platform::HeadlessPlatform& headless = hp;
     const Region& RegionByCode(const std::string& code);
     // Shows a menu and lets its transition finish.

@@ -72,6 +72,49 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
     EXPECT_FLOAT_EQ(faded.a, 0.3f);
 }
 
+// Each level page of menu 7 shows its whole map: every region's shape (and a marker's
+// circle) lies inside the page's map box, on every shipped edition, the wide United States
+// map at the wide-map scale too.
+class LevelPageMaps : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelPageMaps, EveryRegionLiesInsideItsPage) {
+    MapWorld w(GetParam());
+    w.ShowMenu(7);
+    struct Page {
+        MapSlot slot;
+        const char* mask;
+    };
+    std::vector<Page> pages = {{MapSlot::o1, "m7_Easy_Details_Locations_Mask"},
+                               {MapSlot::o2, "m7_Medium_Details_Locations_Mask"},
+                               {MapSlot::o3, "m7_Hard_Details_Locations_Mask"},
+                               {MapSlot::o4, "m7_Hardest_Details_Locations_Mask"},
+                               {MapSlot::q, "m7_Lvl5_Details_Locations_Mask"}};
+    if (w.content->regionsByDifficulty.size() >= 6)
+        pages.push_back({MapSlot::m, "m7_Lvl6_Details_Locations_Mask"});
+    for (const Page& page : pages) {
+        engine::Node* mask = w.Find(page.mask);
+        ASSERT_NE(mask, nullptr);
+        ASSERT_EQ(SlotRoot(w.menus.map, page.slot)->Parent(), mask) << page.mask;
+        // Half a pixel of a 1080-wide screen: a region cut only by the map's own frame
+        // (northern Russia) may touch the page's edge.
+        engine::Rect box = mask->WorldRect();
+        box = {box.x - 0.5f, box.y - 0.5f, box.w + 1, box.h + 1};
+        for (const Region* region : w.content->regions) {
+            engine::Node* o = RegionOverlay(w.menus.map, page.slot, *region);
+            ASSERT_NE(o, nullptr) << region->Code();
+            for (engine::Node* part : {o, o->ChildCount() ? o->Child(0) : o}) {
+                const engine::Rect r = part->WorldRect();
+                EXPECT_GE(r.x, box.x) << region->Code() << " is cut on " << page.mask;
+                EXPECT_LE(r.x + r.w, box.x + box.w) << region->Code() << " is cut on " << page.mask;
+                EXPECT_GE(r.y, box.y) << region->Code() << " is cut on " << page.mask;
+                EXPECT_LE(r.y + r.h, box.y + box.h) << region->Code() << " is cut on " << page.mask;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelPageMaps, ::testing::Values("europe", "canada", "usa"));
+
 TEST_F(MapTest, QuizPlacementMovesAndScalesTheFiveInstancesAndMenuSevenRebuildsThem) {
     const Region& fr = w.RegionByCode("FR");
     SwitchMapsBetweenMenuSevenAndQuiz(w.menus.map, true);

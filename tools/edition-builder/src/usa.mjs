@@ -172,7 +172,12 @@ export function usaEdition(root) {
   // Hawaii in insets at the lower left, as school atlases place them.
   const projection = geoAlbersUsa().scale(1).translate([0, 0]);
   const b0 = geoPath(projection).bounds(nation);
-  const W = 700, k = (0.96 * W) / (b0[1][0] - b0[0][0]);
+  // The states span 96 % of the map's width. A map this wide is shown on the level
+  // pages at 1.05 (0.875, and 1.2 more for a map over 1.5 times as wide as high): the
+  // states are sized so that there they fit the page (612.5 units) 10 units clear.
+  const LEVEL_PAGE = 612.5, LEVEL_SCALE = 0.875 * 1.2, CLEAR = 10;
+  const statesWidth = (LEVEL_PAGE - 2 * CLEAR) / LEVEL_SCALE;
+  const W = Math.floor((statesWidth / 0.96) * 10) / 10, k = (0.96 * W) / (b0[1][0] - b0[0][0]);
   projection.scale(k);
   const b = geoPath(projection).bounds(nation);
   const H = Math.round(((b[1][1] - b[0][1]) / 0.94) * 10) / 10;
