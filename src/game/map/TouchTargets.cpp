@@ -174,11 +174,22 @@ const TouchTarget* TargetAtTouch(const MapScope& gc, engine::Vec2 world) {
     if (engine::Node* map = SlotMap(gc, MapSlot::l))
         if (auto* keeper = map->Get<TapAreaKeeper>()) keeper->Refresh();
     const auto& targets = gc.maps.touchTargets;
-    // The region under the finger; a small one keeps the touch.
+    // The region under the finger (the topmost drawn); a small one keeps the touch. Where
+    // simplified outlines overlap by a hair, the smallest region under the finger wins.
     const TouchTarget* under = nullptr;
-    for (auto it = targets.rbegin(); it != targets.rend() && !under; ++it)
-        if (IsLiveTarget(*it) && ShapeContains(*it->shape, world)) under = &*it;
-    if (under && IsSmallOnScreen(*under)) return under;
+    const TouchTarget* smallUnder = nullptr;
+    float smallArea = std::numeric_limits<float>::infinity();
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if (!IsLiveTarget(*it) || !ShapeContains(*it->shape, world)) continue;
+        if (!under) under = &*it;
+        if (!IsSmallOnScreen(*it)) continue;
+        const engine::Rect r = it->shape->WorldRect();
+        if (r.w * r.h < smallArea) {
+            smallArea = r.w * r.h;
+            smallUnder = &*it;
+        }
+    }
+    if (smallUnder) return smallUnder;
     // Tap areas holding the touch: on a large region only those of tiny regions within
     // reach count.
     const TouchTarget* best = nullptr;

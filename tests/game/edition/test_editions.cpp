@@ -695,7 +695,8 @@ TEST_P(Edition, GroupViewsShowTheirGroupInTheVisibleMap) {
         for (std::size_t a = 0; a < 2; ++a) {
             const double lo = (s * box.lo[a] + at[a]) * root, hi = (s * box.hi[a] + at[a]) * root;
             EXPECT_GE(lo, v[2 * a] + 10 - 0.5) << row[0] << (a ? " is cut below" : " is cut left");
-            EXPECT_LE(hi, v[2 * a + 1] - 10 + 0.5) << row[0] << (a ? " is cut above" : " is cut right");
+            EXPECT_LE(hi, v[2 * a + 1] - 10 + 0.5)
+                << row[0] << (a ? " is cut above" : " is cut right");
             fill = std::max(fill, (hi - lo) / (2 * half[a]));
         }
         if (s > 1.005 && s < 2.995) {
