@@ -143,6 +143,11 @@ void InitializeMultipleChoiceOptionPositions(GameController& gc) {
         if (i >= 4) o.tile->SetActive(six);
         Place(o.tile, pos[static_cast<std::size_t>(i)].x, pos[static_cast<std::size_t>(i)].y);
         o.tile->size = tile;
+        // The map tiles are larger than the design's: the zoom button stays in the top
+        // right corner, clear of the middle of the map (a wide map leaves it room above).
+        if (o.magnify)
+            Place(o.magnify, tile.x / 2 - o.magnifyFromCorner.x,
+                  tile.y / 2 - o.magnifyFromCorner.y);
         SetFace(o.tile, six ? s.tileFace6 : s.tileFace4, face);
     }
 }

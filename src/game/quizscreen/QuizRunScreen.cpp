@@ -68,6 +68,9 @@ void InitializeQuizScreen(GameController& gc) {
         o.picture = Find(gc, p + "_Button_Image");
         o.overlay = Find(gc, p + "_Button_Image_Overlay");
         o.magnify = Find(gc, p + "_Button_Magnify");
+        if (o.tile && o.magnify)
+            o.magnifyFromCorner = {o.tile->size.x / 2 - o.magnify->localPosition.x,
+                                   o.tile->size.y / 2 - o.magnify->localPosition.y};
         o.subtitle = Find(gc, p + "_Answer_Subtitle");
         o.subtitleSymbol = Find(gc, p + "_Answer_Subtitle_Symbol");
         o.subtitleText = Find(gc, p + "_Answer_Subtitle_Text");

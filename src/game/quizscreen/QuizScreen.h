@@ -35,7 +35,10 @@ struct MCOptionNodes {
     engine::Node* picture = nullptr;      // flag, shield, bird or flower
     engine::Node* overlay = nullptr;      // the picture's outline overlay
     engine::Node* magnify = nullptr;      // zoom button of the option map
-    engine::Node* subtitle = nullptr;     // per-option subtitle box
+    // The zoom button's distance from the tile's top-right corner in the screen design:
+    // it keeps to that corner whatever size the layout gives the tile.
+    engine::Vec2 magnifyFromCorner;
+    engine::Node* subtitle = nullptr; // per-option subtitle box
     engine::Node* subtitleSymbol = nullptr;
     engine::Node* subtitleText = nullptr;
     engine::Node* mark = nullptr; // tick or cross

@@ -5,6 +5,8 @@
 #include "GameScene.h"
 #include "engine/Components.h"
 #include "game/GameController.h"
+#include "game/map/MapInstance.h"
+#include "game/map/TouchTargets.h"
 #include "game/menus/InterfaceSteps.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +402,58 @@ TEST(QuizScene, RestartKeepsTheTopicPairOfTheLastQuestion) {
 }
 
 // The layout of a question and its options per topic pair, on the shipped screen.
+// Map answers: the zoom button of an answer map hides no region of it. For every region of
+// the edition drawn on the first answer map at the zoomed-out view, at most a third of what
+// the tile shows of it lies under the button (the corner of Russia's vast north may pass
+// under it; half of Virginia on the wide map of the states may not).
+class MapAnswerZoomButton : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MapAnswerZoomButton, CoversNoRegionOfTheZoomedOutMap) {
+    QuizScene s({}, 1.0f / 60.0f, 7, std::string(GEOQUIZ_ROOT "/editions/") + GetParam());
+    s.Run("wait 3");
+    s.Run("page m9_Scroller_GameMode 1");
+    s.Run("page m9_Scroller_GameType 1");
+    s.Run("tap m9_Continue_Button");
+    s.Run("wait 2");
+    s.Run("page m2_Scroller_Questions 0");
+    s.Run("page m2_Scroller_Answers 1");
+    s.Run("tap m2_Continue_Button");
+    s.Run("wait 2");
+    s.Run("tap m3_StartQuiz_Button");
+    ASSERT_TRUE(s.WaitForOptions());
+    s.Run("wait 2");
+    ASSERT_EQ(s.gc().currentAnswerTopic, Topics::mapImg);
+    const MCOptionNodes& tile = s.gc().quizScreen.options[0];
+    ASSERT_TRUE(tile.magnify && tile.magnify->ActiveInHierarchy());
+    // The zoomed-out view, whatever the first option started at.
+    engine::Node* map = SlotMap(s.gc().map, MapSlot::o1);
+    map->localScale = {1, 1};
+    map->localPosition = {0, 0, map->localPosition.z};
+    const engine::Rect shown = tile.mapContainer->WorldRect();
+    const engine::Vec2 button = tile.magnify->WorldCenter();
+    const float radius = tile.magnify->WorldRect().w / 2;
+    for (const Region* region : s.gc().edition.regions) {
+        engine::Node* overlay = RegionOverlay(s.gc().map, MapSlot::o1, *region);
+        ASSERT_NE(overlay, nullptr);
+        const engine::Node& shape = overlay->ChildCount() ? *overlay->Child(0) : *overlay;
+        const engine::Rect box = shape.WorldRect();
+        int inside = 0, covered = 0;
+        constexpr int kSteps = 60;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const engine::Vec2 p{box.x + box.w * i / kSteps, box.y + box.h * j / kSteps};
+                if (!shown.Contains(p) || !ShapeContains(shape, p)) continue;
+                ++inside;
+                const float dx = p.x - button.x, dy = p.y - button.y;
+                if (dx * dx + dy * dy < radius * radius) ++covered;
+            }
+        EXPECT_LE(covered * 3, inside) << region->Code() << ": " << covered << " of " << inside;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MapAnswerZoomButton,
+                         ::testing::Values("europe", "canada", "usa"));
+
 TEST(QuizLayout, PositionsSizesAndCapsFollowTheTopicPair) {
     struct Case {
         const char* name;
