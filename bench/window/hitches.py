@@ -4,10 +4,11 @@
 Launches the game on the display in $DISPLAY (hitches.sh starts Xvfb) with the script
 bench/window/hitches.txt (GEOQUIZ_WINDOW_SCRIPT): the window taps and presses keys in
 real time and reports every frame it draws (the time from the frame's start to the end
-of its present) and every step of the script. For each scene change (from one step to
-the next; the first row is the opening of menu 9) it prints the frames drawn, their
-median, 99th percentile and longest time, and the longest frame once the screen is at
-rest (after the last frame in which more than the background's drift changed: the
+of its present, and the part of it spent making picture textures) and every step of
+the script. For each scene change (from one step to the next; the first row is the
+opening of menu 9) it prints the frames drawn, their median, 99th percentile and longest
+time, the most time one frame spent making textures and their time in all, and the
+longest frame once the screen is at rest (after the last frame in which more than the background's drift changed: the
 renderer makes its kept picture of what lies above the drift then). With --runs N it
 launches N times and prints the medians of each figure; with several --build trees it
 launches them in turn, one of each per run, and prints a table for each.
@@ -21,7 +22,7 @@ import sys
 import tempfile
 
 STEP = re.compile(r"geoquiz: step (\d+) at ([0-9.]+) ms: (\S+) (.*)$")
-FRAME = re.compile(r"geoquiz: frame ([0-9.]+) ([0-9.]+) ([012])$")
+FRAME = re.compile(r"geoquiz: frame ([0-9.]+) ([0-9.]+) ([012])(?: ([0-9.]+))?$")
 
 
 def labels(script):
@@ -54,7 +55,7 @@ def launch(game, script, env):
         if m := STEP.match(line):
             steps.append((float(m[2]), m[3] + " " + m[4]))
         elif m := FRAME.match(line):
-            frames.append((float(m[1]), float(m[2]), int(m[3])))
+            frames.append((float(m[1]), float(m[2]), int(m[3]), float(m[4] or 0)))
         elif line.startswith("geoquiz: missed"):
             sys.exit(f"the script {line[9:]}: the menus are not where it expects them")
     rows = []
@@ -68,6 +69,8 @@ def launch(game, script, env):
         rows.append({"frames": len(mine), "median": statistics.median(times) if times else 0,
                      "p99": percentile(times, 0.99), "longest": max(times, default=0),
                      "rest": max(resting, default=0),
+                     "tex": max((f[3] for f in mine), default=0),
+                     "texAll": sum(f[3] for f in mine),
                      "kept": sum(1 for f in mine if f[2] == 2)})
     return rows
 
@@ -75,14 +78,16 @@ def launch(game, script, env):
 def table(name, runs, names):
     print(f"\n{name}: frame times in ms, medians of {len(runs)} launch(es); at rest: the frames "
           "after the last one in which more than the background's drift changed")
-    print("| scene change | frames drawn | median | 99th percentile | longest | longest at rest | over the kept picture |")
-    print("|---|---|---|---|---|---|---|")
+    print("| scene change | frames drawn | median | 99th percentile | longest | longest at rest | "
+          "over the kept picture | textures: most in a frame | textures: in all |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for i, label in enumerate(names):
         if i >= len(runs[0]):
             break
         med = {k: statistics.median(r[i][k] for r in runs) for k in runs[0][i]}
         print(f"| {label} | {med['frames']:.0f} | {med['median']:.1f} | {med['p99']:.1f} | "
-              f"{med['longest']:.1f} | {med['rest']:.1f} | {med['kept']:.0f} |")
+              f"{med['longest']:.1f} | {med['rest']:.1f} | {med['kept']:.0f} | "
+              f"{med['tex']:.1f} | {med['texAll']:.1f} |")
     everything = [max(r[i]["longest"] for i in range(len(r))) for r in runs]
     rest9 = [max(r[i]["rest"] for i in range(len(r)) if names[i].startswith("menu 9")) for r in runs]
     print(f"\nlongest frame of the run: {statistics.median(everything):.1f} ms; "

@@ -937,6 +937,16 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
             e.lastUsed = frame;
             return e.tex;
         }
+    // Everything from here on makes a texture: timed for the hitch benchmark.
+    struct Timed {
+        std::chrono::steady_clock::time_point began;
+        double& ms;
+        ~Timed() {
+            ms +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                    .count();
+        }
+    } timed{std::chrono::steady_clock::now(), stats.textureMs};
     for (auto p = prepared.begin(); p != prepared.end(); ++p)
         if (p->picture == pic && p->step == step) {
             TextureEntry e = NewTexture(pic, step, p->width, p->height, p->pixels.data());

@@ -39,6 +39,7 @@ struct RenderStats {
     int drawCalls = 0;
     int nodesDrawn = 0;
     int texturesUploaded = 0;     // pictures uploaded during this frame
+    double textureMs = 0;         // time this frame spent making them (decode, shrink, upload)
     int textures = 0;             // picture textures kept after this frame
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame

@@ -57,9 +57,10 @@ struct WindowOptions {
     // times a second ("geoquiz: N frames drawn so far") and at the end.
     bool reportFrames = false;
     // For the hitch benchmark: a line on stderr for every frame drawn ("geoquiz: frame
-    // T W K": T ms since the window opened when the frame began, W ms from its start to
+    // T W K X": T ms since the window opened when the frame began, W ms from its start to
     // the end of its present; K 0 when more than the background's drift changed, 1 when
-    // only the drift did, 2 when the frame was also drawn over the kept picture).
+    // only the drift did, 2 when the frame was also drawn over the kept picture; X ms of
+    // the frame spent making picture textures).
     bool reportFrameTimes = false;
     // Called every frame before the game's tick with the frame's dt and the ms since the
     // window opened (the benchmark's taps and keys come from here); false closes the

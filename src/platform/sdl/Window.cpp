@@ -506,8 +506,8 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
                 const int kind = renderer.Stats().fromKeptLayer                     ? 2
                                  : opt.loop && opt.loop->LastDrawHint().ambientOnly ? 1
                                                                                     : 0;
-                std::fprintf(stderr, "geoquiz: frame %.1f %.2f %d\n", msSince(opened, now),
-                             msSince(now, done), kind);
+                std::fprintf(stderr, "geoquiz: frame %.1f %.2f %d %.2f\n", msSince(opened, now),
+                             msSince(now, done), kind, renderer.Stats().textureMs);
             }
             if (++drawn == 1) {
                 engine::TraceStart("frame: first presented");
