@@ -1,6 +1,8 @@
 // The frame loop's phases. Components are collected before a phase runs and each is
 // checked again just before its call, because handlers add and destroy nodes freely.
 #include "engine/FrameLoop.h"
+#include "engine/Components.h"
+#include "engine/Picture.h"
 
 #include "engine/Input.h"
 #include "engine/Sequence.h"
@@ -104,6 +106,17 @@ void FrameLoop::UpdateComponents(Phase phase, float dt) {
         else
             s.component->LateUpdate(dt);
     }
+}
+
+void Drawer::PrepareToShow(const Node& top, const Rect& world) {
+    PictureCache::Shared().DecodeAhead(PicturesToShow(top, world));
+}
+
+void FrameLoop::PrepareToShow(const Node& top, const Rect& world) {
+    if (drawer)
+        drawer->PrepareToShow(top, world);
+    else
+        PictureCache::Shared().DecodeAhead(PicturesToShow(top, world));
 }
 
 void FrameLoop::Tick(float dt) {

@@ -45,6 +45,10 @@ public:
     virtual void Draw(Node& root) = 0;
     // Told what changed; a drawer that keeps nothing just draws.
     virtual void DrawFrame(Node& root, const DrawHint& /*hint*/) { Draw(root); }
+    // `top` is about to be shown, over the world rectangle `world`: a drawer may make
+    // ready ahead what the first frame showing it would make. By default its pictures
+    // are decoded ahead (PictureCache::DecodeAhead).
+    virtual void PrepareToShow(const Node& top, const Rect& world);
 };
 
 class FrameLoop {
@@ -65,6 +69,10 @@ public:
     void Remove(HandlerId id);
 
     void Tick(float dt);
+
+    // `top` is about to be shown over `world`: the drawer makes ready what it can ahead
+    // (Drawer::PrepareToShow); with no drawer its pictures are decoded ahead.
+    void PrepareToShow(const Node& top, const Rect& world);
 
     // Drawing only what changed.
     // A hidden window draws nothing; shown again, it draws at the next frame.

@@ -234,6 +234,11 @@ PixelsRef DecodeChecked(const std::string& file, int width, int height, std::str
     return pixels;
 }
 
+// Made pixels are held beside the decoded files under a key no file name can have.
+std::string MadeKey(const std::string& file, int variant) {
+    return file + std::string(1, '\0') + std::to_string(variant);
+}
+
 } // namespace
 
 PictureCache::~PictureCache() {
@@ -266,9 +271,10 @@ PixelsRef PictureCache::Get(const Picture& picture, std::string* error) {
             if (!decoding_.count(file)) break;
             changed_.wait(hold); // the worker is at it: its result is this one's
         }
-        // Queued ahead but not begun: decoded here, now.
+        // Queued ahead to be decoded but not begun: decoded here, now. Pixels to be made
+        // from it stay queued: the worker makes them from what this decodes.
         for (auto it = ahead_.begin(); it != ahead_.end(); ++it)
-            if (it->file == file) {
+            if (it->file == file && !it->make) {
                 ahead_.erase(it);
                 break;
             }
@@ -296,44 +302,82 @@ PixelsRef PictureCache::StoreLocked(const std::string& file, PixelsRef pixels,
     }
     ++decodes_;
     if (auto it = byFile_.find(file); it != byFile_.end()) return it->second->second;
-    entries_.emplace_front(file, pixels);
-    byFile_[file] = entries_.begin();
-    bytes_ += pixels->size();
+    HoldLocked(file, pixels);
     TrimLocked();
     return pixels;
 }
 
+void PictureCache::HoldLocked(const std::string& key, PixelsRef pixels) {
+    DropLocked(key);
+    bytes_ += pixels->size();
+    entries_.emplace_front(key, std::move(pixels));
+    byFile_[key] = entries_.begin();
+}
+
+void PictureCache::DropLocked(const std::string& key) {
+    auto it = byFile_.find(key);
+    if (it == byFile_.end()) return;
+    bytes_ -= it->second->second->size();
+    entries_.erase(it->second);
+    byFile_.erase(it);
+}
+
 void PictureCache::DecodeAhead(const std::vector<PictureRef>& pictures) {
+    std::vector<MadeAhead> jobs;
+    jobs.reserve(pictures.size());
+    for (const PictureRef& pic : pictures)
+        jobs.push_back({pic, 0, 0, nullptr});
+    MakeAhead(jobs);
+}
+
+void PictureCache::MakeAhead(const std::vector<MadeAhead>& jobs) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    (void)pictures; // no threads: decoded on use
+    (void)jobs; // no threads: decoded and made on use
 #else
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (stopping_ || !aheadOn_) return;
-        std::size_t queued = 0;
-        for (const Ahead& a : ahead_)
-            queued += static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) * 4;
-        for (const PictureRef& pic : pictures) {
-            if (!pic || pic->file.empty() || pic->Pending() || pic->shape) continue;
-            const std::string& file = pic->file;
-            if (byFile_.count(file) || failed_.count(file) || decoding_.count(file)) continue;
-            bool already = false;
-            for (const Ahead& a : ahead_)
-                already = already || a.file == file;
-            if (already) continue;
-            const std::size_t bytes =
-                static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height) * 4;
-            // Decoded ahead, the pictures of one screen must not push each other out,
-            // and some room stays for what is shown meanwhile.
-            if (queued + bytes > budget_ / 4 * 3) break;
-            queued += bytes;
-            ahead_.push_back({file, pic->width, pic->height});
-        }
+        QueueLocked(jobs);
         if (ahead_.empty()) return;
         if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     }
     changed_.notify_all();
 #endif
+}
+
+void PictureCache::QueueLocked(const std::vector<MadeAhead>& jobs) {
+    std::size_t queued = 0;
+    for (const Ahead& a : ahead_)
+        queued += a.bytes;
+    for (const MadeAhead& job : jobs) {
+        const PictureRef& pic = job.picture;
+        if (!pic || pic->file.empty() || pic->Pending() || pic->shape) continue;
+        const std::string& file = pic->file;
+        if (failed_.count(file)) continue;
+        const std::string key = job.make ? MadeKey(file, job.variant) : file;
+        if (byFile_.count(key) || (!job.make && decoding_.count(file))) continue;
+        bool already = false;
+        for (const Ahead& a : ahead_)
+            already = already || a.key == key;
+        if (already) continue;
+        const std::size_t bytes = job.make ? job.bytes
+                                           : static_cast<std::size_t>(pic->width) *
+                                                 static_cast<std::size_t>(pic->height) * 4;
+        // Made ahead, the pictures of one screen must not push each other out, and some
+        // room stays for what is shown meanwhile.
+        if (queued + bytes > budget_ / 4 * 3) break;
+        queued += bytes;
+        ahead_.push_back({file, pic->width, pic->height, key, bytes, job.make});
+    }
+}
+
+PixelsRef PictureCache::TakeMade(const std::string& file, int variant) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = byFile_.find(MadeKey(file, variant));
+    if (it == byFile_.end()) return nullptr;
+    PixelsRef made = it->second->second;
+    DropLocked(it->first);
+    return made;
 }
 
 void PictureCache::SetDecodeAhead(bool on) {
@@ -356,20 +400,39 @@ void PictureCache::Work() {
     for (;;) {
         changed_.wait(hold, [this] { return stopping_ || !ahead_.empty(); });
         if (stopping_) return;
-        Ahead job = ahead_.front();
+        Ahead job = std::move(ahead_.front());
         ahead_.pop_front();
-        if (byFile_.count(job.file) || failed_.count(job.file) || decoding_.count(job.file)) {
-            changed_.notify_all(); // the queue may have run empty
-            continue;
-        }
-        decoding_.insert(job.file);
         workerBusy_ = true;
-        hold.unlock();
-        std::string why;
-        PixelsRef pixels = DecodeChecked(job.file, job.width, job.height, why);
-        hold.lock();
+        // A file that Get is decoding now is waited for: its pixels are the ones to make from.
+        if (job.make) changed_.wait(hold, [&] { return stopping_ || !decoding_.count(job.file); });
+        PixelsRef pixels;
+        bool decodedHere = false;
+        if (!stopping_ && !byFile_.count(job.key) && !failed_.count(job.file) &&
+            !(!job.make && decoding_.count(job.file))) {
+            if (auto it = byFile_.find(job.file); it != byFile_.end()) pixels = it->second->second;
+            if (!pixels) {
+                decoding_.insert(job.file);
+                hold.unlock();
+                std::string why;
+                PixelsRef decoded = DecodeChecked(job.file, job.width, job.height, why);
+                hold.lock();
+                pixels = StoreLocked(job.file, decoded, why, true);
+                decodedHere = true;
+            }
+        }
+        if (pixels && job.make) {
+            hold.unlock();
+            PixelsRef made = job.make(*pixels);
+            pixels.reset();
+            hold.lock();
+            if (made) HoldLocked(job.key, std::move(made));
+            // The file was wanted only for what is made of it: the frame that shows it
+            // uploads the made pixels.
+            if (decodedHere) DropLocked(job.file);
+            TrimLocked();
+        }
         workerBusy_ = false;
-        StoreLocked(job.file, pixels, why, true);
+        changed_.notify_all(); // the queue may have run empty
     }
 }
 
@@ -406,11 +469,7 @@ bool PictureCache::Holds(const std::string& file) const {
 }
 void PictureCache::Drop(const std::string& file) {
     std::lock_guard<std::mutex> hold(lock_);
-    auto it = byFile_.find(file);
-    if (it == byFile_.end()) return;
-    bytes_ -= it->second->second->size();
-    entries_.erase(it->second);
-    byFile_.erase(it);
+    DropLocked(file);
 }
 void PictureCache::Clear() {
     std::lock_guard<std::mutex> hold(lock_);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -89,6 +90,22 @@ public:
     // SetDecodeAhead(true) (a run that draws nothing would decode for no one); without
     // threads (the browser) it does nothing.
     void DecodeAhead(const std::vector<PictureRef>& pictures);
+    // Pixels made from a picture file's decoded pixels by a caller's recipe: the
+    // renderer's texture pixels at the size it will draw the picture.
+    struct MadeAhead {
+        PictureRef picture;
+        int variant = 0;       // which of the maker's forms (the renderer: a size step)
+        std::size_t bytes = 0; // what the made pixels take
+        std::function<PixelsRef(const std::vector<std::uint8_t>& decoded)> make;
+    };
+    // As DecodeAhead, and then each picture's pixels are made on the worker and held,
+    // counted in the budget, until TakeMade takes them; a file the worker decoded only
+    // for this is let go again once made. The queue's three quarters of the budget
+    // count the made bytes. A file that fails to decode makes nothing.
+    void MakeAhead(const std::vector<MadeAhead>& jobs);
+    // What the worker made of `file` as `variant`, taken out of the cache; null when
+    // nothing was made (decoding ahead off, the file failed, over the budget, let go).
+    PixelsRef TakeMade(const std::string& file, int variant);
     void SetDecodeAhead(bool on);
     // Waits until every picture asked for ahead has been decoded (or has failed).
     void WaitForDecodesAhead();
@@ -113,7 +130,13 @@ private:
     struct Ahead {
         std::string file;
         int width = 0, height = 0;
+        std::string key;       // what it is held under: the file, or the made pixels' key
+        std::size_t bytes = 0; // what it will hold
+        std::function<PixelsRef(const std::vector<std::uint8_t>&)> make; // null: decode only
     };
+    void QueueLocked(const std::vector<MadeAhead>& jobs);
+    void HoldLocked(const std::string& key, PixelsRef pixels);
+    void DropLocked(const std::string& key);
     // Takes a decode's result under the lock: held, or remembered as failed.
     PixelsRef StoreLocked(const std::string& file, PixelsRef pixels, const std::string& why,
                           bool onWorker);
@@ -124,7 +147,8 @@ private:
     std::size_t budget_;
     std::size_t bytes_ = 0;
     long long decodes_ = 0;
-    std::list<std::pair<std::string, PixelsRef>> entries_; // most recently used first
+    // Most recently used first: decoded files by file, made pixels by MadeKey.
+    std::list<std::pair<std::string, PixelsRef>> entries_;
     std::map<std::string, std::list<std::pair<std::string, PixelsRef>>::iterator> byFile_;
     std::map<std::string, Failure> failed_;
     std::set<std::string> decoding_; // files being decoded now, by Get or the worker

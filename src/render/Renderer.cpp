@@ -677,11 +677,31 @@ float PixelScale(const engine::Affine& world, float ppu) {
     return std::sqrt(std::fabs(world.a * world.d - world.b * world.c)) * ppu;
 }
 
-// Walks the shown tree as the renderer does, taking each raster image that lands in the
-// view at the size step its texture would have there.
-void PrepareShown(const engine::Node& n, const engine::Affine& parentWorld, const View& view,
-                  std::size_t& left, std::vector<PreparedTexture>& out) {
-    if (!n.ActiveSelf()) return;
+// A picture's texture pixels at nw x nh, whole: what the strips of PremultipliedRows
+// make, for a texture made away from the GL thread.
+std::vector<std::uint8_t> TexturePixels(const std::uint8_t* src, int w, int h, int nw, int nh) {
+    std::vector<std::uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+    PremultipliedRows(src, w, h, nw, nh, [&](int y0, int rows, const std::uint8_t* px) {
+        std::copy(px, px + static_cast<size_t>(rows) * static_cast<size_t>(nw) * 4,
+                  out.begin() + static_cast<std::ptrdiff_t>(y0) * nw * 4);
+    });
+    return out;
+}
+
+// A texture a shown image will take: its picture at a size step.
+struct Wanted {
+    engine::PictureRef picture;
+    int step = 0, width = 0, height = 0;
+    std::size_t Bytes() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+};
+
+// Walks the shown tree under `n` (taken as shown) as the renderer does, taking each
+// raster image that reaches into `seen` at the size step its texture would have in
+// the view, each picture and step once.
+void WantedShown(const engine::Node& n, const engine::Affine& parentWorld, const View& view,
+                 const engine::Rect& seen, std::vector<Wanted>& out) {
     const engine::Affine world = parentWorld * n.LocalToParent();
     const auto* img = n.Get<engine::Image>();
     const engine::Rect r = n.LocalRect();
@@ -699,41 +719,21 @@ void PrepareShown(const engine::Node& n, const engine::Affine& parentWorld, cons
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
-        const engine::Rect v = view.VisibleWorld();
         // Picture files are at most 4096 pixels on a side, within every GL's largest
         // texture here, so the step is the one Texture picks.
         const int step =
             SizeStep(pic->width, pic->height, std::hypot(m.a, m.b) * view.pixelsPerUnit,
                      std::hypot(m.c, m.d) * view.pixelsPerUnit, 4096);
-        const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         bool known = false;
-        for (const PreparedTexture& t : out)
+        for (const Wanted& t : out)
             known = known || (t.picture == pic && t.step == step);
-        if (hi.x >= v.x && lo.x <= v.x + v.w && hi.y >= v.y && lo.y <= v.y + v.h && !known &&
-            bytes <= left) {
-            engine::PixelsRef pixels = pic->Pixels();
-            const size_t own =
-                static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
-            if (pixels && pixels->size() >= own) {
-                left -= bytes;
-                PreparedTexture t{pic, step, w, h, std::vector<std::uint8_t>(bytes)};
-                PremultipliedRows(pixels->data(), pic->width, pic->height, w, h,
-                                  [&](int y0, int rows, const std::uint8_t* px) {
-                                      std::copy(px, px + static_cast<size_t>(rows) * w * 4,
-                                                t.pixels.begin() +
-                                                    static_cast<std::ptrdiff_t>(y0) * w * 4);
-                                  });
-                out.push_back(std::move(t));
-                // The texture's pixels are made: the decoded file need not wait in the
-                // cache for the upload (which lets it go too), one picture at a time.
-                pixels.reset();
-                if (!pic->file.empty()) engine::PictureCache::Shared().Drop(pic->file);
-            }
-        }
+        if (hi.x >= seen.x && lo.x <= seen.x + seen.w && hi.y >= seen.y &&
+            lo.y <= seen.y + seen.h && !known)
+            out.push_back({pic, step, StepSide(pic->width, step), StepSide(pic->height, step)});
     }
     for (int i = 0; i < n.ChildCount(); ++i)
-        PrepareShown(*n.Child(i), world, view, left, out);
+        if (const engine::Node* c = n.Child(i); c && c->ActiveSelf())
+            WantedShown(*c, world, view, seen, out);
 }
 
 } // namespace
@@ -741,8 +741,45 @@ void PrepareShown(const engine::Node& n, const engine::Affine& parentWorld, cons
 std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const View& view,
                                              std::size_t budgetBytes) {
     std::vector<PreparedTexture> out;
-    PrepareShown(root, engine::Affine{}, view, budgetBytes, out);
+    if (!root.ActiveSelf()) return out;
+    std::vector<Wanted> wanted;
+    WantedShown(root, engine::Affine{}, view, view.VisibleWorld(), wanted);
+    std::size_t left = budgetBytes;
+    for (const Wanted& t : wanted) {
+        if (t.Bytes() > left) continue;
+        const engine::PictureRef& pic = t.picture;
+        engine::PixelsRef pixels = pic->Pixels();
+        const size_t own = static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
+        if (!pixels || pixels->size() < own) continue;
+        left -= t.Bytes();
+        out.push_back({pic, t.step, t.width, t.height,
+                       TexturePixels(pixels->data(), pic->width, pic->height, t.width, t.height)});
+        // The texture's pixels are made: the decoded file need not wait in the cache
+        // for the upload (which lets it go too), one picture at a time.
+        pixels.reset();
+        if (!pic->file.empty()) engine::PictureCache::Shared().Drop(pic->file);
+    }
     return out;
+}
+
+void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view) {
+    std::vector<Wanted> wanted;
+    const engine::Node* parent = top.Parent();
+    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted);
+    std::vector<engine::PictureCache::MadeAhead> jobs;
+    jobs.reserve(wanted.size());
+    for (const Wanted& t : wanted) {
+        const int w = t.picture->width, h = t.picture->height, nw = t.width, nh = t.height;
+        jobs.push_back(
+            {t.picture, t.step, t.Bytes(),
+             [w, h, nw, nh](const std::vector<std::uint8_t>& decoded) -> engine::PixelsRef {
+                 if (decoded.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+                     return nullptr;
+                 return std::make_shared<const std::vector<std::uint8_t>>(
+                     TexturePixels(decoded.data(), w, h, nw, nh));
+             }});
+    }
+    engine::PictureCache::Shared().MakeAhead(jobs);
 }
 
 bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
@@ -955,6 +992,16 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
             list.push_back(e);
             return e.tex;
         }
+    const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
+    if (!pic->file.empty())
+        if (engine::PixelsRef made = engine::PictureCache::Shared().TakeMade(pic->file, step);
+            made && made->size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+            // Made ahead on the picture cache's worker when its screen was about to show.
+            TextureEntry e = NewTexture(pic, step, w, h, made->data());
+            if (list.empty()) engine::PictureCache::Shared().Drop(pic->file);
+            list.push_back(e);
+            return e.tex;
+        }
     engine::PixelsRef pixels = pic->Pixels();
     const size_t own = static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
     if (!pixels || pixels->size() < own) {
@@ -964,7 +1011,6 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
         list.front().lastUsed = frame;
         return list.front().tex;
     }
-    const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
     TextureEntry e = NewTexture(pic, step, w, h, nullptr);
     // Made and uploaded a strip at a time: no whole premultiplied or shrunk copy of the
     // picture is held beside its pixels.

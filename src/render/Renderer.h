@@ -71,6 +71,14 @@ struct PreparedTexture {
 std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const View& view,
                                              std::size_t budgetBytes);
 
+// `top` (shown or about to be) will be drawn in `view`: the textures of its raster images
+// that reach into `world` are made ready on the picture cache's worker (decoded,
+// premultiplied, shrunk to the size step they will be drawn at; see
+// PictureCache::MakeAhead), and the renderer uploads them in the frame that first draws
+// them. A picture drawn at another step then is made there as before. Reads the tree
+// here, on the calling thread; needs no GL.
+void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view);
+
 class Renderer {
 public:
     Renderer();
@@ -128,6 +136,9 @@ public:
     }
     void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
         if (renderer) renderer->Render(root, view, hint);
+    }
+    void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
+        PrepareTexturesAhead(top, world, view);
     }
 };
 

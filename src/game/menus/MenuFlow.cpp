@@ -3,6 +3,7 @@
 // the controller's runner; buttons are guarded only by their fade-out and by the
 // back-button and details-panel gates.
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Scroll.h"
 #include "game/anim/Transitions.h"
@@ -72,7 +73,11 @@ void MenuState::DecodeMenuPicturesAhead(int menu) {
     // the menu was just given is laid out now, so the places are those it will show.
     for (auto* grid : layer->GetInChildren<engine::LayoutGrid>(engine::Hidden::Include))
         grid->Apply();
-    engine::PictureCache::Shared().DecodeAhead(engine::PicturesToShow(*layer, world));
+    // The window's drawer makes their textures ahead, at the size they will be drawn.
+    if (platform.frames)
+        platform.frames->PrepareToShow(*layer, world);
+    else
+        engine::PictureCache::Shared().DecodeAhead(engine::PicturesToShow(*layer, world));
 }
 
 engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {

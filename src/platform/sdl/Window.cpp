@@ -187,6 +187,9 @@ public:
         drawnOnce_ = true;
         renderer_.Render(root, view_, hint);
     }
+    void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
+        render::PrepareTexturesAhead(top, world, view_);
+    }
     bool skip = false; // a minimised window draws nothing
 
 private:

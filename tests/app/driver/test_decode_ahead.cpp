@@ -3,6 +3,7 @@
 #include "GameScene.h"
 #include "app/WindowScript.h"
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Picture.h"
 #include "game/GameController.h"
 
@@ -17,6 +18,7 @@ public:
     Menus() : GameScene({.seed = 3}) {}
     engine::Node* Layer(int menu) { return game_->controller->menus.MenuLayer(menu); }
     engine::Node& Root() { return *session_->Root(); }
+    engine::FrameLoop& Loop() { return session_->Headless().Loop(); }
 };
 
 } // namespace
@@ -55,6 +57,33 @@ TEST(DecodeAhead, TheLanguageMenusFlagsAreDecodedBeforeItShows) {
     EXPECT_TRUE(heldBefore) << "the menu showed in the frame its flags were asked for";
     s.Run("wait 1");
     EXPECT_EQ(s.Run("print menu"), "menu 5\n");
+}
+
+// With a drawer (the window's), the menu about to show is handed to it, laid out and
+// with the screen's rectangle, so that it makes the menu's textures ahead.
+TEST(DecodeAhead, TheDrawerIsHandedTheMenuAboutToShow) {
+    struct Told : engine::Drawer {
+        std::vector<std::pair<const engine::Node*, engine::Rect>> menus;
+        void Draw(engine::Node&) override {}
+        void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
+            menus.push_back({&top, world});
+        }
+    } told;
+    Menus s;
+    s.Run("wait 3");
+    s.Loop().drawer = &told;
+    s.Run("tap SettingsButton");
+    s.Run("wait 2");
+    s.Run("tap m11_Button_ChangeLanguage");
+    s.Run("wait 2");
+    s.Loop().drawer = nullptr;
+    ASSERT_EQ(s.Run("print menu"), "menu 5\n");
+    ASSERT_EQ(told.menus.size(), 2u);
+    EXPECT_EQ(told.menus[0].first, s.Layer(11));
+    EXPECT_EQ(told.menus[1].first, s.Layer(5));
+    // The design's screen and a margin around it.
+    EXPECT_TRUE(told.menus[1].second.Contains({-540, -960}));
+    EXPECT_TRUE(told.menus[1].second.Contains({540, 960}));
 }
 
 // The window follows wait, tap, key and quit in real time: a tap presses at its node's

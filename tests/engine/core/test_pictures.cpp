@@ -222,4 +222,86 @@ TEST_F(PictureFiles, DecodingAheadKeepsToTheBudget) {
     EXPECT_LE(cache.Bytes(), cache.Budget());
 }
 
+// Made ahead, a file's pixels go through the maker on the worker and are held under
+// their variant until taken, once. A file decoded only for them is let go again; one
+// that was held stays held and is not decoded again.
+TEST_F(PictureFiles, PixelsMadeAheadAreHeldUntilTakenOnce) {
+    auto a = engine::OpenPictureFile(Copy("fx_flags_AA.png", "a.png"), "a", nullptr);
+    auto b = engine::OpenPictureFile(Copy("fx_flags_AA.png", "b.png"), "b", nullptr);
+    ASSERT_TRUE(a && b);
+    const std::vector<std::uint8_t> own = engine::LoadPictureFile(a->file, "x", nullptr)->rgba;
+    // The first pixel's red, twice: what a maker makes of the decoded pixels.
+    auto firstRed = [](const std::vector<std::uint8_t>& px) {
+        return std::make_shared<const std::vector<std::uint8_t>>(2, px.at(0));
+    };
+    PictureCache off;
+    off.MakeAhead({{a, 7, 2, firstRed}});
+    off.WaitForDecodesAhead();
+    EXPECT_FALSE(off.TakeMade(a->file, 7)) << "off unless switched on";
+    PictureCache cache;
+    cache.SetDecodeAhead(true);
+    ASSERT_TRUE(cache.Get(*b));
+    cache.MakeAhead({{a, 7, 2, firstRed}, {b, 3, 2, firstRed}, {a, 7, 2, firstRed}});
+    cache.WaitForDecodesAhead();
+    EXPECT_EQ(cache.Decodes(), 2) << "a once, b held already";
+    EXPECT_FALSE(cache.Holds(a->file)) << "decoded only to be made";
+    EXPECT_TRUE(cache.Holds(b->file)) << "held before, held after";
+    EXPECT_EQ(cache.Bytes(), own.size() + 2 + 2);
+    EXPECT_FALSE(cache.TakeMade(a->file, 3)) << "another variant";
+    engine::PixelsRef made = cache.TakeMade(a->file, 7);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, std::vector<std::uint8_t>(2, own[0]));
+    EXPECT_FALSE(cache.TakeMade(a->file, 7)) << "taken";
+    EXPECT_TRUE(cache.TakeMade(b->file, 3));
+    EXPECT_EQ(cache.Bytes(), own.size());
+}
+
+// A file that fails on the worker makes nothing, and its first use reports it as
+// decoding on use does.
+TEST_F(PictureFiles, NothingIsMadeOfAFileThatFailsAhead) {
+    const std::string good = Read(kFixtures + "fx_flags_AA.png");
+    auto cut = engine::OpenPictureFile(Write("cut.png", good.substr(0, 33)), "cut", nullptr);
+    ASSERT_TRUE(cut);
+    std::vector<std::string> logged;
+    engine::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+    bool made = false;
+    PictureCache cache;
+    cache.SetDecodeAhead(true);
+    cache.MakeAhead({{cut, 0, 4, [&](const std::vector<std::uint8_t>&) {
+                          made = true;
+                          return engine::PixelsRef();
+                      }}});
+    cache.WaitForDecodesAhead();
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(cache.TakeMade(cut->file, 0));
+    EXPECT_TRUE(logged.empty());
+    std::string error;
+    EXPECT_FALSE(cache.Get(*cut, &error));
+    engine::SetLogSink({});
+    EXPECT_EQ(error, "PNG not supported: unknown PNG chunk type");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "picture: cannot decode " + cut->file + ": " + error);
+}
+
+// Made pixels count in the budget: the queue takes what fits in three quarters of it,
+// counting what each will make, and the cache stays within it.
+TEST_F(PictureFiles, MakingAheadKeepsToTheBudget) {
+    const std::size_t one = 4 * 3 * 4, made = 2 * one;
+    PictureCache cache(4 * made);
+    cache.SetDecodeAhead(true);
+    std::vector<PictureCache::MadeAhead> jobs;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        jobs.push_back({engine::OpenPictureFile(Copy("fx_flags_AA.png", name), name, nullptr), 1,
+                        made, [made](const std::vector<std::uint8_t>&) {
+                            return std::make_shared<const std::vector<std::uint8_t>>(made, 9);
+                        }});
+    cache.MakeAhead(jobs);
+    cache.WaitForDecodesAhead();
+    EXPECT_EQ(cache.Decodes(), 3);
+    EXPECT_EQ(cache.Bytes(), 3 * made);
+    EXPECT_LE(cache.Bytes(), cache.Budget());
+    EXPECT_TRUE(cache.TakeMade(jobs[2].picture->file, 1));
+    EXPECT_FALSE(cache.TakeMade(jobs[3].picture->file, 1)) << "left for making on use";
+}
+
 } // namespace

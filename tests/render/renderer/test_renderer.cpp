@@ -1105,6 +1105,67 @@ TEST_F(RenderTest, ACoveringOpaqueFirstRectangleIsAClear) {
     }
 }
 
+// A screen about to show has its textures made ahead, at the size it will draw them:
+// the first frame that shows it decodes nothing and shows the pixels of a texture made
+// in the frame. A picture drawn at another size than made ahead is made there, right.
+TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "made-ahead";
+    fs::create_directories(dir);
+    // See-through and shrunk by a fraction: premultiplying and the box filter both show.
+    const int w = 60, h = 48;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = static_cast<std::uint8_t>((x * y) % 256);
+            p[3] = static_cast<std::uint8_t>(60 + (x + y) * 2);
+        }
+    auto file = [&](const std::string& name) {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(render::WritePng(path, w, h, rgba));
+        return engine::OpenPictureFile(path, name, nullptr);
+    };
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    struct Case {
+        const char* what;
+        Vec2 made, drawn;
+        bool ahead; // the frame takes what was made ahead
+    };
+    for (Case c : {Case{"shrunk", {23, 19}, {23, 19}, true},
+                   Case{"at its own size", {60, 48}, {60, 48}, true},
+                   Case{"drawn larger than made", {23, 19}, {50, 40}, false},
+                   Case{"drawn smaller than made", {50, 40}, {23, 19}, false}}) {
+        Node scene("scene");
+        Node* layer = scene.NewChild("layer");
+        layer->SetActive(false);
+        Node* shown = Quad(layer, {0, 0}, c.made, {1, 1, 1, 1});
+        auto* img = shown->Get<engine::Image>();
+        img->picture = file(std::string(c.what) + ".png");
+        ASSERT_TRUE(img->picture);
+        cache.SetDecodeAhead(true);
+        render::PrepareTexturesAhead(*layer, {-150, -150, 300, 300}, v);
+        cache.WaitForDecodesAhead();
+        cache.SetDecodeAhead(false);
+        EXPECT_FALSE(cache.Holds(img->picture->file)) << c.what << ": decoded only to be made";
+        const long long decoded = cache.Decodes();
+        layer->SetActive(true);
+        shown->size = c.drawn;
+        const std::vector<std::uint8_t> ahead = ctx->Render(scene, v);
+        EXPECT_EQ(cache.Decodes(), decoded + (c.ahead ? 0 : 1)) << c.what;
+        EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1) << c.what;
+        img->picture = file(std::string(c.what) + " on use.png");
+        const std::vector<std::uint8_t> inFrame = ctx->Render(scene, v);
+        EXPECT_EQ(cache.Decodes(), decoded + (c.ahead ? 1 : 2)) << c.what;
+        EXPECT_TRUE(ahead == inFrame) << c.what;
+    }
+}
+
 TEST_F(RenderTest, TexturesPreparedOffTheGlThreadDrawTheSamePixelsAtTheirOwnStepOnly) {
     // Drawn at half its size: the texture is a 32 x 32 shrink of the 64 x 64 picture.
     Node* shown = root.NewChild("shown");
