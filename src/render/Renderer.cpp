@@ -762,26 +762,6 @@ std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const Vie
     return out;
 }
 
-void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view) {
-    std::vector<Wanted> wanted;
-    const engine::Node* parent = top.Parent();
-    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted);
-    std::vector<engine::PictureCache::MadeAhead> jobs;
-    jobs.reserve(wanted.size());
-    for (const Wanted& t : wanted) {
-        const int w = t.picture->width, h = t.picture->height, nw = t.width, nh = t.height;
-        jobs.push_back(
-            {t.picture, t.step, t.Bytes(),
-             [w, h, nw, nh](const std::vector<std::uint8_t>& decoded) -> engine::PixelsRef {
-                 if (decoded.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
-                     return nullptr;
-                 return std::make_shared<const std::vector<std::uint8_t>>(
-                     TexturePixels(decoded.data(), w, h, nw, nh));
-             }});
-    }
-    engine::PictureCache::Shared().MakeAhead(jobs);
-}
-
 bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
     if (!fonts.FontCount() && !fonts.LoadDefaults(fontDir, error)) return false;
     if (!quad.id && !Link(quad, kQuadVs, kQuadFs, {"a_pos"}, error)) return false;
@@ -2311,6 +2291,33 @@ void Renderer::Render(const engine::Node& root, const View& view) {
 void Renderer::AdoptPreparedTextures(std::vector<PreparedTexture> textures) {
     impl_->prepared = std::move(textures);
     impl_->preparedUntil = impl_->frame + 3;
+}
+
+void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world,
+                                    const View& view) {
+    std::vector<Wanted> wanted;
+    const engine::Node* parent = top.Parent();
+    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted);
+    std::vector<engine::PictureCache::MadeAhead> jobs;
+    jobs.reserve(wanted.size());
+    for (const Wanted& t : wanted) {
+        // A texture held now is what its first frame draws.
+        bool held = false;
+        if (auto it = impl_->textures.find(t.picture.get()); it != impl_->textures.end())
+            for (const TextureEntry& e : it->second)
+                held = held || (e.step == t.step && e.owner.lock() == t.picture);
+        if (held) continue;
+        const int w = t.picture->width, h = t.picture->height, nw = t.width, nh = t.height;
+        jobs.push_back(
+            {t.picture, t.step, t.Bytes(),
+             [w, h, nw, nh](const std::vector<std::uint8_t>& decoded) -> engine::PixelsRef {
+                 if (decoded.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+                     return nullptr;
+                 return std::make_shared<const std::vector<std::uint8_t>>(
+                     TexturePixels(decoded.data(), w, h, nw, nh));
+             }});
+    }
+    engine::PictureCache::Shared().MakeAhead(jobs);
 }
 
 void Renderer::SetKeptPictureBudget(int bandRows, double seconds) {

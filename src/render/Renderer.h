@@ -71,14 +71,6 @@ struct PreparedTexture {
 std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const View& view,
                                              std::size_t budgetBytes);
 
-// `top` (shown or about to be) will be drawn in `view`: the textures of its raster images
-// that reach into `world` are made ready on the picture cache's worker (decoded,
-// premultiplied, shrunk to the size step they will be drawn at; see
-// PictureCache::MakeAhead), and the renderer uploads them in the frame that first draws
-// them. A picture drawn at another step then is made there as before. Reads the tree
-// here, on the calling thread; needs no GL.
-void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view);
-
 class Renderer {
 public:
     Renderer();
@@ -102,6 +94,14 @@ public:
     // is uploaded from those pixels instead of being made again. What the next few
     // frames do not draw is let go.
     void AdoptPreparedTextures(std::vector<PreparedTexture> textures);
+
+    // `top` (shown or about to be) will be drawn in `view`: the textures of its raster
+    // images that reach into `world`, and that this renderer does not hold at that size,
+    // are made ready on the picture cache's worker (decoded, premultiplied and shrunk to
+    // the size step they will be drawn at; see PictureCache::MakeAhead), and the frame
+    // that first draws them uploads them. A picture drawn at another step then is made
+    // there as before. Reads the tree on the calling thread; makes no GL call.
+    void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view);
 
     // How much of the kept picture is made per frame: it is made over several frames, a
     // band of `bandRows` target rows at a time (whole tiles), a further band while this
@@ -138,7 +138,7 @@ public:
         if (renderer) renderer->Render(root, view, hint);
     }
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
-        PrepareTexturesAhead(top, world, view);
+        if (renderer) renderer->PrepareTexturesAhead(top, world, view);
     }
 };
 

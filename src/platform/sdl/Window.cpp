@@ -188,7 +188,7 @@ public:
         renderer_.Render(root, view_, hint);
     }
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
-        render::PrepareTexturesAhead(top, world, view_);
+        renderer_.PrepareTexturesAhead(top, world, view_);
     }
     bool skip = false; // a minimised window draws nothing
 

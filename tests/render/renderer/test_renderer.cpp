@@ -1149,7 +1149,7 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
         img->picture = file(std::string(c.what) + ".png");
         ASSERT_TRUE(img->picture);
         cache.SetDecodeAhead(true);
-        render::PrepareTexturesAhead(*layer, {-150, -150, 300, 300}, v);
+        ctx->Renderer().PrepareTexturesAhead(*layer, {-150, -150, 300, 300}, v);
         cache.WaitForDecodesAhead();
         cache.SetDecodeAhead(false);
         EXPECT_FALSE(cache.Holds(img->picture->file)) << c.what << ": decoded only to be made";
@@ -1163,6 +1163,14 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
         const std::vector<std::uint8_t> inFrame = ctx->Render(scene, v);
         EXPECT_EQ(cache.Decodes(), decoded + (c.ahead ? 1 : 2)) << c.what;
         EXPECT_TRUE(ahead == inFrame) << c.what;
+        // Held at the size it is drawn: nothing is made for it again.
+        const std::size_t bytes = cache.Bytes();
+        cache.SetDecodeAhead(true);
+        ctx->Renderer().PrepareTexturesAhead(*layer, {-150, -150, 300, 300}, v);
+        cache.WaitForDecodesAhead();
+        cache.SetDecodeAhead(false);
+        EXPECT_EQ(cache.Decodes(), decoded + (c.ahead ? 1 : 2)) << c.what;
+        EXPECT_EQ(cache.Bytes(), bytes) << c.what;
     }
 }
 
