@@ -280,6 +280,7 @@ struct ShapeEntry {
     GLuint vbo = 0;
     GLsizei vertexCount = 0; // fill: triangle vertices; stroke: vertices of 5 floats
     unsigned lastUsed = 0;
+    bool convex = false; // a fill of one convex ring: its fan covers each pixel once
 };
 
 struct AtlasGlyph {
@@ -335,6 +336,48 @@ std::vector<float> FanVertices(const engine::VectorShape& s) {
             }
     }
     return v;
+}
+
+// Whether the fill is one convex ring (a rounded panel, a button, a circle): its fan then
+// covers every point of the interior exactly once, so it can be drawn straight in its
+// colour, without the stencil's even-odd passes. The same rings as FanVertices count.
+bool ConvexFan(const engine::VectorShape& s) {
+    const float minArea = 1e-6f * s.bounds.w * s.bounds.h;
+    const std::vector<engine::Vec2>* only = nullptr;
+    for (auto& ring : s.rings) {
+        if (ring.size() < 3) continue;
+        float area2 = 0;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            area2 += (ring[j].x - ring[i].x) * (ring[j].y + ring[i].y);
+        if (std::fabs(area2) * 0.5f <= minArea) continue;
+        if (only) return false;
+        only = &ring;
+    }
+    if (!only) return false;
+    std::vector<engine::Vec2> p;
+    for (engine::Vec2 q : *only)
+        if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back(q);
+    while (p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y)
+        p.pop_back();
+    const size_t n = p.size();
+    if (n < 3) return false;
+    int sign = 0;
+    double turn = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const engine::Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+        const double ex = b.x - a.x, ey = b.y - a.y, fx = c.x - b.x, fy = c.y - b.y;
+        const double cross = ex * fy - ey * fx, dot = ex * fx + ey * fy;
+        if (std::fabs(cross) <= 1e-9 * std::hypot(ex, ey) * std::hypot(fx, fy)) {
+            if (dot < 0) return false; // the ring turns back on itself
+            continue;
+        }
+        const int s1 = cross > 0 ? 1 : -1;
+        if (sign != 0 && s1 != sign) return false;
+        sign = s1;
+        turn += std::atan2(cross, dot);
+    }
+    // Turning once around: a ring that winds twice (a star drawn in one stroke) is not.
+    return std::fabs(std::fabs(turn) - 2 * 3.14159265358979) < 1e-3;
 }
 
 // Polylines: a quad per segment (extruded along its unit normal, mode 0) and a disc
@@ -505,8 +548,8 @@ struct Renderer::Impl {
     ShapeEntry* Stroke(const std::shared_ptr<const engine::VectorShape>& s);
     ShapeEntry* Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry>& cache,
                        const std::shared_ptr<const engine::VectorShape>& s,
-                       std::vector<float> (*build)(const engine::VectorShape&),
-                       int floatsPerVertex);
+                       std::vector<float> (*build)(const engine::VectorShape&), int floatsPerVertex,
+                       bool (*convex)(const engine::VectorShape&) = nullptr);
     const AtlasGlyph& Glyph(int font, std::uint32_t cp);
 
     // Quad shader helpers: draw the unit square mapped by `m` (unit -> world).
@@ -1012,8 +1055,8 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
 ShapeEntry*
 Renderer::Impl::Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry>& cache,
                        const std::shared_ptr<const engine::VectorShape>& s,
-                       std::vector<float> (*build)(const engine::VectorShape&),
-                       int floatsPerVertex) {
+                       std::vector<float> (*build)(const engine::VectorShape&), int floatsPerVertex,
+                       bool (*convex)(const engine::VectorShape&)) {
     auto& e = cache[s.get()];
     e.lastUsed = frame;
     if (e.vbo && e.owner.lock() == s) return &e;
@@ -1025,12 +1068,13 @@ Renderer::Impl::Cached(std::unordered_map<const engine::VectorShape*, ShapeEntry
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STATIC_DRAW);
     e.vertexCount = static_cast<GLsizei>(v.size() / static_cast<size_t>(floatsPerVertex));
+    e.convex = convex && convex(*s);
     ++stats.shapesBuilt;
     return &e;
 }
 
 ShapeEntry* Renderer::Impl::Fill(const std::shared_ptr<const engine::VectorShape>& s) {
-    return Cached(fills, s, FanVertices, 2);
+    return Cached(fills, s, FanVertices, 2, ConvexFan);
 }
 
 ShapeEntry* Renderer::Impl::Stroke(const std::shared_ptr<const engine::VectorShape>& s) {
@@ -1153,6 +1197,19 @@ void Renderer::Impl::DrawFill(const ShapeEntry& e, const engine::VectorShape& s,
     if (maxX < visible.x || minX > visible.x + visible.w || maxY < visible.y ||
         minY > visible.y + visible.h)
         return;
+    if (e.convex) {
+        // One pass: the fan's pixels are the interior's, each once, as the cover would
+        // paint them (the unit map gives the radial fill the same bounding box).
+        const engine::Rect& b = s.bounds;
+        const float ux = b.w > 0 ? 1 / b.w : 0, uy = b.h > 0 ? 1 / b.h : 0;
+        UseQuad(shapeToWorld, {ux, uy, -b.x * ux, -b.y * uy}, p);
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, e.vertexCount);
+        ++stats.drawCalls;
+        return;
+    }
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, depth, 0x7F);
     glStencilMask(0x80);
@@ -1248,6 +1305,17 @@ void Renderer::Impl::MaskPass(const engine::Node& n, const engine::Affine& world
             ShapeToLocal(s.bounds, ContentRect(r, s.bounds.h > 0 ? s.bounds.w / s.bounds.h : 0,
                                                img->preserveAspect));
         ShapeEntry* e = Fill(img->picture->shape);
+        if (e->convex) {
+            // Each point of a convex ring's interior once: the count changes in one pass.
+            glStencilFunc(GL_EQUAL, depth, 0x7F);
+            glStencilMask(0x7F);
+            glStencilOp(GL_KEEP, GL_KEEP, op);
+            FanPass(*e, s, world * toLocal);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            depth = next;
+            StencilNormal();
+            return;
+        }
         glStencilFunc(GL_EQUAL, depth, 0x7F);
         glStencilMask(0x80);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);

@@ -1401,3 +1401,76 @@ TEST_F(RenderTest, ShapesClippedAwayByTheirMaskAreNotDrawn) {
     Draw();
     EXPECT_LE(ctx->Renderer().Stats().drawCalls, 0);
 }
+
+// A fill of one convex ring (a rounded panel, a circle) is drawn in one pass straight in
+// its colour, and masks in one pass; anything else takes the even-odd passes. The pixels
+// are the same either way: a translucent fill paints each pixel once, a star that winds
+// twice keeps its even-odd hole.
+TEST_F(RenderTest, ConvexFillsAndMasksTakeOnePass) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Vec2>> rings;
+        bool onePass;
+        Vec2 inside, outside; // in the shape's units, which are the world's here
+    };
+    std::vector<Vec2> octagon;
+    for (int k = 0; k < 8; ++k) {
+        const float a = 3.14159265f * (2 * static_cast<float>(k) + 1) / 8;
+        octagon.push_back({60 * std::cos(a), 60 * std::sin(a)});
+    }
+    std::vector<Vec2> star; // a pentagram in one ring: its middle winds twice
+    for (int k = 0; k < 5; ++k) {
+        const float a = 3.14159265f * (0.5f + 0.8f * static_cast<float>(k));
+        star.push_back({60 * std::cos(a), 60 * std::sin(a)});
+    }
+    const std::vector<Case> cases = {
+        {"an octagon", {octagon}, true, {0, 0}, {58, 58}},
+        {"a closed square with a point on an edge",
+         {{{-50, -50}, {0, -50}, {50, -50}, {50, 50}, {-50, 50}, {-50, -50}}},
+         true,
+         {40, 40},
+         {0, 70}},
+        {"an L",
+         {{{-50, -50}, {50, -50}, {50, 0}, {0, 0}, {0, 50}, {-50, 50}}},
+         false,
+         {-25, 25},
+         {25, 25}},
+        {"a square with a hole",
+         {{{-50, -50}, {50, -50}, {50, 50}, {-50, 50}},
+          {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}},
+         false,
+         {-35, 0},
+         {0, 0}},
+        {"a pentagram", {star}, false, {0, 45}, {0, 0}},
+    };
+    const Color glass{0.9f, 0.2f, 0.1f, 0.5f};
+    const Color over{0.2f * 0.5f + 0.9f * 0.5f, 0.3f * 0.5f + 0.2f * 0.5f,
+                     0.4f * 0.5f + 0.1f * 0.5f, 1};
+    for (const Case& c : cases) {
+        auto shape = std::make_shared<engine::VectorShape>();
+        shape->rings = c.rings;
+        shape->ComputeBounds();
+        auto pic = std::make_shared<engine::Picture>();
+        pic->shape = shape;
+        Node scene("scene");
+        Node* n = scene.NewChild("shape");
+        n->size = {shape->bounds.w, shape->bounds.h};
+        n->localPosition = {shape->bounds.x + shape->bounds.w / 2,
+                            shape->bounds.y + shape->bounds.h / 2, 0};
+        auto* image = n->Add<engine::Image>();
+        image->picture = pic;
+        image->color = glass;
+        const render::View v = TargetView();
+        pixels = ctx->Render(scene, v);
+        EXPECT_EQ(ctx->Renderer().Stats().drawCalls, c.onePass ? 1 : 2) << c.what;
+        EXPECT_TRUE(Near(At(c.inside.x, c.inside.y), over, 2)) << c.what << ": painted once";
+        EXPECT_TRUE(IsBackground(c.outside.x, c.outside.y)) << c.what;
+        // As a mask over a green square.
+        n->Add<engine::Mask>()->showMaskGraphic = false;
+        Node* fillIn = Quad(n, {0, 0}, {200, 200}, kGreen);
+        fillIn->localPosition = {-n->localPosition.x, -n->localPosition.y, 0};
+        pixels = ctx->Render(scene, v);
+        EXPECT_TRUE(Near(At(c.inside.x, c.inside.y), kGreen)) << c.what << " as a mask";
+        EXPECT_TRUE(IsBackground(c.outside.x, c.outside.y)) << c.what << " as a mask";
+    }
+}
