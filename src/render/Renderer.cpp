@@ -468,7 +468,7 @@ struct Renderer::Impl {
     // How much of the kept picture is made in one frame: strips of `keptBandRows` target
     // rows, another while the frame's making has taken less than `keptBandSeconds`;
     // rows 0 makes it whole in one frame.
-    int keptBandRows = 128;
+    int keptBandRows = 256;
     double keptBandSeconds = 0.004;
     enum class Part { All, Below, Above } part = Part::All;
     bool above = false;
@@ -2334,8 +2334,10 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
     Impl::KeptLayer& kept = impl_->kept;
     if (hint.ambientOnly && hint.ambient && !hint.ambient->empty()) {
         // A short pause between two animations is not worth a new kept picture: it is
-        // drawn once the ambient-only frames have gone on for a little while.
-        constexpr int kSettleFrames = 8;
+        // begun once the ambient-only frames have gone on for a few. Each frame until it
+        // is whole is drawn node by node, and a band thrown away costs only what reaches
+        // into it, so a short wait pays.
+        constexpr int kSettleFrames = 3;
         if ((kept.valid || ++kept.ambientRun >= kSettleFrames) &&
             impl_->DrawWithKeptLayer(root, view, *hint.ambient))
             return;

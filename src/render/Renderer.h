@@ -108,7 +108,7 @@ public:
     // frame's making has taken less than `seconds`, so the frames drawn meanwhile (node
     // by node) do not stall; `bandRows` 0 makes it whole in one frame. It is used once
     // whole, and thrown away half made when anything above the ambient subtrees changes.
-    // Default: 128 rows (an eighth of a 960-pixel window), 4 ms.
+    // Default: 256 rows (a quarter of a 960-pixel window), 4 ms.
     void SetKeptPictureBudget(int bandRows, double seconds);
 
     FontLibrary& Fonts();

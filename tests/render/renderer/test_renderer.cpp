@@ -122,8 +122,10 @@ protected:
         KeptBudget(int rows, double seconds) {
             ctx->Renderer().SetKeptPictureBudget(rows, seconds);
         }
-        ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(128, 0.004); }
+        ~KeptBudget() { ctx->Renderer().SetKeptPictureBudget(256, 0.004); }
     };
+    // Ambient-only frames drawn node by node before the kept picture is begun.
+    static constexpr int kSettle = 3;
 
     // The target every test draws into: one unit a pixel, the world origin at its centre.
     static render::View TargetView() {
@@ -803,7 +805,8 @@ TEST_F(RenderTest, AboveTheAmbientBackgroundComesFromTheKeptPicture) {
         // then the kept picture is drawn and reused.
         for (int frame = 0; frame < 10; ++frame) {
             auto kept = ctx->Render(root, v, hint);
-            EXPECT_EQ(ctx->Renderer().Stats().fromKeptLayer, frame >= 7) << x << ", " << frame;
+            EXPECT_EQ(ctx->Renderer().Stats().fromKeptLayer, frame >= kSettle - 1)
+                << x << ", " << frame;
             EXPECT_TRUE(same(kept, direct)) << "drift at " << x << ", frame " << frame;
         }
     }
@@ -912,8 +915,8 @@ TEST_F(RenderTest, TheKeptPictureMadeBandByBandIsTheOneMadeWhole) {
         }
         EXPECT_TRUE(got == other.Render(s.scene, v)) << "frame " << frame << " as node by node";
     }
-    // 8 frames of settling, then 4 bands, the last of which is used at once.
-    EXPECT_EQ(firstKept, 10);
+    // The frames of settling, then 4 bands, the last of which is used at once.
+    EXPECT_EQ(firstKept, kSettle + 2);
     // With the drift back where the whole picture saw it, every pixel is the same.
     s.drift->localPosition = {0, 0, 0};
     const std::vector<std::uint8_t> banded = ctx->Render(s.scene, v, hint);
@@ -939,11 +942,11 @@ TEST_F(RenderTest, AChangeWhileTheKeptPictureIsMadeThrowsItAway) {
         const engine::DrawHint& hint = s.hint;
         const KeptBudget bands(64, 0);
         ctx->Render(s.scene, v);
-        for (int frame = 0; frame < 10; ++frame) { // settled, and 2 of the 4 bands made
+        for (int frame = 0; frame < kSettle + 1; ++frame) { // settled, and 2 of the 4 bands made
             ctx->Render(s.scene, v, hint);
             ASSERT_FALSE(ctx->Renderer().Stats().fromKeptLayer) << c.what;
         }
-        int settle = 7; // ambient-only frames before the first band
+        int settle = kSettle - 1; // ambient-only frames before the first band
         if (c.recolour) {
             s.panel->Get<engine::Image>()->color = {0.1f, 0.2f, 0.9f, 1};
             ctx->Render(s.scene, v); // the frame loop draws a change without the hint
