@@ -609,6 +609,32 @@ std::map<std::string, Extent> RegionExtents(const nlohmann::json& map, const std
     return extents;
 }
 
+// The map's layers (the neighbours' land, the sea of the insets, the regions) and its
+// border lines stay inside the map's box: where the map is shown smaller than the screen
+// anything beyond the box would be drawn on the screen's background.
+TEST_P(Edition, MapLayersStayInsideTheMapsBox) {
+    const auto map = nlohmann::json::parse(ReadFile(dir / (prefix + "_Map.json")));
+    const auto& mapNode = map.at("root").at("children").at(0);
+    const std::array<double, 2> half = {mapNode.at("size")[0].get<double>() / 2,
+                                        mapNode.at("size")[1].get<double>() / 2};
+    const auto check = [&](const nlohmann::json& layer, std::array<double, 2> at) {
+        Extent e;
+        e.Add(layer, at);
+        for (std::size_t a = 0; a < 2; ++a) {
+            EXPECT_GE(e.lo[a], -half[a] - 0.5) << layer.at("name") << " axis " << a;
+            EXPECT_LE(e.hi[a], half[a] + 0.5) << layer.at("name") << " axis " << a;
+        }
+    };
+    for (const auto& layer : mapNode.at("children")) {
+        if (!layer.contains("pos")) {
+            for (const auto& line : layer.at("children"))
+                check(line, {0, 0});
+            continue;
+        }
+        check(layer, {0, 0});
+    }
+}
+
 // In every box the close-up shows the whole region (or only region, when the region is
 // the larger), and no strip beyond the map where the map is larger than the view, nor a
 // cut map where it is smaller. The one exception: moving the view toward the map's centre

@@ -6,7 +6,7 @@
 import { createRequire } from 'node:module';
 import { readFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { geoAlbersUsa, geoPath } from 'd3-geo';
+import { geoAlbersUsa, geoClipRectangle, geoPath } from 'd3-geo';
 import * as topojson from 'topojson-client';
 
 import { LANGUAGES } from './strings.mjs';
@@ -186,8 +186,13 @@ export function usaEdition(root) {
   // Inside the insets only the state itself is drawn: the grey land there would be the
   // main map's (Baja California under the Alaska inset, Mexico under Hawaii's).
   const rect = (f) => [Math.min(...f.map((p) => p[0])), Math.min(...f.map((p) => p[1])), Math.max(...f.map((p) => p[0])), Math.max(...f.map((p) => p[1]))];
+  // Albers USA takes no clip extent: the neighbours' land (the Maritimes, Cuba) is cut
+  // at the map's edges here, or it would stick out of the map where the map is smaller
+  // than the screen.
+  const clip = geoClipRectangle(-W / 2, -H / 2, W / 2, H / 2);
+  const clipped = { stream: (sink) => projection.stream(clip(sink)) };
   const geo = buildGeometry({
-    features: [...states, ...others], projection, width: W, height: H,
+    features: [...states, ...others], projection: clipped, width: W, height: H,
     holes: [rect(alaskaFrame), rect(hawaiiFrame)],
     regionOf: (f) => f.properties.code, ownerOf: (f) => f.properties.owner,
     simplify: 2e-7, minIsland: 0.1, small: new Set(regions.filter((r) => r.small).map((r) => r.code)),
