@@ -90,6 +90,21 @@ void main() {
 }
 )";
 
+// The quad shader's common case without its branches and discard, which a software
+// renderer pays for in every pixel: a whole picture under a tint (the background's
+// silhouettes, flags, icons). It gives the same pixels as the quad shader.
+const char* kPictureFs = R"(
+precision mediump float;
+uniform vec4 u_color;
+uniform sampler2D u_tex;
+uniform vec4 u_uvRect;
+varying vec2 v_unit;
+void main() {
+    vec4 c = vec4(u_color.rgb * u_color.a, u_color.a);
+    gl_FragColor = texture2D(u_tex, u_uvRect.xy + vec2(v_unit.x, 1.0 - v_unit.y) * u_uvRect.zw) * c;
+}
+)";
+
 // A texture copied over the whole viewport as it is (the kept picture laid over the
 // target, a supersampled strip averaged into it): nothing else to shade, so a software
 // renderer spends little on it.
@@ -411,7 +426,7 @@ std::vector<float> StrokeVertices(const engine::VectorShape& s) {
 
 struct Renderer::Impl {
     FontLibrary fonts;
-    Program quad, stroke, text, blit;
+    Program quad, picture, stroke, text, blit;
     GLuint unitQuad = 0, stream = 0;
     bool ready = false;
     View view;
@@ -808,6 +823,7 @@ std::vector<PreparedTexture> PrepareTextures(const engine::Node& root, const Vie
 bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
     if (!fonts.FontCount() && !fonts.LoadDefaults(fontDir, error)) return false;
     if (!quad.id && !Link(quad, kQuadVs, kQuadFs, {"a_pos"}, error)) return false;
+    if (!picture.id && !Link(picture, kQuadVs, kPictureFs, {"a_pos"}, error)) return false;
     if (!stroke.id && !Link(stroke, kStrokeVs, kStrokeFs, {"a_pos", "a_ext", "a_mode"}, error))
         return false;
     if (!text.id && !Link(text, kTextVs, kTextFs, {"a_pos", "a_uv", "a_color", "a_smooth"}, error))
@@ -845,7 +861,7 @@ void Renderer::Impl::ReleaseAll() {
     strokes.clear();
     pages.clear();
     glyphs.clear();
-    for (Program* p : {&quad, &stroke, &text, &blit})
+    for (Program* p : {&quad, &picture, &stroke, &text, &blit})
         if (p->id) {
             glDeleteProgram(p->id);
             *p = Program{};
@@ -1135,17 +1151,23 @@ const AtlasGlyph& Renderer::Impl::Glyph(int font, std::uint32_t cp) {
 
 void Renderer::Impl::UseQuad(const engine::Affine& toWorld, const std::array<float, 4>& unitMap,
                              const QuadParams& p) {
-    glUseProgram(quad.id);
+    // A picture under a tint takes the picture shader; the quad shader's branches are
+    // for plain colours, radial fills, silhouettes and alpha tests that can discard.
+    const bool general = !p.tex || p.silhouette || p.radial < 1 || p.alphaTest > 0;
+    Program& prog = general ? quad : picture;
+    glUseProgram(prog.id);
     auto m = ToMat3(worldToClip * toWorld);
-    glUniformMatrix3fv(quad.U("u_matrix"), 1, GL_FALSE, m.data());
-    glUniform4fv(quad.U("u_unitMap"), 1, unitMap.data());
-    glUniform4f(quad.U("u_color"), p.color.r, p.color.g, p.color.b, p.color.a);
-    glUniform1f(quad.U("u_useTex"), p.tex ? 1.0f : 0.0f);
-    glUniform1f(quad.U("u_silhouette"), p.silhouette ? 1.0f : 0.0f);
-    glUniform4fv(quad.U("u_uvRect"), 1, p.uvRect.data());
-    glUniform1f(quad.U("u_radial"), p.radial);
-    glUniform1f(quad.U("u_alphaTest"), p.alphaTest);
-    glUniform1i(quad.U("u_tex"), 0);
+    glUniformMatrix3fv(prog.U("u_matrix"), 1, GL_FALSE, m.data());
+    glUniform4fv(prog.U("u_unitMap"), 1, unitMap.data());
+    glUniform4f(prog.U("u_color"), p.color.r, p.color.g, p.color.b, p.color.a);
+    glUniform4fv(prog.U("u_uvRect"), 1, p.uvRect.data());
+    glUniform1i(prog.U("u_tex"), 0);
+    if (general) {
+        glUniform1f(quad.U("u_useTex"), p.tex ? 1.0f : 0.0f);
+        glUniform1f(quad.U("u_silhouette"), p.silhouette ? 1.0f : 0.0f);
+        glUniform1f(quad.U("u_radial"), p.radial);
+        glUniform1f(quad.U("u_alphaTest"), p.alphaTest);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, p.tex);
 }

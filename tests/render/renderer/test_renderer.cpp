@@ -362,6 +362,36 @@ TEST_F(RenderTest, RadialFillQuarterLeavesOtherQuadrantsEmpty) {
     EXPECT_TRUE(IsBackground(25, 25));
 }
 
+TEST_F(RenderTest, APictureIsTintedWholeOrInARadialFill) {
+    // Left half opaque white, right half blue at half opacity, over the background.
+    struct Case {
+        Color tint;
+        float fill;
+        Color left, right; // what shows at (-10, 10) and (10, 10)
+    };
+    const Case cases[] = {
+        {kRed, 1, kRed, {0.1f, 0.15f, 0.2f, 1}},
+        {{1, 1, 1, 0.5f}, 1, {0.6f, 0.65f, 0.7f, 1}, {0.15f, 0.225f, 0.55f, 1}},
+        // Half a turn clockwise from the top: the right half only.
+        {kRed, 0.5f, kBackground, {0.1f, 0.15f, 0.2f, 1}},
+    };
+    for (const Case& c : cases) {
+        while (root.ChildCount())
+            root.Child(0)->Detach();
+        Node* n = root.NewChild("pic");
+        n->size = {40, 40};
+        auto* img = n->Add<engine::Image>();
+        img->picture = Solid(40, 40, {kWhite, {0, 0, 1, 0.5f}}, 2);
+        img->color = c.tint;
+        img->fillMethod = engine::FillMethod::Radial360;
+        img->fillAmount = c.fill;
+        Draw();
+        EXPECT_TRUE(Near(At(-10, 10), c.left)) << "fill " << c.fill << " tint a " << c.tint.a;
+        EXPECT_TRUE(Near(At(10, 10), c.right)) << "fill " << c.fill << " tint a " << c.tint.a;
+        EXPECT_TRUE(IsBackground(30, 0));
+    }
+}
+
 TEST_F(RenderTest, OutlineDrawsItsColourAroundTheImage) {
     for (auto kind : {engine::OutlineKind::Standard, engine::OutlineKind::Smooth}) {
         while (root.ChildCount())
