@@ -288,6 +288,49 @@ struct TextureEntry {
     int step = 0;
     std::size_t bytes = 0;
     unsigned lastUsed = 0;
+    // Where the texture holds anything, as a rectangle of the unit square (x0, y0, x1,
+    // y1; y up): see TextureContent. Empty (x0 >= x1) when every texel is clear.
+    std::array<float, 4> content{0, 0, 1, 1};
+};
+
+// Finds the texels of a texture that are not wholly clear, a strip of rows at a time.
+// Outside them grown by a texel (the reach of linear filtering) the picture draws
+// nothing but clear pixels, which change nothing they are blended over: a scissor may
+// leave those pixels out. The background's silhouettes are a shape inside a square of
+// clear texels.
+class TextureContent {
+public:
+    TextureContent(int w, int h) : w_(w), h_(h), x0_(w), y0_(h) {}
+    void AddRows(int y0, int rows, const std::uint8_t* px) {
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t* row = px + static_cast<size_t>(r) * static_cast<size_t>(w_) * 4;
+            int first = -1, last = -1;
+            for (int x = 0; x < w_; ++x) {
+                const std::uint8_t* t = row + static_cast<size_t>(x) * 4;
+                if ((t[0] | t[1] | t[2] | t[3]) == 0) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first < 0) continue;
+            x0_ = std::min(x0_, first);
+            x1_ = std::max(x1_, last + 1);
+            y0_ = std::min(y0_, y0 + r);
+            y1_ = std::max(y1_, y0 + r + 1);
+        }
+    }
+    // Texel rows run from the top of the picture; the unit square's y from its bottom.
+    std::array<float, 4> Unit() const {
+        if (x0_ >= x1_) return {1, 1, 0, 0};
+        const float w = static_cast<float>(w_), h = static_cast<float>(h_);
+        return {static_cast<float>(std::max(x0_ - 1, 0)) / w,
+                1 - static_cast<float>(std::min(y1_ + 1, h_)) / h,
+                static_cast<float>(std::min(x1_ + 1, w_)) / w,
+                1 - static_cast<float>(std::max(y0_ - 1, 0)) / h};
+    }
+
+private:
+    int w_, h_;
+    int x0_, y0_, x1_ = 0, y1_ = 0;
 };
 
 struct ShapeEntry {
@@ -499,6 +542,8 @@ struct Renderer::Impl {
     PixelRect viewBox, clipBox;
     PixelRect TargetBox(const engine::Rect& world) const;
     PixelRect OwnPixels(const engine::Node& n, const engine::Affine& world) const;
+    PixelRect PicturePixels(const engine::Node& n, const engine::Affine& world,
+                            const PixelRect& box);
     PixelRect SubtreePixels(const engine::Node& n, const engine::Affine& parentWorld) const;
 
     // Subtrees marked KeptDrawing, each drawn into a picture of the target pixels it
@@ -1026,6 +1071,9 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     for (auto p = prepared.begin(); p != prepared.end(); ++p)
         if (p->picture == pic && p->step == step) {
             TextureEntry e = NewTexture(pic, step, p->width, p->height, p->pixels.data());
+            TextureContent content(p->width, p->height);
+            content.AddRows(0, p->height, p->pixels.data());
+            e.content = content.Unit();
             prepared.erase(p);
             if (!pic->file.empty() && list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
@@ -1051,13 +1099,16 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
         return list.front().tex;
     }
     TextureEntry e = NewTexture(pic, step, w, h, nullptr);
+    TextureContent content(w, h);
     // Made and uploaded a strip at a time: no whole premultiplied or shrunk copy of the
     // picture is held beside its pixels.
     PremultipliedRows(pixels->data(), pic->width, pic->height, w, h,
                       [&](int y0, int rows, const std::uint8_t* px) {
                           glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_RGBA,
                                           GL_UNSIGNED_BYTE, px);
+                          content.AddRows(y0, rows, px);
                       });
+    e.content = content.Unit();
     pixels.reset();
     // The driver holds the texture (in the process's own memory under a software
     // renderer), so the decoded file need not stay as well: a picture shown at one
@@ -1685,8 +1736,9 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
     };
     const bool own = ((img && img->enabled) || (txt && txt->enabled)) && meets(OwnPixels(n, world));
     if (own && clip && !clip->empty()) {
-        // Below a kept picture: only where no opaque tile of it lies over this node.
-        const PixelRect box = OwnPixels(n, world);
+        // Below a kept picture: only where no opaque tile of it lies over this node and
+        // its picture holds anything.
+        const PixelRect box = PicturePixels(n, world, OwnPixels(n, world));
         glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& r : *clip) {
             const int x0 = std::max(r.x, box.x), y0 = std::max(r.y, box.y);
@@ -1697,6 +1749,7 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
             const int clears = stats.clears;
             drawOwn();
             if (stats.clears != clears) break; // the sky, cleared everywhere at once
+            stats.keptBelowPixels += (x1 - x0) * (y1 - y0);
         }
         glDisable(GL_SCISSOR_TEST);
     } else if (own) {
@@ -1855,6 +1908,53 @@ Renderer::Impl::PixelRect Renderer::Impl::OwnPixels(const engine::Node& n,
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     return TargetBox({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+}
+
+// Of `box`, the pixels the node's picture can change: where its textures hold anything
+// (TextureContent), all of them for a picture with outlines or not uploaded yet.
+Renderer::Impl::PixelRect Renderer::Impl::PicturePixels(const engine::Node& n,
+                                                        const engine::Affine& world,
+                                                        const PixelRect& box) {
+    const auto* img = n.Get<engine::Image>();
+    if (!img || n.Get<engine::Text>() || !img->picture || !img->picture->IsRaster() ||
+        img->picture->width <= 0 || img->picture->height <= 0)
+        return box;
+    for (auto* o : n.GetAll<engine::Outline>())
+        if (o->enabled) return box;
+    const auto it = textures.find(img->picture.get());
+    if (it == textures.end()) return box;
+    // The node may be drawn at the size of any of them.
+    std::array<float, 4> u{1, 1, 0, 0};
+    bool any = false;
+    for (TextureEntry& e : it->second) {
+        if (e.owner.lock() != img->picture) continue;
+        any = true;
+        e.lastUsed = frame; // still shown, even where only its clear texels fall
+        if (e.content[0] >= e.content[2]) continue;
+        u = {std::min(u[0], e.content[0]), std::min(u[1], e.content[1]),
+             std::max(u[2], e.content[2]), std::max(u[3], e.content[3])};
+    }
+    if (!any) return box;
+    if (u[0] >= u[2]) return {};
+    const engine::Rect cr = ContentRect(n.LocalRect(),
+                                        static_cast<float>(img->picture->width) /
+                                            static_cast<float>(img->picture->height),
+                                        img->preserveAspect);
+    const engine::Vec2 corners[] = {{cr.x + u[0] * cr.w, cr.y + u[1] * cr.h},
+                                    {cr.x + u[2] * cr.w, cr.y + u[1] * cr.h},
+                                    {cr.x + u[0] * cr.w, cr.y + u[3] * cr.h},
+                                    {cr.x + u[2] * cr.w, cr.y + u[3] * cr.h}};
+    engine::Vec2 lo = world.Apply(corners[0]), hi = lo;
+    for (const engine::Vec2& c : corners) {
+        const engine::Vec2 p = world.Apply(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const PixelRect c = TargetBox({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+    const int x0 = std::max(c.x, box.x), y0 = std::max(c.y, box.y);
+    const int x1 = std::min(c.x + c.w, box.x + box.w), y1 = std::min(c.y + c.h, box.y + box.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The target pixels, from the bottom left, that a world rectangle touches, with a pixel

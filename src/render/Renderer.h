@@ -44,9 +44,10 @@ struct RenderStats {
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
     bool fromKeptLayer = false;   // what lies above the ambient subtrees came from the kept picture
-    int keptTiles = 0;  // of its tiles, those laid over the frame: the ones that hold anything
-    int clears = 0;     // plain opaque rectangles covering the whole target, drawn as a clear
-    int glyphPages = 0; // glyph atlas pages held after this frame
+    int keptTiles = 0;       // of its tiles, those laid over the frame: the ones that hold anything
+    int keptBelowPixels = 0; // target pixels that pictures below it were drawn through
+    int clears = 0;          // plain opaque rectangles covering the whole target, drawn as a clear
+    int glyphPages = 0;      // glyph atlas pages held after this frame
     // Subtrees marked engine::KeptDrawing: pictures of them held after this frame and
     // their pixels, those drawn into their pictures and those laid from them this frame.
     int keptDrawings = 0;

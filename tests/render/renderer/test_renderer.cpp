@@ -1040,6 +1040,52 @@ TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
     }
 }
 
+// Below the kept picture a picture is drawn only where its texture holds anything (a
+// silhouette's square of clear texels around its shape is left out), and the frame is
+// the one drawn node by node.
+TEST_F(RenderTest, BelowTheKeptPictureOnlyAPicturesContentIsDrawn) {
+    const Color clear{0, 0, 0, 0}, shape{1, 1, 1, 0.5f};
+    struct Case {
+        const char* what;
+        std::vector<Color> cells; // 4 x 4
+        int most;                 // target pixels it may be drawn through
+    };
+    const Case cases[] = {
+        {"a shape in the middle half",
+         {clear, clear, clear, clear, clear, shape, shape, clear, clear, shape, shape, clear, clear,
+          clear, clear, clear},
+         30 * 30},
+        {"nothing but clear texels", std::vector<Color>(16, clear), 0},
+    };
+    for (const Case& c : cases) {
+        Node scene("scene");
+        Node* bg = Quad(&scene, {0, 0}, {200, 200}, {0.1f, 0.6f, 0.2f, 1});
+        Node* drift = bg->NewChild("drift");
+        drift->size = {40, 40};
+        drift->localPosition = {-50, -40, 0};
+        drift->localRotation = 10;
+        auto* img = drift->Add<engine::Image>();
+        img->picture = Solid(64, 64, c.cells, 4);
+        img->color = {0.8f, 0.9f, 1, 1};
+        Quad(&scene, {40, 50}, {64, 64}, {0.9f, 0.8f, 0.6f, 1}); // opaque, away from the drift
+        render::View v;
+        v.pixelWidth = v.pixelHeight = kSize;
+        v.clearColor = kBackground;
+        const std::vector<const Node*> ambient{bg};
+        const engine::DrawHint hint{true, &ambient};
+        auto direct = ctx->Render(scene, v);
+        std::vector<std::uint8_t> kept = UntilKept(scene, v, hint);
+        const render::RenderStats& st = ctx->Renderer().Stats();
+        ASSERT_TRUE(st.fromKeptLayer) << c.what;
+        EXPECT_LE(st.keptBelowPixels, c.most) << c.what << ": the whole quad is about 48 x 48";
+        ASSERT_EQ(kept.size(), direct.size());
+        int worst = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            worst = std::max(worst, std::abs(int(kept[i]) - int(direct[i])));
+        EXPECT_LE(worst, 2) << c.what;
+    }
+}
+
 // Pictures are drawn into the kept picture (at twice the target's scale) with the
 // textures they have on the target: no larger copy of them is uploaded for it.
 TEST_F(RenderTest, TheKeptPictureTakesThePicturesTexturesOfTheTarget) {
