@@ -11,6 +11,8 @@ then the window is closed (SIGTERM, which SDL turns into a quit) and the child's
 resident memory is read (wait4). Prints medians over the repetitions and the game's
 ratios to the floor, then the frames the game draws while idle on menus 9, 11 and 5,
 counted by the headless driver (print frames) over IDLE seconds of simulated time.
+With --before DIR, the game of another build tree (its src/app/geoquiz) is launched in
+turn as a third side, so a change is measured before and after in one run.
 With --trace, both programs also print their start milestones (GEOQUIZ_TRACE_START,
 timed from the benchmark's own clock just before the fork) and the medians of each
 milestone are printed side by side.
@@ -145,18 +147,24 @@ def main():
     ap.add_argument("--idle", type=float, default=10, help="idle seconds per launch (default %(default)s)")
     ap.add_argument("--settle", type=float, default=3,
                     help="seconds after the first frame before the idle time (default %(default)s)")
+    ap.add_argument("--before", metavar="DIR",
+                    help="also launch the game of this build tree, in turn, as 'geoquiz before'")
     ap.add_argument("--trace", action="store_true",
                     help="print the medians of both programs' start milestones")
     args = ap.parse_args()
     game = os.path.join(args.build, "src/app/geoquiz")
     floor = os.path.join(args.build, "bench/window/empty_window")
-    for program in (game, floor):
+    before = os.path.join(args.before, "src/app/geoquiz") if args.before else None
+    for program in (game, floor) + ((before,) if before else ()):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is missing: build it first (cmake --build --preset release)")
     if not os.environ.get("DISPLAY") and not os.environ.get("SDL_VIDEODRIVER"):
         sys.exit("no display: run bash bench/window/run.sh, which starts Xvfb")
     scratch = tempfile.mkdtemp(prefix="bench-window-", dir=os.path.dirname(floor))
-    sides = {"empty GLES2 window": [floor], "geoquiz": [game]}
+    sides = {"empty GLES2 window": [floor]}
+    if before:
+        sides["geoquiz before"] = [before]
+    sides["geoquiz"] = [game]
     results = {name: [] for name in sides}
     for run in range(args.runs):
         for name, argv in sides.items():
@@ -164,7 +172,10 @@ def main():
             env["GEOQUIZ_REPORT_FRAMES"] = "1"
             # A first start every time: no preferences, records or window place kept.
             env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
-            results[name].append(launch(argv, env, args.idle, args.settle, args.trace))
+            r = launch(argv, env, args.idle, args.settle, args.trace)
+            # What a frame drawn while idle costs the processor, all threads together.
+            r["ms_per_frame"] = r["idle_cores"] / max(r["fps"], 1e-3) * 1000
+            results[name].append(r)
             print(f"run {run + 1}/{args.runs} {name}: " +
                   ", ".join(f"{k} {v:.2f}" for k, v in results[name][-1].items() if k != "trace"),
                   flush=True)
@@ -172,21 +183,28 @@ def main():
     def med(name, key):
         return statistics.median(r[key] for r in results[name])
 
-    floor_name, game_name = list(sides)
+    floor_name, game_name = list(sides)[0], list(sides)[-1]
+    games = list(sides)[1:]
     rows = [("process start to first drawn frame (ms)", "first_ms"),
             ("peak resident memory (MiB)", "peak_mib"),
             (f"CPU while idle on menu 9, {args.idle:g} s after {args.settle:g} s (cores)",
              "idle_cores"),
-            ("frames drawn per second while idle on menu 9", "fps")]
+            ("frames drawn per second while idle on menu 9", "fps"),
+            ("CPU per frame drawn while idle on menu 9 (ms)", "ms_per_frame")]
     print(f"\nmedians of {args.runs} launches each, in turn "
           f"(video driver {os.environ.get('SDL_VIDEODRIVER') or 'x11'}, DISPLAY {os.environ.get('DISPLAY', '-')})")
-    print(f"| | {game_name} | {floor_name} | ratio |")
-    print("|---|---|---|---|")
+    print("| | " + " | ".join(games) + f" | {floor_name} | " +
+          " | ".join(f"ratio{' ' + g[len('geoquiz '):] if g != 'geoquiz' else ''}" for g in games) + " |")
+    print("|---" * (2 * len(games) + 2) + "|")
     for label, key in rows:
-        g, f = med(game_name, key), med(floor_name, key)
-        ratio = f"{g / f:.2f} x" if f > 0 else "-"
-        print(f"| {label} | {g:.2f} | {f:.2f} | {ratio} |")
-    print(f"| peak memory above the floor (MiB) | {med(game_name, 'peak_mib') - med(floor_name, 'peak_mib'):.1f} | | |")
+        f = med(floor_name, key)
+        gs = [med(g, key) for g in games]
+        ratios = [f"{g / f:.2f} x" if f > 0 else "-" for g in gs]
+        print(f"| {label} | " + " | ".join(f"{g:.2f}" for g in gs) + f" | {f:.2f} | " +
+              " | ".join(ratios) + " |")
+    print("| peak memory above the floor (MiB) | " +
+          " | ".join(f"{med(g, 'peak_mib') - med(floor_name, 'peak_mib'):.1f}" for g in games) +
+          " |" + " |" * (len(games) + 1))
     if args.trace:
         print_trace(results, game_name, floor_name)
 
