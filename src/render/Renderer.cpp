@@ -1024,6 +1024,11 @@ TextureEntry Renderer::Impl::NewTexture(const engine::PictureRef& pic, int step,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (pixels) {
+        TextureContent content(w, h);
+        content.AddRows(0, h, pixels);
+        e.content = content.Unit();
+    }
     ++stats.texturesUploaded;
     return e;
 }
@@ -1071,9 +1076,6 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     for (auto p = prepared.begin(); p != prepared.end(); ++p)
         if (p->picture == pic && p->step == step) {
             TextureEntry e = NewTexture(pic, step, p->width, p->height, p->pixels.data());
-            TextureContent content(p->width, p->height);
-            content.AddRows(0, p->height, p->pixels.data());
-            e.content = content.Unit();
             prepared.erase(p);
             if (!pic->file.empty() && list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
