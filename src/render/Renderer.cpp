@@ -302,16 +302,18 @@ class TextureContent {
 public:
     TextureContent(int w, int h) : w_(w), h_(h), x0_(w), y0_(h) {}
     void AddRows(int y0, int rows, const std::uint8_t* px) {
+        auto clear = [](const std::uint8_t* t) { return (t[0] | t[1] | t[2] | t[3]) == 0; };
         for (int r = 0; r < rows; ++r) {
             const std::uint8_t* row = px + static_cast<size_t>(r) * static_cast<size_t>(w_) * 4;
-            int first = -1, last = -1;
-            for (int x = 0; x < w_; ++x) {
-                const std::uint8_t* t = row + static_cast<size_t>(x) * 4;
-                if ((t[0] | t[1] | t[2] | t[3]) == 0) continue;
-                if (first < 0) first = x;
-                last = x;
-            }
-            if (first < 0) continue;
+            // A row is read from each end up to its first texel that holds anything: an
+            // opaque picture costs two texels a row.
+            int first = 0;
+            while (first < w_ && clear(row + static_cast<size_t>(first) * 4))
+                ++first;
+            if (first == w_) continue;
+            int last = w_ - 1;
+            while (clear(row + static_cast<size_t>(last) * 4))
+                --last;
             x0_ = std::min(x0_, first);
             x1_ = std::max(x1_, last + 1);
             y0_ = std::min(y0_, y0 + r);
