@@ -119,6 +119,13 @@ void FrameLoop::PrepareToShow(const Node& top, const Rect& world) {
         PictureCache::Shared().DecodeAhead(PicturesToShow(top, world));
 }
 
+void FrameLoop::PrepareToGrowIn(const Node& top, const Rect& world) {
+    if (drawer)
+        drawer->PrepareToGrowIn(top, world);
+    else
+        PictureCache::Shared().DecodeAhead(PicturesToShow(top, world));
+}
+
 void FrameLoop::Tick(float dt) {
     dt_ = dt;
     if (sequences) sequences->BeginFrame(dt);

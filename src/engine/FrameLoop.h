@@ -49,6 +49,10 @@ public:
     // ready ahead what the first frame showing it would make. By default its pictures
     // are decoded ahead (PictureCache::DecodeAhead).
     virtual void PrepareToShow(const Node& top, const Rect& world);
+    // As PrepareToShow, for a `top` shown smaller first that grows to the size it has
+    // now: a drawer may draw its pictures with the textures of that size while they
+    // grow, rather than one texture for each size they pass.
+    virtual void PrepareToGrowIn(const Node& top, const Rect& world) { PrepareToShow(top, world); }
 };
 
 class FrameLoop {
@@ -73,6 +77,7 @@ public:
     // `top` is about to be shown over `world`: the drawer makes ready what it can ahead
     // (Drawer::PrepareToShow); with no drawer its pictures are decoded ahead.
     void PrepareToShow(const Node& top, const Rect& world);
+    void PrepareToGrowIn(const Node& top, const Rect& world); // Drawer::PrepareToGrowIn
 
     // Drawing only what changed.
     // A hidden window draws nothing; shown again, it draws at the next frame.

@@ -481,6 +481,14 @@ struct Renderer::Impl {
     RenderStats stats;
 
     std::unordered_map<const engine::Picture*, std::vector<TextureEntry>> textures;
+    // Pictures growing in (PrepareTexturesAhead with growsIn): the step they grow to,
+    // taken while they are drawn smaller, until they reach it or frame `until`.
+    struct GrowingTo {
+        std::weak_ptr<const engine::Picture> owner;
+        int step = 0;
+        unsigned until = 0;
+    };
+    std::unordered_map<const engine::Picture*, GrowingTo> growingTo;
     // Made ready off the GL thread (AdoptPreparedTextures), until frame preparedUntil.
     std::vector<PreparedTexture> prepared;
     unsigned preparedUntil = 0;
@@ -687,6 +695,12 @@ int StepSide(int side, int step) {
                           std::exp2(-static_cast<double>(step) / kStepsPerOctave));
     return std::max(1, static_cast<int>(s));
 }
+
+// A picture growing in is drawn with the texture of the size it grows to while it is
+// at most this many steps smaller: then the texture is at most 2.8 times (3.4 with the
+// step's own 1.19) larger than drawn, for the few frames of an entrance in which it is
+// also fading in, which shows no aliasing with linear filtering.
+constexpr int kGrowSteps = 6;
 
 int SizeStep(int w, int h, float drawnW, float drawnH, int maxSize) {
     const float dw = std::isfinite(drawnW) ? std::max(drawnW, 1.0f) : 1.0f;
@@ -903,6 +917,7 @@ void Renderer::Impl::ReleaseAll() {
     for (auto& p : pages)
         glDeleteTextures(1, &p.tex);
     textures.clear();
+    growingTo.clear();
     prepared.clear();
     fills.clear();
     strokes.clear();
@@ -976,6 +991,11 @@ void Renderer::Impl::End() {
         else
             ++it;
     }
+    for (auto it = growingTo.begin(); it != growingTo.end();)
+        if (it->second.owner.expired() || frame > it->second.until)
+            it = growingTo.erase(it);
+        else
+            ++it;
     for (auto* m : {&fills, &strokes})
         for (auto it = m->begin(); it != m->end();)
             if (it->second.owner.expired()) {
@@ -1050,7 +1070,13 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     const float ppu = keptPixelsPerUnit > 0 ? keptPixelsPerUnit : view.pixelsPerUnit;
     const float drawnW = std::hypot(unitToWorld.a, unitToWorld.b) * ppu * cells.x;
     const float drawnH = std::hypot(unitToWorld.c, unitToWorld.d) * ppu * cells.y;
-    const int step = SizeStep(pic->width, pic->height, drawnW, drawnH, maxSize);
+    int step = SizeStep(pic->width, pic->height, drawnW, drawnH, maxSize);
+    if (auto g = growingTo.find(pic.get()); g != growingTo.end()) {
+        if (g->second.owner.lock() != pic || step <= g->second.step || frame > g->second.until)
+            growingTo.erase(g); // grown (or gone): its own steps from here on
+        else if (step - g->second.step <= kGrowSteps)
+            step = g->second.step;
+    }
     auto& list = textures[pic.get()];
     // An entry of a picture that died and whose address came back is stale.
     for (auto e = list.begin(); e != list.end();)
@@ -2490,13 +2516,16 @@ void Renderer::AdoptPreparedTextures(std::vector<PreparedTexture> textures) {
 }
 
 void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world,
-                                    const View& view) {
+                                    const View& view, bool growsIn) {
     std::vector<Wanted> wanted;
     const engine::Node* parent = top.Parent();
     WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted);
     std::vector<engine::PictureCache::MadeAhead> jobs;
     jobs.reserve(wanted.size());
     for (const Wanted& t : wanted) {
+        if (growsIn)
+            impl_->growingTo[t.picture.get()] = {t.picture, t.step,
+                                                 impl_->frame + Impl::kTextureIdleFrames};
         // A texture held now is what its first frame draws.
         bool held = false;
         if (auto it = impl_->textures.find(t.picture.get()); it != impl_->textures.end())

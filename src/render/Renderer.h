@@ -102,7 +102,11 @@ public:
     // the size step they will be drawn at; see PictureCache::MakeAhead), and the frame
     // that first draws them uploads them. A picture drawn at another step then is made
     // there as before. Reads the tree on the calling thread; makes no GL call.
-    void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view);
+    // `growsIn`: `top` is shown smaller first and grows to the layout it has now; while
+    // its pictures are drawn up to one and a half octaves smaller than here, they are
+    // drawn with the texture of this size, until they reach it.
+    void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view,
+                              bool growsIn = false);
 
     // How much of the kept picture is made per frame: it is made over several frames, a
     // band of `bandRows` target rows at a time (whole tiles), a further band while this
@@ -140,6 +144,9 @@ public:
     }
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
         if (renderer) renderer->PrepareTexturesAhead(top, world, view);
+    }
+    void PrepareToGrowIn(const engine::Node& top, const engine::Rect& world) override {
+        if (renderer) renderer->PrepareTexturesAhead(top, world, view, true);
     }
 };
 

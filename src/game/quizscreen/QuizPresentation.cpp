@@ -3,6 +3,7 @@
 // subtitles and the one subtitle below the options, the option entrance and the slide of
 // the question panel. Region parts show their owner on a second line.
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "game/GameController.h"
 #include "game/anim/Transitions.h"
@@ -426,6 +427,14 @@ engine::Sequence InitializeMultipleChoiceOptions(GameController& gc) {
         MCOptionNodes& o = s.options[static_cast<std::size_t>(i)];
         if (!o.tile) continue;
         o.tile->SetActive(true);
+        // Its pictures' textures are made ahead at the size the option grows to; the
+        // renderer keeps them while it grows instead of making one per size it passes.
+        if (gc.platform.frames) {
+            const auto was = o.tile->localScale;
+            o.tile->localScale = {1, 1};
+            gc.platform.frames->PrepareToGrowIn(*o.tile, engine::Rect{-1e6f, -1e6f, 2e6f, 2e6f});
+            o.tile->localScale = was;
+        }
         const float rest = i < static_cast<int>(gc.multipleChoiceOptionRotations.size())
                                ? gc.multipleChoiceOptionRotations[static_cast<std::size_t>(i)]
                                : 0.f;

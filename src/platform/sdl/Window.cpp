@@ -190,6 +190,9 @@ public:
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
         renderer_.PrepareTexturesAhead(top, world, view_);
     }
+    void PrepareToGrowIn(const engine::Node& top, const engine::Rect& world) override {
+        renderer_.PrepareTexturesAhead(top, world, view_, true);
+    }
     bool skip = false; // a minimised window draws nothing
 
 private:

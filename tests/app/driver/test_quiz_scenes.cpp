@@ -4,6 +4,8 @@
 // answers read with print question / print options), timed by the simulated clock.
 #include "GameScene.h"
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
+#include "engine/Picture.h"
 #include "game/GameController.h"
 #include "game/map/MapInstance.h"
 #include "game/map/TouchTargets.h"
@@ -30,6 +32,7 @@ public:
     GameController& gc() { return *game_->controller; }
     engine::Node* Find(const std::string& name) { return session_->Root()->Find(name); }
     double Now() const { return driver_->SimulatedSeconds(); }
+    engine::FrameLoop& Loop() { return session_->Headless().Loop(); }
 
     // From the main menu to a Standard multiple-choice quiz of the topic on menu-10 page
     // `topicPage`, level 1, with the first question's options open.
@@ -165,6 +168,33 @@ TEST(QuizScene, RightQuizReachesEndScreenStoresRankOneUnlocksLevelTwoAndSurvives
     again.Run("wait 2");
     EXPECT_EQ(again.Run("print menu"), "menu 0\n");
     EXPECT_EQ(again.gc().currentDifficulty, "Lvl2");
+}
+
+// Options that show flags are handed to the drawer at their full size before they grow
+// in from smaller, so that each flag's texture is made once, at the size it grows to.
+TEST(QuizScene, FlagOptionsAreHandedToTheDrawerAtTheSizeTheyGrowTo) {
+    struct Told : engine::Drawer {
+        std::vector<std::pair<const engine::Node*, engine::Vec2>> growing; // node, its scale
+        void Draw(engine::Node&) override {}
+        void PrepareToShow(const engine::Node&, const engine::Rect&) override {}
+        void PrepareToGrowIn(const engine::Node& top, const engine::Rect&) override {
+            growing.push_back({&top, {top.localScale.x, top.localScale.y}});
+        }
+    } told;
+    QuizScene s;
+    s.Loop().drawer = &told;
+    s.StartStandard(kFlags);
+    s.Loop().drawer = nullptr;
+    ASSERT_GT(s.gc().numOfMCOptions, 0);
+    ASSERT_EQ(told.growing.size(), static_cast<size_t>(s.gc().numOfMCOptions));
+    for (const auto& [tile, scale] : told.growing) {
+        EXPECT_EQ(scale.x, 1.f) << tile->name;
+        EXPECT_EQ(scale.y, 1.f) << tile->name;
+        bool flag = false;
+        for (const engine::PictureRef& p : engine::PicturesToShow(*tile, {-1e6f, -1e6f, 2e6f, 2e6f}))
+            flag = flag || p->IsRaster();
+        EXPECT_TRUE(flag) << tile->name << " shows its flag";
+    }
 }
 
 TEST(QuizScene, WrongOnceShowsCrossPulsesRightOptionAndUnlocksNothing) {

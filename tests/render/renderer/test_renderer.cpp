@@ -1253,6 +1253,81 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
     }
 }
 
+// An option growing in from 0.4 of its size is drawn with the texture made ahead for its
+// full size: one texture, decoded once, whose pixels at full size are those of a texture
+// made there in the frame. Grown, it takes its own steps again; told nothing, it makes
+// one texture per step it passes.
+TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "grows-in";
+    fs::create_directories(dir);
+    // Fine stripes, see-through in part: a texture of the wrong size shows in the pixels.
+    const int w = 120, h = 80;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>((x % 3) * 120);
+            p[1] = static_cast<std::uint8_t>(y * 3);
+            p[2] = static_cast<std::uint8_t>(((x + y) % 5) * 60);
+            p[3] = static_cast<std::uint8_t>(120 + x);
+        }
+    auto file = [&](const std::string& name) {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(render::WritePng(path, w, h, rgba));
+        return engine::OpenPictureFile(path, name, nullptr);
+    };
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    const float growth[] = {0.4f, 0.47f, 0.56f, 0.66f, 0.78f, 0.9f, 0.97f, 1.0f};
+    for (bool growsIn : {true, false}) {
+        SCOPED_TRACE(growsIn ? "growing in" : "told nothing");
+        Node scene("scene");
+        Node* tile = scene.NewChild("tile");
+        Node* shown = Quad(tile, {0, 0}, {96, 64}, {1, 1, 1, 1});
+        auto* img = shown->Get<engine::Image>();
+        img->picture = file(growsIn ? "grows in.png" : "plain.png");
+        ASSERT_TRUE(img->picture);
+        cache.SetDecodeAhead(true);
+        ctx->Renderer().PrepareTexturesAhead(*tile, {-150, -150, 300, 300}, v, growsIn);
+        cache.WaitForDecodesAhead();
+        cache.SetDecodeAhead(false);
+        const long long decoded = cache.Decodes();
+        int uploads = 0;
+        std::vector<std::uint8_t> grown;
+        for (float scale : growth) {
+            tile->localScale = {scale, scale};
+            grown = ctx->Render(scene, v);
+            uploads += ctx->Renderer().Stats().texturesUploaded;
+        }
+        if (growsIn) {
+            EXPECT_EQ(uploads, 1);
+            EXPECT_EQ(cache.Decodes(), decoded);
+        } else {
+            EXPECT_GT(uploads, 1);
+        }
+        img->picture = file("made in the frame.png");
+        EXPECT_TRUE(ctx->Render(scene, v) == grown) << "the same pixels at full size";
+
+        if (!growsIn) continue;
+        // Grown, a picture shown smaller later gets a texture of that size.
+        img->picture = file("shown smaller later.png");
+        cache.SetDecodeAhead(true);
+        ctx->Renderer().PrepareTexturesAhead(*tile, {-150, -150, 300, 300}, v, true);
+        cache.WaitForDecodesAhead();
+        cache.SetDecodeAhead(false);
+        ctx->Render(scene, v);
+        EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+        tile->localScale = {0.5f, 0.5f};
+        const std::vector<std::uint8_t> smaller = ctx->Render(scene, v);
+        EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+        img->picture = file("made smaller in the frame.png");
+        EXPECT_TRUE(ctx->Render(scene, v) == smaller);
+    }
+}
+
 TEST_F(RenderTest, TexturesPreparedOffTheGlThreadDrawTheSamePixelsAtTheirOwnStepOnly) {
     // Drawn at half its size: the texture is a 32 x 32 shrink of the 64 x 64 picture.
     Node* shown = root.NewChild("shown");
