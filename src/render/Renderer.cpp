@@ -819,13 +819,14 @@ struct Wanted {
 // Walks the shown tree under `n` (taken as shown) as the renderer does, taking each
 // raster image that reaches into `seen` at the size step its texture would have in
 // the view, each picture and step once.
+// `clearToo`: images see-through now count too (they are about to fade in).
 void WantedShown(const engine::Node& n, const engine::Affine& parentWorld, const View& view,
-                 const engine::Rect& seen, std::vector<Wanted>& out) {
+                 const engine::Rect& seen, std::vector<Wanted>& out, bool clearToo = false) {
     const engine::Affine world = parentWorld * n.LocalToParent();
     const auto* img = n.Get<engine::Image>();
     const engine::Rect r = n.LocalRect();
-    if (img && img->enabled && img->color.a > 0 && img->picture && img->picture->IsRaster() &&
-        !img->picture->Pending() && r.w != 0 && r.h != 0 &&
+    if (img && img->enabled && (img->color.a > 0 || clearToo) && img->picture &&
+        img->picture->IsRaster() && !img->picture->Pending() && r.w != 0 && r.h != 0 &&
         (img->fillMethod != engine::FillMethod::Radial360 || img->fillAmount > 0)) {
         const engine::PictureRef& pic = img->picture;
         const engine::Rect cr =
@@ -852,7 +853,7 @@ void WantedShown(const engine::Node& n, const engine::Affine& parentWorld, const
     }
     for (int i = 0; i < n.ChildCount(); ++i)
         if (const engine::Node* c = n.Child(i); c && c->ActiveSelf())
-            WantedShown(*c, world, view, seen, out);
+            WantedShown(*c, world, view, seen, out, clearToo);
 }
 
 } // namespace
@@ -2519,7 +2520,8 @@ void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect&
                                     const View& view, bool growsIn) {
     std::vector<Wanted> wanted;
     const engine::Node* parent = top.Parent();
-    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted);
+    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted,
+                growsIn);
     std::vector<engine::PictureCache::MadeAhead> jobs;
     jobs.reserve(wanted.size());
     for (const Wanted& t : wanted) {

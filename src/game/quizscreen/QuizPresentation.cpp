@@ -423,18 +423,19 @@ engine::Sequence InitializeMultipleChoiceOptions(GameController& gc) {
         a == Topics::regionName || a == Topics::capitalName || a == Topics::largestCityName;
     const bool pictureAnswer = a == Topics::shieldImg || a == Topics::flagImg ||
                                a == Topics::birdImg || a == Topics::flowerImg;
+    // The options' pictures are made ahead at the size they grow to, all before the first
+    // shows, and drawn with those textures while they grow instead of one per size.
+    for (int i = 0; i < count && runner && gc.platform.frames; ++i)
+        if (engine::Node* tile = s.options[static_cast<std::size_t>(i)].tile) {
+            const auto was = tile->localScale;
+            tile->localScale = {1, 1};
+            gc.platform.frames->PrepareToGrowIn(*tile, engine::Rect{-1e6f, -1e6f, 2e6f, 2e6f});
+            tile->localScale = was;
+        }
     for (int i = 0; i < count && runner; ++i) {
         MCOptionNodes& o = s.options[static_cast<std::size_t>(i)];
         if (!o.tile) continue;
         o.tile->SetActive(true);
-        // Its pictures' textures are made ahead at the size the option grows to; the
-        // renderer keeps them while it grows instead of making one per size it passes.
-        if (gc.platform.frames) {
-            const auto was = o.tile->localScale;
-            o.tile->localScale = {1, 1};
-            gc.platform.frames->PrepareToGrowIn(*o.tile, engine::Rect{-1e6f, -1e6f, 2e6f, 2e6f});
-            o.tile->localScale = was;
-        }
         const float rest = i < static_cast<int>(gc.multipleChoiceOptionRotations.size())
                                ? gc.multipleChoiceOptionRotations[static_cast<std::size_t>(i)]
                                : 0.f;

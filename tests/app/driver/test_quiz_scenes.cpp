@@ -191,7 +191,8 @@ TEST(QuizScene, FlagOptionsAreHandedToTheDrawerAtTheSizeTheyGrowTo) {
         EXPECT_EQ(scale.x, 1.f) << tile->name;
         EXPECT_EQ(scale.y, 1.f) << tile->name;
         bool flag = false;
-        for (const engine::PictureRef& p : engine::PicturesToShow(*tile, {-1e6f, -1e6f, 2e6f, 2e6f}))
+        for (const engine::PictureRef& p :
+             engine::PicturesToShow(*tile, {-1e6f, -1e6f, 2e6f, 2e6f}))
             flag = flag || p->IsRaster();
         EXPECT_TRUE(flag) << tile->name << " shows its flag";
     }

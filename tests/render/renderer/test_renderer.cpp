@@ -1253,10 +1253,10 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
     }
 }
 
-// An option growing in from 0.4 of its size is drawn with the texture made ahead for its
-// full size: one texture, decoded once, whose pixels at full size are those of a texture
-// made there in the frame. Grown, it takes its own steps again; told nothing, it makes
-// one texture per step it passes.
+// An option growing (and fading) in from 0.4 of its size is drawn with the texture made
+// ahead for its full size: one texture, decoded once, whose pixels at full size are those of a
+// texture made there in the frame. Grown, it takes its own steps again; told nothing, it makes one
+// texture per step it passes.
 TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "grows-in";
@@ -1290,6 +1290,7 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
         auto* img = shown->Get<engine::Image>();
         img->picture = file(growsIn ? "grows in.png" : "plain.png");
         ASSERT_TRUE(img->picture);
+        img->color.a = 0; // it fades in as it grows
         cache.SetDecodeAhead(true);
         ctx->Renderer().PrepareTexturesAhead(*tile, {-150, -150, 300, 300}, v, growsIn);
         cache.WaitForDecodesAhead();
@@ -1299,6 +1300,7 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
         std::vector<std::uint8_t> grown;
         for (float scale : growth) {
             tile->localScale = {scale, scale};
+            img->color.a = (scale - growth[0]) / (1 - growth[0]);
             grown = ctx->Render(scene, v);
             uploads += ctx->Renderer().Stats().texturesUploaded;
         }
