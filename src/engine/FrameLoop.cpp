@@ -123,7 +123,7 @@ void FrameLoop::PrepareToGrowIn(const Node& top, const Rect& world) {
     if (drawer)
         drawer->PrepareToGrowIn(top, world);
     else
-        PictureCache::Shared().DecodeAhead(PicturesToShow(top, world));
+        PrepareToShow(top, world);
 }
 
 void FrameLoop::Tick(float dt) {

@@ -545,6 +545,20 @@ struct Renderer::Impl {
     float keptPixelsPerUnit = 0;
     // While the share below a kept picture is drawn: where it can still be seen.
     const std::vector<PixelRect>* clip = nullptr;
+    // Draws through each of `clip`'s rectangles where it meets `box`, scissored;
+    // `draw(pixels)` returns false to stop early.
+    template <class Draw> void ThroughClip(const PixelRect& box, Draw&& draw) {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : *clip) {
+            const int x0 = std::max(r.x, box.x), y0 = std::max(r.y, box.y);
+            const int x1 = std::min(r.x + r.w, box.x + box.w),
+                      y1 = std::min(r.y + r.h, box.y + box.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            if (!draw((x1 - x0) * (y1 - y0))) break;
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     // The frame's target (the window's view; also while strips of it are drawn at twice
     // its scale), and the target pixels that the view drawn now and the masks open now
     // leave to be seen: what lies wholly outside them is not drawn at all.
@@ -1769,20 +1783,13 @@ void Renderer::Impl::DrawNode(const engine::Node& n, const engine::Affine& paren
     if (own && clip && !clip->empty()) {
         // Below a kept picture: only where no opaque tile of it lies over this node and
         // its picture holds anything.
-        const PixelRect box = PicturePixels(n, world, OwnPixels(n, world));
-        glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& r : *clip) {
-            const int x0 = std::max(r.x, box.x), y0 = std::max(r.y, box.y);
-            const int x1 = std::min(r.x + r.w, box.x + box.w),
-                      y1 = std::min(r.y + r.h, box.y + box.h);
-            if (x1 <= x0 || y1 <= y0) continue;
-            glScissor(x0, y0, x1 - x0, y1 - y0);
+        ThroughClip(PicturePixels(n, world, OwnPixels(n, world)), [&](int pixels) {
             const int clears = stats.clears;
             drawOwn();
-            if (stats.clears != clears) break; // the sky, cleared everywhere at once
-            stats.keptBelowPixels += (x1 - x0) * (y1 - y0);
-        }
-        glDisable(GL_SCISSOR_TEST);
+            if (stats.clears != clears) return false; // the sky, cleared everywhere at once
+            stats.keptBelowPixels += pixels;
+            return true;
+        });
     } else if (own) {
         drawOwn();
     }
@@ -2354,16 +2361,10 @@ bool Renderer::Impl::DrawKept(const engine::Node& n, const engine::Affine& paren
     const PixelRect laid{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                          d.box.w + 1, d.box.h + 1};
     if (clip && !clip->empty()) {
-        glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& r : *clip) {
-            const int sx0 = std::max(r.x, laid.x), sy0 = std::max(r.y, laid.y);
-            const int sx1 = std::min(r.x + r.w, laid.x + laid.w),
-                      sy1 = std::min(r.y + r.h, laid.y + laid.h);
-            if (sx1 <= sx0 || sy1 <= sy0) continue;
-            glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+        ThroughClip(laid, [&](int) {
             DrawUnitQuad(quad, q);
-        }
-        glDisable(GL_SCISSOR_TEST);
+            return true;
+        });
     } else {
         DrawUnitQuad(quad, q);
     }

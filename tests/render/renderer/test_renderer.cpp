@@ -1184,6 +1184,16 @@ TEST_F(RenderTest, ACoveringOpaqueFirstRectangleIsAClear) {
     }
 }
 
+// A w x h RGBA picture whose pixel (x, y) is `texel(x, y, p)`, written into p[0..3].
+std::vector<std::uint8_t> TestPixels(int w, int h,
+                                     const std::function<void(int, int, std::uint8_t*)>& texel) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            texel(x, y, &rgba[(static_cast<size_t>(y) * w + x) * 4]);
+    return rgba;
+}
+
 // A screen about to show has its textures made ahead, at the size it will draw them:
 // the first frame that shows it decodes nothing and shows the pixels of a texture made
 // in the frame. A picture drawn at another size than made ahead is made there, right.
@@ -1193,15 +1203,12 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
     fs::create_directories(dir);
     // See-through and shrunk by a fraction: premultiplying and the box filter both show.
     const int w = 60, h = 48;
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<std::uint8_t>(x * 4);
-            p[1] = static_cast<std::uint8_t>(y * 5);
-            p[2] = static_cast<std::uint8_t>((x * y) % 256);
-            p[3] = static_cast<std::uint8_t>(60 + (x + y) * 2);
-        }
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 4);
+        p[1] = static_cast<std::uint8_t>(y * 5);
+        p[2] = static_cast<std::uint8_t>((x * y) % 256);
+        p[3] = static_cast<std::uint8_t>(60 + (x + y) * 2);
+    });
     auto file = [&](const std::string& name) {
         const std::string path = (dir / name).string();
         EXPECT_TRUE(render::WritePng(path, w, h, rgba));
@@ -1263,15 +1270,12 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
     fs::create_directories(dir);
     // Fine stripes, see-through in part: a texture of the wrong size shows in the pixels.
     const int w = 120, h = 80;
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<std::uint8_t>((x % 3) * 120);
-            p[1] = static_cast<std::uint8_t>(y * 3);
-            p[2] = static_cast<std::uint8_t>(((x + y) % 5) * 60);
-            p[3] = static_cast<std::uint8_t>(120 + x);
-        }
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>((x % 3) * 120);
+        p[1] = static_cast<std::uint8_t>(y * 3);
+        p[2] = static_cast<std::uint8_t>(((x + y) % 5) * 60);
+        p[3] = static_cast<std::uint8_t>(120 + x);
+    });
     auto file = [&](const std::string& name) {
         const std::string path = (dir / name).string();
         EXPECT_TRUE(render::WritePng(path, w, h, rgba));
