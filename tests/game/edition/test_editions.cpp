@@ -523,10 +523,12 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
         if (belowFingertip.count(code)) {
             EXPECT_TRUE(tapAreas.count(code)) << code << " has no tap area";
         }
-        // Small regions are drawn with a circle marker, and so is every region with a
-        // tap area (too small for a fingertip on screen).
-        EXPECT_EQ(markers.count(code), tapAreas.count(code) == 1 || data[code][2] == "T" ? 1u : 0u)
-            << code;
+        // A circle marker for exactly the regions the edition calls small; a region that
+        // only needs a tap area keeps its ordinary overlay.
+        EXPECT_EQ(markers.count(code), data[code][2] == "T" ? 1u : 0u) << code;
+        if (data[code][2] == "T") {
+            EXPECT_TRUE(tapAreas.count(code)) << code << " is small but has no tap area";
+        }
     }
     // Every shape a node names exists; borders sit under the map node's last child, some thin.
     std::vector<const nlohmann::json*> all;

@@ -322,6 +322,38 @@ TEST(PreciseTouch, ATapThirtyUnitsBesideATinyStateSelectsIt) {
     }
 }
 
+// Connecticut is too small for a fingertip but not one of the edition's small states: it
+// keeps its ordinary overlay (no circle) and a tap area. A tap on the sea inside that tap
+// area, nearer Connecticut than any other shape, selects it, and its shape turns yellow.
+TEST(PreciseTouch, ARegionWithATapAreaButNoMarkerIsTappedAndColouredAsAnOrdinaryOverlay) {
+    FindScene s({}, GEOQUIZ_ROOT "/editions/usa");
+    s.StartCustom();
+    s.MakeEveryRegionLive();
+    const TouchTarget* ct = TargetByCode(s.gc().map, "CT");
+    ASSERT_TRUE(ct && ct->tapArea);
+    EXPECT_EQ(ct->overlay->name, "us_CT");
+    ASSERT_EQ(ct->overlay->ChildCount(), 0);
+    ASSERT_EQ(ct->shape, ct->overlay);
+    const engine::Rect area = ct->tapArea->WorldRect();
+    std::optional<engine::Vec2> sea;
+    constexpr int kSteps = 30;
+    for (int i = 0; i <= kSteps && !sea; ++i)
+        for (int j = 0; j <= kSteps && !sea; ++j) {
+            const engine::Vec2 p{area.x + area.w * i / kSteps, area.y + area.h * j / kSteps};
+            const float d = DistanceToShape(*ct->shape, p);
+            if (d == 0) continue;
+            bool nearest = true;
+            for (const TouchTarget& o : s.gc().maps.touchTargets)
+                if (&o != ct && DistanceToShape(*o.shape, p) <= d) nearest = false;
+            if (nearest) sea = p;
+        }
+    ASSERT_TRUE(sea.has_value()) << "no sea nearest Connecticut in its tap area";
+    s.TapAt(*sea);
+    EXPECT_EQ(s.gc().maps.currentRegionCodeOnMap, "CT");
+    EXPECT_EQ(ct->overlay->Get<engine::Image>()->color, s.gc().menus.DesignColor("yellow"));
+    EXPECT_TRUE(ct->overlay->Get<engine::Outline>()->enabled);
+}
+
 // Every region of every edition, at zoom 1 with the whole map live, through the
 // driver's input path.
 TEST(PreciseTouch, TapRegionSelectsEveryRegionOfEveryEdition) {

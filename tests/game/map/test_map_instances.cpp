@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<MapSlot, 5> kLevelSlots{MapSlot::o1, MapSlot::o2, MapSlot::o3, MapSlot::o4,
@@ -38,20 +40,27 @@ protected:
     }
 };
 
-TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
+// On every shipped edition: only the regions the edition calls small are drawn as circle
+// markers; every other region, one with a tap area too (Connecticut, Colorado), is an
+// ordinary overlay that the level maps darken or hide.
+class LevelMaps : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelMaps, ShowEachLevelsRegionsFromItsOwnMapOn) {
+    MapWorld w(GetParam());
     w.ShowMenu(7);
     const engine::Color faded = FadedBlack2(w.menus.map);
     const engine::Color lightBlue = w.menus.DesignColor("lightBlue");
-    int plainChecked = 0, markersChecked = 0;
+    int plainChecked = 0, markersChecked = 0, plainWithTapArea = 0;
     for (const Region* region : w.content->regions) {
         const int level = LevelOf(*w.content, *region);
         for (int k = 0; k < 5; ++k) {
-            engine::Node* o =
-                RegionOverlay(w.menus.map, kLevelSlots[static_cast<std::size_t>(k)], *region);
+            const MapSlot slot = kLevelSlots[static_cast<std::size_t>(k)];
+            engine::Node* o = RegionOverlay(w.menus.map, slot, *region);
             ASSERT_NE(o, nullptr) << region->Code();
             const bool inLevelMap = level >= 1 && level <= k + 1;
             const bool marker = o->name.rfind("Highlight", 0) == 0;
             SCOPED_TRACE(region->Code() + " on level map " + std::to_string(k + 1));
+            EXPECT_EQ(marker, region->isSmall);
             if (marker) {
                 ++markersChecked;
                 EXPECT_TRUE(o->ActiveSelf());
@@ -59,18 +68,28 @@ TEST_F(MapTest, LevelMapsShowEachLevelsRegionsFromItsOwnMapOn) {
                 EXPECT_EQ(ColourOf(o->Child(0)), inLevelMap ? FixedColours::zeroWhite : faded);
             } else {
                 ++plainChecked;
+                EXPECT_EQ(o->ChildCount(), 0);
                 EXPECT_EQ(o->ActiveSelf(), !inLevelMap);
-                if (!inLevelMap && o->ChildCount() == 0) {
+                if (!inLevelMap) {
                     EXPECT_EQ(ColourOf(o), faded);
                 }
+                const auto& list = w.menus.map.maps.List(slot);
+                plainWithTapArea += std::any_of(list.begin(), list.end(), [&](engine::Node* n) {
+                    return n->name == "Collider_" + region->Code();
+                });
             }
         }
     }
-    EXPECT_GT(plainChecked, 90);
-    EXPECT_GT(markersChecked, 10);
+    EXPECT_GT(plainChecked, 0);
+    EXPECT_GT(markersChecked, 0);
+    if (std::string(GetParam()) != "canada") {
+        EXPECT_GT(plainWithTapArea, 0);
+    }
     // The edition's fade setting (0.3) darkens, not the default 0.1.
     EXPECT_FLOAT_EQ(faded.a, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelMaps, ::testing::Values("europe", "canada", "usa"));
 
 // Each level page of menu 7 shows its whole map: every region's shape (and a marker's
 // circle) lies inside the page's map box, on every shipped edition, the wide United States

@@ -61,32 +61,33 @@ function buildMapTemplate(geo) {
 
   const regionOutline = [{ kind: 'smooth', color: COLOURS.outline, distance: [1, -1], enabled: false }];
   const scale = locationsScale(regionsBox);
-  const marked = (r, b) => r.small || r.collider || needsTapArea(b, scale);
-  const overlayShape = (r, b, centre) => shapeNode(marked(r, b) ? `Shape_${r.code}` : `${ED.prefix}_${r.code}`, r.code, b, centre, {
+  // A tap area for every region a fingertip cannot pick out (and the ones the edition
+  // asks for); a circle marker only for the regions the edition calls small.
+  const tapped = (r, b) => r.small || r.collider || needsTapArea(b, scale);
+  const overlayShape = (r, b, centre) => shapeNode(r.small ? `Shape_${r.code}` : `${ED.prefix}_${r.code}`, r.code, b, centre, {
     image: { color: '#FFFFFF00' },
     outline: regionOutline,
     behaviours: ['RegionOutlineController'],
   });
+  // Tap areas come first, so a region's overlay (found after them) stays its node.
   const colliders = [], plain = [], markers = [];
   const layout = {};
   for (const r of ED.regions) {
     const rings = geo.shapes.get(r.code);
     shapes[r.code] = { fill: flat(rings) };
     const b = G.bounds(rings);
-    if (marked(r, b)) {
-      // The circle sits on the region's largest island or mainland piece; the tap area
-      // (a sibling before the marker, so the marker stays the region's node) on the
-      // whole shape.
+    if (tapped(r, b)) colliders.push(tapAreaNode(ED.prefix, r.code, b, rc, scale));
+    if (r.small) {
+      // The circle sits on the region's largest island or mainland piece.
       const main = rings.reduce((a, x) => (G.ringArea(x) > G.ringArea(a) ? x : a));
       const m = G.bounds([main]);
       const centre = [m.cx, m.cy];
-      colliders.push(tapAreaNode(ED.prefix, r.code, b, rc, scale));
       markers.push({
         name: `Highlight_${r.code}`, pos: [r1(centre[0] - rc[0]), r1(centre[1] - rc[1])], size: [MARKER, MARKER],
         image: { color: '#FFFFFF00' },
         children: [overlayShape(r, b, centre)],
       });
-      layout[r.code] = { centre: r.small ? centre : [b.cx, b.cy], box: b };
+      layout[r.code] = { centre, box: b };
     } else {
       plain.push(overlayShape(r, b, rc));
       layout[r.code] = { centre: [b.cx, b.cy], box: b };

@@ -5,9 +5,10 @@
 // 1.65 reference units per map unit at which every region lies inside the part of the
 // map box a 9:16 screen shows (locationsScale, the game's FitLocationsMapScale). Every
 // region whose shape there fits inside 120 x 120 units gets a tap area at least 120
-// units across at that scale, centred on its shape's box, and a circle marker; the game
-// keeps the tap area at least that size on screen at every zoom and sends a touch inside
-// tap areas to the nearest of their shapes.
+// units across at that scale, centred on its shape's box (a circle marker is only for
+// the regions the edition calls small); the game keeps the tap area at least that size
+// on screen at every zoom and sends a touch inside tap areas to the nearest of their
+// shapes.
 
 export const FINGER = 120; // reference units
 export const LOCATIONS_SCALE = 1.65; // the largest scale, reference units per map unit
