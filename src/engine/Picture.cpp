@@ -380,6 +380,27 @@ PixelsRef PictureCache::TakeMade(const std::string& file, int variant) {
     return made;
 }
 
+void PictureCache::DropMade(const std::string& file, int variant) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const std::string key = MadeKey(file, variant);
+    DropLocked(key);
+    for (auto a = ahead_.begin(); a != ahead_.end();)
+        if (a->key == key)
+            a = ahead_.erase(a);
+        else
+            ++a;
+    if (makingKey_ == key) makingDropped_ = true;
+    changed_.notify_all(); // the queue may have run empty
+}
+
+int PictureCache::MadeHeld() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    int n = 0;
+    for (const auto& [key, pixels] : entries_)
+        n += key.find('\0') != std::string::npos ? 1 : 0;
+    return n;
+}
+
 void PictureCache::SetDecodeAhead(bool on) {
     std::lock_guard<std::mutex> hold(lock_);
     aheadOn_ = on;
@@ -403,6 +424,8 @@ void PictureCache::Work() {
         Ahead job = std::move(ahead_.front());
         ahead_.pop_front();
         workerBusy_ = true;
+        makingKey_ = job.key;
+        makingDropped_ = false;
         // A file that Get is decoding now is waited for: its pixels are the ones to make from.
         if (job.make) changed_.wait(hold, [&] { return stopping_ || !decoding_.count(job.file); });
         PixelsRef pixels;
@@ -425,13 +448,14 @@ void PictureCache::Work() {
             PixelsRef made = job.make(*pixels);
             pixels.reset();
             hold.lock();
-            if (made) HoldLocked(job.key, std::move(made));
+            if (made && !makingDropped_) HoldLocked(job.key, std::move(made));
             // The file was wanted only for what is made of it: the frame that shows it
             // uploads the made pixels.
             if (decodedHere) DropLocked(job.file);
             TrimLocked();
         }
         workerBusy_ = false;
+        makingKey_.clear();
         changed_.notify_all(); // the queue may have run empty
     }
 }

@@ -106,6 +106,11 @@ public:
     // What the worker made of `file` as `variant`, taken out of the cache; null when
     // nothing was made (decoding ahead off, the file failed, over the budget, let go).
     PixelsRef TakeMade(const std::string& file, int variant);
+    // What was asked to be made of `file` as `variant` is no longer wanted: held, it
+    // goes; queued, it is not made; being made, it is not held.
+    void DropMade(const std::string& file, int variant);
+    // Made pixels held now, waiting for TakeMade.
+    int MadeHeld() const;
     void SetDecodeAhead(bool on);
     // Waits until every picture asked for ahead has been decoded (or has failed).
     void WaitForDecodesAhead();
@@ -154,6 +159,8 @@ private:
     std::set<std::string> decoding_; // files being decoded now, by Get or the worker
     std::deque<Ahead> ahead_;        // queued for the worker
     bool aheadOn_ = false, workerBusy_ = false, stopping_ = false;
+    std::string makingKey_;     // what the worker is making now
+    bool makingDropped_ = false; // ... and no longer wanted
     std::thread worker_;
 };
 

@@ -83,6 +83,9 @@ class Random {
 public:
     virtual ~Random() = default;
     virtual int Range(int minInclusive, int maxExclusive) = 0;
+    // A generator in this one's present state whose draws leave this one alone: what
+    // the next draws will be, looked at ahead. Null when it cannot be copied.
+    virtual std::unique_ptr<Random> Fork() const { return nullptr; }
 };
 
 // True for an address the opener may pass on: http:// or https:// with a host and no

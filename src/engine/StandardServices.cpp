@@ -104,6 +104,12 @@ int SharedRandom::Range(int minInclusive, int maxExclusive) {
     return DrawInRange(engine_, minInclusive, maxExclusive);
 }
 
+std::unique_ptr<Random> SharedRandom::Fork() const {
+    auto copy = std::make_unique<SharedRandom>(0u);
+    copy->engine_ = engine_;
+    return copy;
+}
+
 // ---- languages -----------------------------------------------------------------------
 
 std::string LanguageNameFromCode(std::string_view locale) {

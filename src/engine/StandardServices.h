@@ -80,6 +80,7 @@ public:
     explicit SharedRandom(std::optional<std::uint32_t> seed = std::nullopt);
     // minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive) override;
+    std::unique_ptr<Random> Fork() const override;
     std::mt19937& Engine() { return engine_; }
 
 private:

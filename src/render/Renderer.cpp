@@ -489,6 +489,24 @@ struct Renderer::Impl {
         unsigned until = 0;
     };
     std::unordered_map<const engine::Picture*, GrowingTo> growingTo;
+    // Asked of the picture cache's worker (PrepareTexturesAhead) and not taken yet,
+    // until frame `until`: then, or once the frame made the texture itself, let go.
+    struct MadeFor {
+        std::weak_ptr<const engine::Picture> owner;
+        std::string file;
+        int step = 0;
+        unsigned until = 0;
+    };
+    std::vector<MadeFor> madeFor;
+    // The worker's pixels of `pic` at `step` are no longer wanted.
+    void ForgetMade(const engine::Picture* pic, int step, bool drop) {
+        for (auto m = madeFor.begin(); m != madeFor.end(); ++m)
+            if (m->step == step && m->owner.lock().get() == pic) {
+                if (drop) engine::PictureCache::Shared().DropMade(m->file, m->step);
+                madeFor.erase(m);
+                return;
+            }
+    }
     // Made ready off the GL thread (AdoptPreparedTextures), until frame preparedUntil.
     std::vector<PreparedTexture> prepared;
     unsigned preparedUntil = 0;
@@ -1011,6 +1029,13 @@ void Renderer::Impl::End() {
             it = growingTo.erase(it);
         else
             ++it;
+    for (auto m = madeFor.begin(); m != madeFor.end();)
+        if (m->owner.expired() || frame > m->until) {
+            engine::PictureCache::Shared().DropMade(m->file, m->step);
+            m = madeFor.erase(m);
+        } else {
+            ++m;
+        }
     for (auto* m : {&fills, &strokes})
         for (auto it = m->begin(); it != m->end();)
             if (it->second.owner.expired()) {
@@ -1130,10 +1155,13 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
             made && made->size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
             // Made ahead on the picture cache's worker when its screen was about to show.
             TextureEntry e = NewTexture(pic, step, w, h, made->data());
+            ForgetMade(pic.get(), step, false);
             if (list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
             return e.tex;
         }
+    // Made here after all: what the worker makes of it is for no one.
+    ForgetMade(pic.get(), step, true);
     engine::PixelsRef pixels = pic->Pixels();
     const size_t own = static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) * 4;
     if (!pixels || pixels->size() < own) {
@@ -1144,6 +1172,7 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
         return list.front().tex;
     }
     TextureEntry e = NewTexture(pic, step, w, h, nullptr);
+    ++stats.texturesMadeHere;
     TextureContent content(w, h);
     // Made and uploaded a strip at a time: no whole premultiplied or shrunk copy of the
     // picture is held beside its pixels.
@@ -2535,6 +2564,16 @@ void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect&
             for (const TextureEntry& e : it->second)
                 held = held || (e.step == t.step && e.owner.lock() == t.picture);
         if (held) continue;
+        if (!t.picture->file.empty()) {
+            const unsigned until = impl_->frame + Impl::kTextureIdleFrames;
+            bool known = false;
+            for (Impl::MadeFor& m : impl_->madeFor)
+                if (m.step == t.step && m.owner.lock() == t.picture) {
+                    m.until = until; // asked again: wanted for longer
+                    known = true;
+                }
+            if (!known) impl_->madeFor.push_back({t.picture, t.picture->file, t.step, until});
+        }
         const int w = t.picture->width, h = t.picture->height, nw = t.width, nh = t.height;
         jobs.push_back(
             {t.picture, t.step, t.Bytes(),

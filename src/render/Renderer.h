@@ -40,6 +40,9 @@ struct RenderStats {
     int nodesDrawn = 0;
     int texturesUploaded = 0;     // pictures uploaded during this frame
     double textureMs = 0;         // time this frame spent making them (decode, shrink, upload)
+    // Of those, the ones this frame made from decoded pixels itself (decoding them when
+    // not held), rather than uploading pixels made ahead on the picture cache's worker.
+    int texturesMadeHere = 0;
     int textures = 0;             // picture textures kept after this frame
     std::size_t textureBytes = 0; // their pixels
     int shapesBuilt = 0;          // vector shapes turned into buffers during this frame
@@ -105,6 +108,8 @@ public:
     // `growsIn`: `top` is shown smaller first and grows to the layout it has now; while
     // its pictures are drawn up to one and a half octaves smaller than here, they are
     // drawn with the texture of this size, until they reach it.
+    // What is made ahead and not drawn at that size within two seconds of frames (or is
+    // made in a frame meanwhile) is let go from the picture cache, not left in it.
     void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view,
                               bool growsIn = false);
 

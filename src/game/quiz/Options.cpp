@@ -152,7 +152,8 @@ void QuizState::AssignMultipleChoiceOptions() {
         if (n != q && usable(n)) fillers.push_back(n);
     std::size_t f = 0;
     while (static_cast<int>(candidates.size()) < numOfMCOptions && f < fillers.size()) {
-        engine::Log(std::to_string(candidates.size()) + "   " + std::to_string(fillers[f]));
+        if (!lookingAhead_)
+            engine::Log(std::to_string(candidates.size()) + "   " + std::to_string(fillers[f]));
         candidates.push_back(fillers[f++]);
     }
 
@@ -182,4 +183,55 @@ void QuizState::AssignMultipleChoiceOptions() {
     // layout shows those slots before its options are drawn.
     for (std::size_t i = options.size(); i < slots.size(); ++i)
         *slots[i] = nullptr;
+}
+
+QuizState::QuestionAhead QuizState::LookAheadAtQuestion(int k) {
+    QuestionAhead ahead;
+    if (k < 0 || k >= numOfQuestions || k >= static_cast<int>(questionListShuffled.size()) ||
+        !random)
+        return ahead;
+    std::unique_ptr<engine::Random> copy = random->Fork();
+    if (!copy) return ahead;
+    const int number = questionListShuffled[static_cast<std::size_t>(k)];
+    if (number < 1 || number > static_cast<int>(edition.regions.size())) return ahead;
+
+    // Everything the question's own steps read or write, put back however they end.
+    struct Kept {
+        QuizState& s;
+        engine::Random* random;
+        TopicRef question, answer;
+        int options, questionNum;
+        std::array<const Region*, 6> slots;
+        std::unique_ptr<Region> decoy;
+        ~Kept() {
+            s.random = random;
+            s.currentQuestionTopic = question;
+            s.currentAnswerTopic = answer;
+            s.numOfMCOptions = options;
+            s.currentQuestionNum = questionNum;
+            s.mcOption1 = slots[0];
+            s.mcOption2 = slots[1];
+            s.mcOption3 = slots[2];
+            s.mcOption4 = slots[3];
+            s.mcOption5 = slots[4];
+            s.mcOption6 = slots[5];
+            s.decoyRegion = std::move(decoy);
+            s.lookingAhead_ = false;
+        }
+    } kept{*this,          random,           currentQuestionTopic,  currentAnswerTopic,
+           numOfMCOptions, currentQuestionNum, MCOptions(),         std::move(decoyRegion)};
+    random = copy.get();
+    lookingAhead_ = true;
+    PrepareQuestionTopics(k);
+    currentQuestionNum = k + 1;
+    AssignMultipleChoiceOptions();
+    ahead.question = edition.regions[static_cast<std::size_t>(number - 1)];
+    ahead.questionTopic = currentQuestionTopic;
+    ahead.answerTopic = currentAnswerTopic;
+    const auto slots = MCOptions();
+    for (int i = 0; i < std::clamp(numOfMCOptions, 0, 6); ++i) {
+        const Region* r = slots[static_cast<std::size_t>(i)];
+        ahead.options.push_back(r == decoyRegion.get() ? nullptr : r);
+    }
+    return ahead;
 }

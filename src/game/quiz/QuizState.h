@@ -115,6 +115,18 @@ public:
     // The region has what the topic shows (a name, a flag, a capital ...).
     bool HasTopicContent(const Region& region, const TopicRef& topic) const;
 
+    // What the zero-based question k will show, drawn now by the very steps its question
+    // will take, from a copy of the shared generator: while nothing else draws from it
+    // in between (nothing does during a quiz), its options are the ones the player gets.
+    // The generator, the topic pair, the slots and the counters are left as they were.
+    // Empty (no question) past the last question or when the generator cannot be copied.
+    struct QuestionAhead {
+        const Region* question = nullptr;
+        TopicRef questionTopic, answerTopic;
+        std::vector<const Region*> options; // the decoy as null
+    };
+    QuestionAhead LookAheadAtQuestion(int k);
+
     // --- Run state -----------------------------------------------------------------
     int currentQuestionNum = 0;
     const Region* question = nullptr;
@@ -149,4 +161,5 @@ private:
     engine::PreferenceStore* prefs;
     engine::Random* random;
     engine::SequenceRunner* sequences;
+    bool lookingAhead_ = false; // a draw made to look ahead writes no log line
 };

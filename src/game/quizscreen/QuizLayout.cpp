@@ -36,6 +36,15 @@ void SetFace(engine::Node* n, const engine::PictureRef& picture, bool enabled) {
 
 } // namespace
 
+engine::Vec2 QuestionPictureSize(const TopicRef& q, const TopicRef& a) {
+    if (IsOneOf(q, {&Topics::birdImg, &Topics::flowerImg})) return {650, 650};
+    if (Is(q, Topics::shieldImg))
+        return Is(a, Topics::regionName) ? engine::Vec2{825, 690} : engine::Vec2{675, 625};
+    if (Is(q, Topics::flagImg))
+        return Is(a, Topics::regionName) ? engine::Vec2{925, 550} : engine::Vec2{900, 525};
+    return {};
+}
+
 void InitializeQuestionPositionAndSize(GameController& gc) {
     QuizScreen& s = gc.quizScreen;
     const T& q = gc.currentQuestionTopic;
@@ -65,21 +74,9 @@ void InitializeQuestionPositionAndSize(GameController& gc) {
         Resize(s.q_MC_Question_Box_Mask, 790, 700);
         Resize(s.q_MC_Question, 820, 730);
         SetFace(s.q_MC_Question, s.panelMap, true);
-    } else if (IsOneOf(q, {&Topics::birdImg, &Topics::flowerImg})) {
+    } else if (const engine::Vec2 side = QuestionPictureSize(q, a); side.x > 0) {
         Place(s.q_MC_Question_Box_Image, 0, 0);
-        Resize(s.q_MC_Question_Box_Image, 650, 650);
-    } else if (Is(q, Topics::shieldImg)) {
-        Place(s.q_MC_Question_Box_Image, 0, 0);
-        if (Is(a, Topics::regionName))
-            Resize(s.q_MC_Question_Box_Image, 825, 690);
-        else
-            Resize(s.q_MC_Question_Box_Image, 675, 625);
-    } else if (Is(q, Topics::flagImg)) {
-        Place(s.q_MC_Question_Box_Image, 0, 0);
-        if (Is(a, Topics::regionName))
-            Resize(s.q_MC_Question_Box_Image, 925, 550);
-        else
-            Resize(s.q_MC_Question_Box_Image, 900, 525);
+        Resize(s.q_MC_Question_Box_Image, side.x, side.y);
     }
     // The overlay covers its picture exactly.
     if (s.q_MC_Question_Box_Image && s.q_MC_Question_Box_Image_Overlay) {

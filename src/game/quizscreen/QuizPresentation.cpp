@@ -12,6 +12,8 @@
 #include "game/menus/InterfaceSteps.h"
 #include "game/quizscreen/QuizScreen.h"
 
+#include <cmath>
+
 namespace {
 
 const std::string& At(const Texts& texts, int index) {
@@ -196,6 +198,16 @@ void ChangeDisplayedQuestion(GameController& gc) {
     if (s.q_MC_Question_Box_Subtitle_Text) s.q_MC_Question_Box_Subtitle_Text->size = {975, 110};
 }
 
+engine::Vec2 OptionPictureSize(const TopicRef& a, const TopicRef& q) {
+    if (a == Topics::birdImg || a == Topics::flowerImg) {
+        const float side = q == Topics::mapImg ? 435.f : 485.f;
+        return {side, side};
+    }
+    if (a == Topics::flagImg) return {500, 290};
+    if (a == Topics::shieldImg) return {375, 375};
+    return {};
+}
+
 void ChangeDisplayedMCOption(GameController& gc, int index, const Region& aa) {
     if (index < 0 || index >= 6) return;
     MCOptionNodes& o = gc.quizScreen.options[static_cast<std::size_t>(index)];
@@ -222,8 +234,7 @@ void ChangeDisplayedMCOption(GameController& gc, int index, const Region& aa) {
         Show(o.picture, true);
         SetPicture(o.picture, attr.image);
         Show(o.overlay, false);
-        const float side = gc.currentQuestionTopic == Topics::mapImg ? 435.f : 485.f;
-        if (o.picture) o.picture->size = {side, side};
+        if (o.picture) o.picture->size = OptionPictureSize(a, gc.currentQuestionTopic);
     } else if (a == Topics::flagImg || a == Topics::shieldImg) {
         const RegionAttribute& attr = a == Topics::flagImg ? *aa.flag : *aa.shield;
         SetText(o.text, "");
@@ -231,9 +242,7 @@ void ChangeDisplayedMCOption(GameController& gc, int index, const Region& aa) {
         SetPicture(o.picture, attr.image);
         Show(o.overlay, attr.overlay != nullptr);
         if (attr.overlay) SetPicture(o.overlay, attr.overlay);
-        if (o.picture)
-            o.picture->size =
-                a == Topics::flagImg ? engine::Vec2{500, 290} : engine::Vec2{375, 375};
+        if (o.picture) o.picture->size = OptionPictureSize(a, gc.currentQuestionTopic);
     }
     if (o.picture && o.overlay) o.overlay->size = o.picture->size;
 }
@@ -520,4 +529,64 @@ engine::Sequence InitializeMultipleChoiceOptions(GameController& gc) {
     gc.canClickOption = true;
     gc.canClickBackButton = true;
     if (a == Topics::mapImg && runner) runner->Start(WaitToZoomMCMap(gc.map), "WaitToZoomMCMapIE");
+    PrepareNextQuestionPictures(gc);
+}
+
+void PrepareNextQuestionPictures(GameController& gc) {
+    engine::FrameLoop* frames = gc.platform.frames;
+    if (!frames) return;
+    const QuizState::QuestionAhead next = gc.quiz.LookAheadAtQuestion(gc.currentQuestionNum);
+    if (!next.question) return;
+    QuizScreen& s = gc.quizScreen;
+    const engine::Rect everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
+    // Each picture goes under a stand-in of the node that will show it: the size and
+    // pivot the next question gives that node, scaled as the node is at rest in the
+    // world (its tile at full size). The size step a picture is drawn at depends on
+    // nothing else, and the nodes on screen are left alone.
+    auto hand = [&](engine::Node* shown, engine::Node* tile, const engine::PictureRef& picture,
+                    engine::Vec2 size, bool growsIn) {
+        if (!shown || !shown->Parent() || !picture || size.x <= 0 || size.y <= 0) return;
+        const engine::Vec2 was = tile ? tile->localScale : engine::Vec2{1, 1};
+        if (tile) tile->localScale = {1, 1};
+        const engine::Affine world = shown->Parent()->LocalToWorld();
+        if (tile) tile->localScale = was;
+        engine::Node stand("next question");
+        stand.localScale = {std::hypot(world.a, world.b), std::hypot(world.c, world.d)};
+        engine::Node* n = stand.NewChild(shown->name);
+        n->size = size;
+        n->pivot = shown->pivot;
+        auto* image = n->Add<engine::Image>();
+        image->picture = picture;
+        if (const auto* real = ImageOf(shown)) image->preserveAspect = real->preserveAspect;
+        if (growsIn)
+            frames->PrepareToGrowIn(stand, everywhere);
+        else
+            frames->PrepareToShow(stand, everywhere);
+    };
+    auto pictureOf = [](const Region& r, const TopicRef& t) -> const RegionAttribute* {
+        if (t == Topics::flagImg) return r.flag.get();
+        if (t == Topics::shieldImg) return r.shield.get();
+        if (t == Topics::birdImg) return r.officialBird.get();
+        if (t == Topics::flowerImg) return r.officialFlower.get();
+        return nullptr;
+    };
+
+    const TopicRef& q = next.questionTopic;
+    const TopicRef& a = next.answerTopic;
+    const bool overlays = a == Topics::flagImg || a == Topics::shieldImg;
+    const engine::Vec2 optionSize = OptionPictureSize(a, q);
+    for (std::size_t i = 0; i < next.options.size() && i < s.options.size(); ++i) {
+        const RegionAttribute* attr = next.options[i] ? pictureOf(*next.options[i], a) : nullptr;
+        if (!attr) continue;
+        MCOptionNodes& o = s.options[i];
+        hand(o.picture, o.tile, attr->image, optionSize, true);
+        if (overlays) hand(o.overlay, o.tile, attr->overlay, optionSize, true);
+    }
+    // The question's own picture slides in at its size.
+    if (const RegionAttribute* attr = pictureOf(*next.question, q)) {
+        const engine::Vec2 size = QuestionPictureSize(q, a);
+        hand(s.q_MC_Question_Box_Image, nullptr, attr->image, size, false);
+        if (q == Topics::flagImg || q == Topics::shieldImg)
+            hand(s.q_MC_Question_Box_Image_Overlay, nullptr, attr->overlay, size, false);
+    }
 }

@@ -104,6 +104,9 @@ void ConnectQuizScreen(GameController& gc);
 
 // --- Layout (QuizLayout.cpp) -----------------------------------------------------------
 void InitializeQuestionPositionAndSize(GameController& gc);
+// The size of the question's picture for a picture question (flag, shield, bird,
+// flower); zero for any other question topic.
+engine::Vec2 QuestionPictureSize(const TopicRef& questionTopic, const TopicRef& answerTopic);
 void InitializeMultipleChoiceOptionPositions(GameController& gc);
 void SetMCOptionsPosition(GameController& gc);
 void AdjustMCFontSize(GameController& gc);
@@ -114,6 +117,13 @@ void SetMCOptionsToZeroAlpha(GameController& gc);
 // --- Presentation (QuizPresentation.cpp) ---------------------------------------------
 void ChangeDisplayedQuestion(GameController& gc);
 void ChangeDisplayedMCOption(GameController& gc, int index, const Region& region);
+// The size of an option's picture for a picture answer (flag, shield, bird, flower);
+// zero for any other answer topic.
+engine::Vec2 OptionPictureSize(const TopicRef& answerTopic, const TopicRef& questionTopic);
+// While the question on screen is answered, the next question's pictures (its options'
+// and its own) are handed to the drawer to be made ahead at the sizes they will be drawn
+// at, so that the frames that show them make none. Nothing is shown or drawn here.
+void PrepareNextQuestionPictures(GameController& gc);
 // The map instance inside option tile `index` (0..3); null before the maps are built.
 engine::Node* OptionMap(GameController& gc, int index);
 void SetAnswerSubtitles(GameController& gc);

@@ -178,7 +178,8 @@ TEST(QuizScene, FlagOptionsAreHandedToTheDrawerAtTheSizeTheyGrowTo) {
         void Draw(engine::Node&) override {}
         void PrepareToShow(const engine::Node&, const engine::Rect&) override {}
         void PrepareToGrowIn(const engine::Node& top, const engine::Rect&) override {
-            growing.push_back({&top, {top.localScale.x, top.localScale.y}});
+            // Not the next question's pictures, which come under stand-ins of their nodes.
+            if (top.Parent()) growing.push_back({&top, {top.localScale.x, top.localScale.y}});
         }
     } told;
     QuizScene s;

@@ -256,6 +256,36 @@ TEST_F(PictureFiles, PixelsMadeAheadAreHeldUntilTakenOnce) {
     EXPECT_EQ(cache.Bytes(), own.size());
 }
 
+// Made pixels nobody wants any longer go, whether they were held, queued or being made
+// when dropped: none is left behind in the cache.
+TEST_F(PictureFiles, MadePixelsDroppedAreNotHeldWhereverTheyWere) {
+    auto a = engine::OpenPictureFile(Copy("fx_flags_AA.png", "a.png"), "a", nullptr);
+    auto b = engine::OpenPictureFile(Copy("fx_flags_AA.png", "b.png"), "b", nullptr);
+    auto c = engine::OpenPictureFile(Copy("fx_flags_AA.png", "c.png"), "c", nullptr);
+    ASSERT_TRUE(a && b && c);
+    auto two = [](const std::vector<std::uint8_t>&) {
+        return std::make_shared<const std::vector<std::uint8_t>>(2, 5);
+    };
+    PictureCache cache;
+    cache.SetDecodeAhead(true);
+    cache.MakeAhead({{a, 1, 2, two}});
+    cache.WaitForDecodesAhead();
+    ASSERT_EQ(cache.MadeHeld(), 1);
+    cache.DropMade(a->file, 2); // another variant: nothing
+    EXPECT_EQ(cache.MadeHeld(), 1);
+    cache.DropMade(a->file, 1);
+    EXPECT_EQ(cache.MadeHeld(), 0) << "held";
+    EXPECT_EQ(cache.Bytes(), 0u);
+    // Dropped at once: still queued, or on the worker now, or made already.
+    cache.MakeAhead({{b, 1, 2, two}, {c, 1, 2, two}});
+    cache.DropMade(c->file, 1);
+    cache.DropMade(b->file, 1);
+    cache.WaitForDecodesAhead();
+    EXPECT_EQ(cache.MadeHeld(), 0);
+    EXPECT_FALSE(cache.TakeMade(b->file, 1));
+    EXPECT_FALSE(cache.TakeMade(c->file, 1));
+}
+
 // A file that fails on the worker makes nothing, and its first use reports it as
 // decoding on use does.
 TEST_F(PictureFiles, NothingIsMadeOfAFileThatFailsAhead) {

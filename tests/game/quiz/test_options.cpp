@@ -261,3 +261,106 @@ TEST(Options, EverySlotOfTheLayoutIsFilledWhenSuppliesLast) {
     for (const Region* r : parts.quiz.MCOptions())
         EXPECT_NE(r, nullptr);
 }
+
+namespace {
+// One question as the question sequence draws it: its topic pair and options, the decoy
+// as null.
+struct Drawn {
+    const Region* question = nullptr;
+    TopicRef questionTopic, answerTopic;
+    std::vector<const Region*> options;
+    bool operator==(const Drawn&) const = default;
+};
+
+// Plays the whole quiz of the lists just built, question by question as the question
+// sequence does; with `lookAhead`, each question is first looked at ahead, which must
+// see it as it is then drawn and leave the quiz as it was.
+std::vector<Drawn> PlayQuiz(QuizParts& parts, bool lookAhead) {
+    QuizState& quiz = parts.quiz;
+    quiz.InitializeQuestionParameters();
+    std::vector<Drawn> out;
+    for (int k = 0; k < quiz.numOfQuestions; ++k) {
+        QuizState::QuestionAhead ahead;
+        if (lookAhead) {
+            const auto slots = quiz.MCOptions();
+            const Region* decoy = quiz.decoyRegion.get();
+            const TopicRef q = quiz.currentQuestionTopic, a = quiz.currentAnswerTopic;
+            const int count = quiz.numOfMCOptions, number = quiz.currentQuestionNum;
+            ahead = quiz.LookAheadAtQuestion(k);
+            EXPECT_EQ(quiz.MCOptions(), slots) << k;
+            EXPECT_EQ(quiz.decoyRegion.get(), decoy) << k;
+            EXPECT_EQ(quiz.currentQuestionTopic, q) << k;
+            EXPECT_EQ(quiz.currentAnswerTopic, a) << k;
+            EXPECT_EQ(quiz.numOfMCOptions, count) << k;
+            EXPECT_EQ(quiz.currentQuestionNum, number) << k;
+        }
+        quiz.PrepareQuestionTopics(k);
+        if (!quiz.AdvanceToNextQuestion()) {
+            ADD_FAILURE() << k;
+            break;
+        }
+        quiz.AssignMultipleChoiceOptions();
+        Drawn d{quiz.question, quiz.currentQuestionTopic, quiz.currentAnswerTopic, {}};
+        const auto slots = quiz.MCOptions();
+        for (int i = 0; i < quiz.numOfMCOptions; ++i) {
+            const Region* r = slots[static_cast<std::size_t>(i)];
+            d.options.push_back(r == quiz.decoyRegion.get() ? nullptr : r);
+        }
+        if (lookAhead) {
+            EXPECT_EQ(ahead.question, d.question) << k;
+            EXPECT_EQ(ahead.questionTopic, d.questionTopic) << k;
+            EXPECT_EQ(ahead.answerTopic, d.answerTopic) << k;
+            EXPECT_EQ(ahead.options, d.options) << k;
+        }
+        out.push_back(std::move(d));
+    }
+    EXPECT_EQ(quiz.LookAheadAtQuestion(quiz.numOfQuestions).question, nullptr) << "past the end";
+    return out;
+}
+} // namespace
+
+// The next question's options are known ahead (its pictures are made while the one
+// before is answered) from a copy of the generator: a seed asks the same questions with
+// the same options in the same places whether or not each was looked at ahead.
+TEST(Options, LookingAheadSeesTheNextQuestionAndChangesNoDraw) {
+    QuietLog quiet;
+    struct Case {
+        const char* what;
+        std::string mode, standardTopic;
+        TopicRef question, answer;
+    };
+    const Case cases[] = {
+        {"custom, capitals with a decoy", "Custom", "", Topics::regionName, Topics::capitalName},
+        {"custom, flags", "Custom", "", Topics::regionName, Topics::flagImg},
+        {"custom, birds, four options", "Custom", "", Topics::regionName, Topics::birdImg},
+        {"standard flags, half reversed", "Standard", "flagImg", Topics::regionName,
+         Topics::flagImg},
+        {"standard random", "Standard", "Random", Topics::regionName, Topics::regionName},
+    };
+    for (const Case& c : cases) {
+        EditionShape shape;
+        shape.regionCount = 13;
+        shape.birds = true;
+        shape.regionsPerBird = 2; // shared birds: duplicates are replaced from the extras
+        shape.levelSizes = {13};
+        TestEdition ed(shape);
+        QuizParts& parts = *ed.parts;
+        std::vector<std::vector<Drawn>> runs;
+        for (bool lookAhead : {false, true}) {
+            ed.random.Reseed(99);
+            parts.quiz.gameMode = c.mode;
+            parts.quiz.gameType = "MC";
+            parts.quiz.currentStandardQuestionTopicString = c.standardTopic;
+            parts.quiz.currentDifficulty = "Lvl1";
+            parts.quiz.currentDifficultyIndex = 0;
+            parts.quiz.currentQuestionTopic = c.question;
+            parts.quiz.currentAnswerTopic = c.answer;
+            for (const Region* r : ed.rg.regions)
+                parts.play.Play(*r).isToBeTested = true;
+            ASSERT_TRUE(parts.quiz.GenerateQuestionList()) << c.what;
+            runs.push_back(PlayQuiz(parts, lookAhead));
+        }
+        ASSERT_GT(runs[0].size(), 5u) << c.what;
+        EXPECT_TRUE(runs[0] == runs[1]) << c.what;
+    }
+}

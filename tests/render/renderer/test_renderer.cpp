@@ -1334,6 +1334,64 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
     }
 }
 
+// Made ahead for a picture that is then not drawn at that size (the next question never
+// came: the player left the quiz), its pixels leave the picture cache once two seconds
+// of frames have gone by, and at once when a frame made the texture itself meanwhile.
+TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "made-not-taken";
+    fs::create_directories(dir);
+    const int w = 40, h = 30;
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 6);
+        p[1] = static_cast<std::uint8_t>(y * 8);
+        p[2] = 90;
+        p[3] = 255;
+    });
+    auto file = [&](const std::string& name) {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(render::WritePng(path, w, h, rgba));
+        return engine::OpenPictureFile(path, name, nullptr);
+    };
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    Node scene("scene");
+    Node* shown = Quad(&scene, {0, 0}, {20, 15}, {1, 1, 1, 1});
+    // Not in the scene: a stand-in for a node the next screen will show.
+    Node stand("stand");
+    Node* next = Quad(&stand, {0, 0}, {20, 15}, {1, 1, 1, 1});
+    next->Get<engine::Image>()->picture = file("never shown.png");
+    shown->Get<engine::Image>()->picture = file("shown.png");
+    cache.SetDecodeAhead(true);
+    ctx->Renderer().PrepareTexturesAhead(stand, {-150, -150, 300, 300}, v, true);
+    cache.WaitForDecodesAhead();
+    EXPECT_EQ(cache.MadeHeld(), 1);
+    int frames = 0;
+    while (cache.MadeHeld() > 0 && frames < 400) {
+        ctx->Render(scene, v);
+        ++frames;
+    }
+    EXPECT_EQ(cache.MadeHeld(), 0);
+    EXPECT_GT(frames, 60) << "kept for the next screen a while";
+    EXPECT_LE(frames, 125);
+
+    // Drawn before the worker is done: made in the frame, and what the worker makes of it
+    // is not held.
+    cache.Clear();
+    Node* late = Quad(&scene, {30, 30}, {20, 15}, {1, 1, 1, 1});
+    late->SetActive(false);
+    late->Get<engine::Image>()->picture = file("drawn early.png");
+    ctx->Renderer().PrepareTexturesAhead(*late, {-150, -150, 300, 300}, v, false);
+    late->SetActive(true);
+    ctx->Render(scene, v);
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+    EXPECT_EQ(cache.MadeHeld(), 0);
+}
+
 TEST_F(RenderTest, TexturesPreparedOffTheGlThreadDrawTheSamePixelsAtTheirOwnStepOnly) {
     // Drawn at half its size: the texture is a 32 x 32 shrink of the 64 x 64 picture.
     Node* shown = root.NewChild("shown");

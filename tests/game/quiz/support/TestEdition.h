@@ -69,6 +69,11 @@ public:
     int Range(int minInclusive, int maxExclusive) override {
         return engine::DrawInRange(engine_, minInclusive, maxExclusive);
     }
+    std::unique_ptr<engine::Random> Fork() const override {
+        auto copy = std::make_unique<SeededRandom>();
+        copy->engine_ = engine_;
+        return copy;
+    }
 
 private:
     std::mt19937 engine_;
