@@ -126,6 +126,10 @@ void FrameLoop::PrepareToGrowIn(const Node& top, const Rect& world) {
         PrepareToShow(top, world);
 }
 
+void FrameLoop::KeepTexturesThroughMove(const Node& top) {
+    if (drawer) drawer->KeepTexturesThroughMove(top);
+}
+
 void FrameLoop::Tick(float dt) {
     dt_ = dt;
     if (sequences) sequences->BeginFrame(dt);

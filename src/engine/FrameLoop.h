@@ -53,6 +53,10 @@ public:
     // now: a drawer may draw its pictures with the textures of that size while they
     // grow, rather than one texture for each size they pass.
     virtual void PrepareToGrowIn(const Node& top, const Rect& world) { PrepareToShow(top, world); }
+    // `top`'s pictures, shown now, are about to be drawn a little smaller or larger for a
+    // moment (a press, a pulse, an exit): a drawer may draw them with the textures it
+    // holds for them now rather than make one for each size they pass.
+    virtual void KeepTexturesThroughMove(const Node& /*top*/) {}
 };
 
 class FrameLoop {
@@ -78,6 +82,7 @@ public:
     // (Drawer::PrepareToShow); with no drawer its pictures are decoded ahead.
     void PrepareToShow(const Node& top, const Rect& world);
     void PrepareToGrowIn(const Node& top, const Rect& world); // Drawer::PrepareToGrowIn
+    void KeepTexturesThroughMove(const Node& top);            // Drawer::KeepTexturesThroughMove
 
     // Drawing only what changed.
     // A hidden window draws nothing; shown again, it draws at the next frame.

@@ -159,7 +159,7 @@ private:
     std::set<std::string> decoding_; // files being decoded now, by Get or the worker
     std::deque<Ahead> ahead_;        // queued for the worker
     bool aheadOn_ = false, workerBusy_ = false, stopping_ = false;
-    std::string makingKey_;     // what the worker is making now
+    std::string makingKey_;      // what the worker is making now
     bool makingDropped_ = false; // ... and no longer wanted
     std::thread worker_;
 };

@@ -498,6 +498,9 @@ struct Renderer::Impl {
         unsigned until = 0;
     };
     std::vector<MadeFor> madeFor;
+    // Pictures moving a little (KeepTexturesThroughMove): the step of the texture held
+    // for them, taken for nearby steps until frame `until`.
+    std::unordered_map<const engine::Picture*, GrowingTo> keptThroughMove;
     // The worker's pixels of `pic` at `step` are no longer wanted.
     void ForgetMade(const engine::Picture* pic, int step, bool drop) {
         for (auto m = madeFor.begin(); m != madeFor.end(); ++m)
@@ -733,6 +736,9 @@ int StepSide(int side, int step) {
 // step's own 1.19) larger than drawn, for the few frames of an entrance in which it is
 // also fading in, which shows no aliasing with linear filtering.
 constexpr int kGrowSteps = 6;
+// A picture moving a little keeps its texture while drawn up to this many steps larger
+// (at most 1.41 times, for the frames of a pulse).
+constexpr int kMoveLargerSteps = 2;
 
 int SizeStep(int w, int h, float drawnW, float drawnH, int maxSize) {
     const float dw = std::isfinite(drawnW) ? std::max(drawnW, 1.0f) : 1.0f;
@@ -1029,6 +1035,11 @@ void Renderer::Impl::End() {
             it = growingTo.erase(it);
         else
             ++it;
+    for (auto it = keptThroughMove.begin(); it != keptThroughMove.end();)
+        if (it->second.owner.expired() || frame > it->second.until)
+            it = keptThroughMove.erase(it);
+        else
+            ++it;
     for (auto m = madeFor.begin(); m != madeFor.end();)
         if (m->owner.expired() || frame > m->until) {
             engine::PictureCache::Shared().DropMade(m->file, m->step);
@@ -1116,6 +1127,12 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
             growingTo.erase(g); // grown (or gone): its own steps from here on
         else if (step - g->second.step <= kGrowSteps)
             step = g->second.step;
+    }
+    if (auto k = keptThroughMove.find(pic.get()); k != keptThroughMove.end()) {
+        if (k->second.owner.lock() != pic || frame > k->second.until)
+            keptThroughMove.erase(k);
+        else if (step - k->second.step <= kGrowSteps && k->second.step - step <= kMoveLargerSteps)
+            step = k->second.step;
     }
     auto& list = textures[pic.get()];
     // An entry of a picture that died and whose address came back is stale.
@@ -2585,6 +2602,21 @@ void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect&
              }});
     }
     engine::PictureCache::Shared().MakeAhead(jobs);
+}
+
+void Renderer::KeepTexturesThroughMove(const engine::Node& top, const View& view) {
+    std::vector<Wanted> shown;
+    const engine::Node* parent = top.Parent();
+    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view,
+                engine::Rect{-1e9f, -1e9f, 2e9f, 2e9f}, shown);
+    for (const Wanted& t : shown) {
+        auto it = impl_->textures.find(t.picture.get());
+        if (it == impl_->textures.end()) continue;
+        for (const TextureEntry& e : it->second)
+            if (e.step == t.step && e.owner.lock() == t.picture)
+                impl_->keptThroughMove[t.picture.get()] = {t.picture, t.step,
+                                                           impl_->frame + Impl::kTextureIdleFrames};
+    }
 }
 
 void Renderer::SetKeptPictureBudget(int bandRows, double seconds) {

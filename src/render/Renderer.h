@@ -38,8 +38,8 @@ View FitDesign(int pixelWidth, int pixelHeight, engine::Vec2 design = {1080, 192
 struct RenderStats {
     int drawCalls = 0;
     int nodesDrawn = 0;
-    int texturesUploaded = 0;     // pictures uploaded during this frame
-    double textureMs = 0;         // time this frame spent making them (decode, shrink, upload)
+    int texturesUploaded = 0; // pictures uploaded during this frame
+    double textureMs = 0;     // time this frame spent making them (decode, shrink, upload)
     // Of those, the ones this frame made from decoded pixels itself (decoding them when
     // not held), rather than uploading pixels made ahead on the picture cache's worker.
     int texturesMadeHere = 0;
@@ -113,6 +113,12 @@ public:
     void PrepareTexturesAhead(const engine::Node& top, const engine::Rect& world, const View& view,
                               bool growsIn = false);
 
+    // `top`'s raster images are shown now and are about to move a little (a press, a
+    // pulse, an exit that shrinks them as they fade): for the next 120 frames, each is
+    // drawn with the texture this renderer holds for it at its present size while it is
+    // drawn up to one and a half octaves smaller or two quarter-octave steps larger.
+    void KeepTexturesThroughMove(const engine::Node& top, const View& view);
+
     // How much of the kept picture is made per frame: it is made over several frames, a
     // band of `bandRows` target rows at a time (whole tiles), a further band while this
     // frame's making has taken less than `seconds`, so the frames drawn meanwhile (node
@@ -152,6 +158,9 @@ public:
     }
     void PrepareToGrowIn(const engine::Node& top, const engine::Rect& world) override {
         if (renderer) renderer->PrepareTexturesAhead(top, world, view, true);
+    }
+    void KeepTexturesThroughMove(const engine::Node& top) override {
+        if (renderer) renderer->KeepTexturesThroughMove(top, view);
     }
 };
 

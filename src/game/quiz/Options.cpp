@@ -218,8 +218,14 @@ QuizState::QuestionAhead QuizState::LookAheadAtQuestion(int k) {
             s.decoyRegion = std::move(decoy);
             s.lookingAhead_ = false;
         }
-    } kept{*this,          random,           currentQuestionTopic,  currentAnswerTopic,
-           numOfMCOptions, currentQuestionNum, MCOptions(),         std::move(decoyRegion)};
+    } kept{*this,
+           random,
+           currentQuestionTopic,
+           currentAnswerTopic,
+           numOfMCOptions,
+           currentQuestionNum,
+           MCOptions(),
+           std::move(decoyRegion)};
     random = copy.get();
     lookingAhead_ = true;
     PrepareQuestionTopics(k);

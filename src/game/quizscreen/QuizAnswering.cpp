@@ -3,6 +3,7 @@
 // history and sound, tick and cross, colours, the pulse of the right option on a wrong
 // answer, clearing the options, the question's exit, and the next question or the end.
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "game/GameController.h"
 #include "game/anim/Transitions.h"
@@ -78,6 +79,15 @@ engine::Sequence MultipleChoiceAnswerTransition(GameController& gc, int index) {
     auto start = [runner](engine::Sequence seq, const char* name) {
         if (runner) runner->Start(std::move(seq), name);
     };
+    // The options are pressed, pulse and shrink away as they fade: drawn with the
+    // textures they have now rather than one for each size they pass.
+    auto keepTextures = [&] {
+        if (engine::FrameLoop* frames = gc.platform.frames)
+            for (int i = 0; i < count; ++i)
+                if (engine::Node* tile = s.options[static_cast<std::size_t>(i)].tile)
+                    frames->KeepTexturesThroughMove(*tile);
+    };
+    keepTextures();
 
     // 1. The tap: the other options step back, the tapped one is pressed.
     const bool outlines = (a == Topics::flagImg && gc.edition.containsFlagOutlines) ||
@@ -173,6 +183,7 @@ engine::Sequence MultipleChoiceAnswerTransition(GameController& gc, int index) {
     }
 
     // 4. Clearing the options.
+    keepTextures();
     const bool faces = !(a == Topics::flagImg || a == Topics::shieldImg);
     const bool fourth = a == Topics::birdImg || a == Topics::flowerImg || mapAnswer ||
                         a == Topics::shieldImg || a == Topics::flagImg;

@@ -193,6 +193,9 @@ public:
     void PrepareToGrowIn(const engine::Node& top, const engine::Rect& world) override {
         renderer_.PrepareTexturesAhead(top, world, view_, true);
     }
+    void KeepTexturesThroughMove(const engine::Node& top) override {
+        renderer_.KeepTexturesThroughMove(top, view_);
+    }
     bool skip = false; // a minimised window draws nothing
 
 private:

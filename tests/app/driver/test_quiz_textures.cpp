@@ -1,6 +1,7 @@
 // The multiple-choice quiz drawn offscreen through the renderer, as the window draws it:
 // while a question is answered, the next question's pictures are made on the picture
-// cache's worker, so the frames that bring that question in make no texture themselves.
+// cache's worker, and the answered options press, pulse and leave with the textures they
+// have, so no frame from the tap to the next question's answers makes a texture itself.
 #include "GameScene.h"
 #include "engine/FrameLoop.h"
 #include "engine/Picture.h"
@@ -19,14 +20,14 @@ constexpr int kWidth = 540, kHeight = 960;
 struct OffscreenDrawer : engine::Drawer {
     sdlplat::OffscreenContext& ctx;
     render::View view = render::FitDesign(kWidth, kHeight);
-    // Summed over the frames drawn while question `watched` is on screen.
-    const int* questionNum = nullptr;
-    int watched = -1, madeHere = 0, uploaded = 0;
+    // Summed over the frames drawn while counting.
+    bool counting = false;
+    int madeHere = 0, uploaded = 0;
     explicit OffscreenDrawer(sdlplat::OffscreenContext& c) : ctx(c) {}
     void Draw(engine::Node& root) override { DrawFrame(root, {}); }
     void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
         ctx.Render(root, view, hint);
-        if (!questionNum || *questionNum != watched) return;
+        if (!counting) return;
         madeHere += ctx.Renderer().Stats().texturesMadeHere;
         uploaded += ctx.Renderer().Stats().texturesUploaded;
     }
@@ -35,6 +36,9 @@ struct OffscreenDrawer : engine::Drawer {
     }
     void PrepareToGrowIn(const engine::Node& top, const engine::Rect& world) override {
         ctx.Renderer().PrepareTexturesAhead(top, world, view, true);
+    }
+    void KeepTexturesThroughMove(const engine::Node& top) override {
+        ctx.Renderer().KeepTexturesThroughMove(top, view);
     }
 };
 
@@ -45,7 +49,7 @@ public:
     engine::FrameLoop& Loop() { return session_->Headless().Loop(); }
     double Now() const { return driver_->SimulatedSeconds(); }
 
-    // A custom quiz of every region of the first page, maps asked, flags as answers,
+    // A custom quiz of every region of the first page, names asked, flags as answers,
     // started with the drawer in place; true once the first question's answers are open.
     bool Start(engine::Drawer& drawer) {
         Run("wait 3");
@@ -54,15 +58,21 @@ public:
         Run("wait 1");
         Run("tap m9_Continue_Button");
         Run("wait 2");
-        Run("tap m2_Answers_Next"); // maps
-        Run("wait 1");
-        Run("tap m2_Answers_Next"); // flags
+        Run("page m2_Scroller_Questions 0"); // names
+        Run("page m2_Scroller_Answers 2");   // flags
         Run("wait 1");
         Run("tap m2_Continue_Button");
         Run("wait 2");
         Loop().drawer = &drawer;
         Run("tap m3_StartQuiz_Button");
         return WaitForAnswers();
+    }
+    // The 1-based slot of the right option, or of a wrong one.
+    int Slot(bool right) {
+        const auto slots = gc().quiz.MCOptions();
+        for (int i = 0; i < gc().numOfMCOptions; ++i)
+            if ((slots[static_cast<std::size_t>(i)] == gc().question) == right) return i + 1;
+        return 1;
     }
     bool WaitForAnswers(double limit = 8) {
         const double end = Now() + limit;
@@ -83,23 +93,24 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
     cache.SetDecodeAhead(true);
     OffscreenDrawer drawer(ctx);
     FlagQuiz s;
-    drawer.questionNum = &s.gc().currentQuestionNum;
     ASSERT_TRUE(s.Start(drawer));
     ASSERT_EQ(s.gc().currentAnswerTopic, Topics::flagImg);
-    ASSERT_EQ(s.gc().currentQuestionTopic, Topics::mapImg);
+    ASSERT_EQ(s.gc().currentQuestionTopic, Topics::regionName);
     ASSERT_GT(s.gc().numOfQuestions, 2);
+    // A wrong answer (the right option pulses), then a right one.
     for (int question = 2; question <= 3; ++question) {
         SCOPED_TRACE(question);
         // The worker has the answer's time to itself: the player looks, taps, the
         // feedback plays. From the tap on, frames follow each other without waiting.
         cache.WaitForDecodesAhead();
         EXPECT_GT(cache.MadeHeld(), 0) << "the next question's flags, made";
-        drawer.watched = question;
+        drawer.counting = true;
         drawer.madeHere = drawer.uploaded = 0;
-        s.Run("key 1");
+        s.Run("key " + std::to_string(question == 2 ? s.Slot(false) : s.Slot(true)));
         ASSERT_TRUE(s.WaitForAnswers());
+        drawer.counting = false;
         EXPECT_EQ(s.gc().currentQuestionNum, question);
-        EXPECT_EQ(drawer.madeHere, 0) << "a texture made in a frame that brought the question in";
+        EXPECT_EQ(drawer.madeHere, 0) << "a texture made in a frame of the question change";
         EXPECT_GT(drawer.uploaded, 0) << "its flags, from what the worker made";
     }
     s.Loop().drawer = nullptr;

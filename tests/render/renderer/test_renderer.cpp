@@ -1334,6 +1334,52 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
     }
 }
 
+// A picture about to be pressed, pulse and shrink away keeps the texture it has: no
+// texture for each size it passes, and at rest again it shows what it showed before.
+// Told nothing, it takes the steps of those sizes.
+TEST_F(RenderTest, APictureMovingALittleKeepsItsTexture) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "moves";
+    fs::create_directories(dir);
+    const int w = 120, h = 80;
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>((x % 4) * 80);
+        p[1] = static_cast<std::uint8_t>(y * 3);
+        p[2] = 40;
+        p[3] = 255;
+    });
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "told nothing");
+        const std::string path = (dir / (kept ? "kept.png" : "plain.png")).string();
+        ASSERT_TRUE(render::WritePng(path, w, h, rgba));
+        Node scene("scene");
+        Node* tile = scene.NewChild("tile");
+        Node* shown = Quad(tile, {0, 0}, {96, 64}, {1, 1, 1, 1});
+        shown->Get<engine::Image>()->picture = engine::OpenPictureFile(path, "moving", nullptr);
+        const std::vector<std::uint8_t> before = ctx->Render(scene, v);
+        if (kept) ctx->Renderer().KeepTexturesThroughMove(*tile, v);
+        int made = 0;
+        for (float scale : {0.9f, 0.8f, 1.1f, 1.2f, 0.9f, 1.0f, 0.85f, 0.75f}) {
+            tile->localScale = {scale, scale};
+            ctx->Render(scene, v);
+            made += ctx->Renderer().Stats().texturesMadeHere;
+        }
+        if (kept)
+            EXPECT_EQ(made, 0);
+        else
+            EXPECT_GT(made, 0);
+        tile->localScale = {1, 1};
+        EXPECT_TRUE(ctx->Render(scene, v) == before) << "at rest, its own texture";
+        // Far smaller than held: a texture of its own.
+        tile->localScale = {0.3f, 0.3f};
+        ctx->Render(scene, v);
+        EXPECT_EQ(ctx->Renderer().Stats().texturesMadeHere, 1);
+    }
+}
+
 // Made ahead for a picture that is then not drawn at that size (the next question never
 // came: the player left the quiz), its pixels leave the picture cache once two seconds
 // of frames have gone by, and at once when a frame made the texture itself meanwhile.
