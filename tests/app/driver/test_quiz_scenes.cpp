@@ -440,20 +440,26 @@ TEST(QuizScene, RestartKeepsTheTopicPairOfTheLastQuestion) {
 // under it; half of Virginia on the wide map of the states may not).
 class MapAnswerZoomButton : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MapAnswerZoomButton, CoversNoRegionOfTheZoomedOutMap) {
-    QuizScene s({}, 1.0f / 60.0f, 7, std::string(GEOQUIZ_ROOT "/editions/") + GetParam());
+// From the main menu to a custom multiple-choice quiz over every region whose question
+// (questions page) and answer (answers page) topics the menu 2 selectors give, options open.
+void StartCustomQuiz(QuizScene& s, int questions, int answers) {
     s.Run("wait 3");
     s.Run("page m9_Scroller_GameMode 1");
     s.Run("page m9_Scroller_GameType 1");
     s.Run("tap m9_Continue_Button");
     s.Run("wait 2");
-    s.Run("page m2_Scroller_Questions 0");
-    s.Run("page m2_Scroller_Answers 1");
+    s.Run("page m2_Scroller_Questions " + std::to_string(questions));
+    s.Run("page m2_Scroller_Answers " + std::to_string(answers));
     s.Run("tap m2_Continue_Button");
     s.Run("wait 2");
     s.Run("tap m3_StartQuiz_Button");
     ASSERT_TRUE(s.WaitForOptions());
     s.Run("wait 2");
+}
+
+TEST_P(MapAnswerZoomButton, CoversNoRegionOfTheZoomedOutMap) {
+    QuizScene s({}, 1.0f / 60.0f, 7, std::string(GEOQUIZ_ROOT "/editions/") + GetParam());
+    StartCustomQuiz(s, 0, 1);
     ASSERT_EQ(s.gc().currentAnswerTopic, Topics::mapImg);
     const MCOptionNodes& tile = s.gc().quizScreen.options[0];
     ASSERT_TRUE(tile.magnify && tile.magnify->ActiveInHierarchy());
@@ -481,6 +487,79 @@ TEST_P(MapAnswerZoomButton, CoversNoRegionOfTheZoomedOutMap) {
             }
         EXPECT_LE(covered * 3, inside) << region->Code() << ": " << covered << " of " << inside;
     }
+}
+
+// A map zoomed onto each region in turn at its close-up, as its magnifier zooms it: the
+// region lies wholly inside what the box shows and clear of the box's zoom button (a
+// small region's circle too). A close-up at scale 1 is the zoomed-out map (Russia's), and
+// a region larger than the box cannot show whole: at most a third of what the box shows
+// of them lies under the button, as zoomed out.
+void ExpectCloseUpsClearOfTheButton(GameController& gc, MapSlot slot, const engine::Node& mask,
+                                    const engine::Node& magnify) {
+    engine::Node* map = SlotMap(gc.map, slot);
+    ASSERT_NE(map, nullptr);
+    for (const Region* region : gc.edition.regions) {
+        SCOPED_TRACE(region->Code());
+        map->localScale = {region->zoomMapScale, region->zoomMapScale};
+        map->localPosition = {region->zoomMapPos.x, region->zoomMapPos.y, map->localPosition.z};
+        const engine::Rect shown = mask.WorldRect();
+        const engine::Vec2 button = magnify.WorldCenter();
+        const float radius = magnify.WorldRect().w / 2;
+        engine::Node* overlay = RegionOverlay(gc.map, slot, *region);
+        ASSERT_NE(overlay, nullptr);
+        const engine::Node& shape = overlay->ChildCount() ? *overlay->Child(0) : *overlay;
+        const engine::Rect box = shape.WorldRect();
+        const bool fits = region->zoomMapScale > 1 && box.w <= shown.w && box.h <= shown.h;
+        auto under = [&](engine::Vec2 p, float r) {
+            const float dx = p.x - button.x, dy = p.y - button.y;
+            return dx * dx + dy * dy < (radius + r) * (radius + r);
+        };
+        if (overlay->ChildCount()) {
+            const engine::Rect circle = overlay->WorldRect();
+            EXPECT_FALSE(under(circle.Center(), circle.w / 2)) << "its circle is under the button";
+            EXPECT_TRUE(shown.Contains(circle.Center()));
+        }
+        int inside = 0, covered = 0, cut = 0;
+        constexpr int kSteps = 60;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const engine::Vec2 p{box.x + box.w * i / kSteps, box.y + box.h * j / kSteps};
+                if (!ShapeContains(shape, p)) continue;
+                if (!shown.Contains(p)) {
+                    ++cut;
+                    continue;
+                }
+                ++inside;
+                if (under(p, 0)) ++covered;
+            }
+        if (fits) {
+            EXPECT_EQ(covered, 0) << covered << " of " << inside << " points under the button";
+            EXPECT_EQ(cut, 0) << cut << " points beyond the box";
+        } else {
+            EXPECT_LE(covered * 3, inside) << covered << " of " << inside;
+        }
+    }
+}
+
+// Each region's close-up on the first answer map (Maine's northern tip once passed under
+// the tile's button) and on the question map.
+TEST_P(MapAnswerZoomButton, CoversNoRegionOfItsCloseUp) {
+    QuizScene s({}, 1.0f / 60.0f, 7, std::string(GEOQUIZ_ROOT "/editions/") + GetParam());
+    StartCustomQuiz(s, 0, 1);
+    ASSERT_EQ(s.gc().currentAnswerTopic, Topics::mapImg);
+    const MCOptionNodes& tile = s.gc().quizScreen.options[0];
+    ASSERT_TRUE(tile.magnify && tile.magnify->ActiveInHierarchy());
+    ExpectCloseUpsClearOfTheButton(s.gc(), MapSlot::o1, *tile.mapContainer, *tile.magnify);
+}
+
+TEST_P(MapAnswerZoomButton, CoversNoRegionOfTheQuestionMapsCloseUp) {
+    QuizScene s({}, 1.0f / 60.0f, 7, std::string(GEOQUIZ_ROOT "/editions/") + GetParam());
+    StartCustomQuiz(s, 1, 0);
+    ASSERT_EQ(s.gc().currentQuestionTopic, Topics::mapImg);
+    engine::Node* mask = s.Find("q_MC_Question_Box_Mask");
+    engine::Node* magnify = s.Find("q_MC_Question_Box_Magnify");
+    ASSERT_TRUE(mask && magnify && magnify->ActiveInHierarchy());
+    ExpectCloseUpsClearOfTheButton(s.gc(), MapSlot::q, *mask, *magnify);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MapAnswerZoomButton,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -559,16 +560,19 @@ TEST_P(Edition, MapTemplateHasOneOverlayPerRegion) {
 // The map boxes that show a region's close-up, all with the one position and scale of its
 // RegionData row: size in reference units and the scale of the map copy inside the box
 // (question box, details panel, answer map, find-on-the-map map, the last at the scale
-// the game fits to the edition's regions).
+// the game fits to the edition's regions), and the box's zoom button: its centre about
+// the box's centre and its radius (0: none).
 struct CloseUpBox {
     const char* name;
     std::array<double, 2> size;
     double mapScale;
+    std::array<double, 2> button{};
+    double buttonRadius = 0;
 };
 std::array<CloseUpBox, 4> CloseUpBoxes(double findOnMapScale) {
-    return {{{"question", {790, 700}, 0.925},
-             {"details panel", {900, 610}, 0.85},
-             {"answer", {500, 473}, 0.675},
+    return {{{"question", {790, 700}, 0.925, {330, 290}, 65},
+             {"details panel", {900, 610}, 0.85, {380, -225}, 65},
+             {"answer", {500, 473}, 0.675, {210, 195}, 65},
              {"find on the map", {1125, 1280}, findOnMapScale}}};
 }
 
@@ -639,8 +643,9 @@ TEST_P(Edition, MapLayersStayInsideTheMapsBox) {
 
 // In every box the close-up shows the whole region (or only region, when the region is
 // the larger), and no strip beyond the map where the map is larger than the view, nor a
-// cut map where it is smaller. The one exception: moving the view toward the map's centre
-// would push the region out of some box.
+// cut map where it is smaller. The exceptions: moving the view toward the map's centre
+// would push the region out of some box, or the region's box touches a box's zoom button
+// (the close-up keeps the region clear of it: Maine).
 TEST_P(Edition, CloseUpsShowTheRegionAndNothingBeyondTheMap) {
     const auto map = nlohmann::json::parse(ReadFile(dir / (prefix + "_Map.json")));
     const auto& mapNode = map.at("root").at("children").at(0);
@@ -655,6 +660,19 @@ TEST_P(Edition, CloseUpsShowTheRegionAndNothingBeyondTheMap) {
         const double s = std::stod(row.at(3));
         const std::array<double, 2> centre = {-std::stod(row.at(4)) / s, -std::stod(row.at(5)) / s};
         const Extent& e = extents[code];
+        bool byButton = false;
+        for (const CloseUpBox& b : kCloseUpBoxes) {
+            if (b.buttonRadius == 0) continue;
+            const double k = b.mapScale * s;
+            double d2 = 0;
+            for (std::size_t a = 0; a < 2; ++a) {
+                const double at = centre[a] + b.button[a] / k;
+                const double out = std::max({e.lo[a] - at, at - e.hi[a], 0.0}) * k;
+                d2 += out * out;
+            }
+            // Within the builder's clearance of 2 units and a unit of rounding.
+            if (std::sqrt(d2) <= b.buttonRadius + 3) byButton = true;
+        }
         for (std::size_t a = 0; a < 2; ++a) {
             const double c = centre[a], lo = e.lo[a], hi = e.hi[a];
             std::array<double, kCloseUpBoxes.size()> view{};
@@ -688,7 +706,7 @@ TEST_P(Edition, CloseUpsShowTheRegionAndNothingBeyondTheMap) {
                 const int dir = (larger ? high : -low) > eps   ? -1
                                 : (larger ? low : -high) > eps ? 1
                                                                : 0;
-                if (dir == 0) continue;
+                if (dir == 0 || byButton) continue;
                 EXPECT_TRUE(stops(dir)) << code << ": the " << box << axis
                                         << (larger ? " shows beyond the map" : " cuts the map");
             }

@@ -136,13 +136,45 @@ function zoomFor(box, fill = 0.5, max = ZOOM_MAX - 1) {
 // details panel: m3_AminoAcidInfo_Map; answer maps: q_MC_Option_k_Mask as map answers
 // size it; find on the map: q_Locations_MapBox_Mask (assets/screen/GameScreen.json), its
 // map at the zoom-1 scale the game fits to the edition's regions (locationsScale).
+// `button`: the box's zoom button, its centre about the box's centre and its radius in
+// reference units: q_MC_Question_Box_Magnify in the question's top right corner, the
+// details panel's m3_AminoAcidInfo_Magnify low on the right (as the panel lays it out),
+// q_MC_Option_k_Button_Magnify in the top right corner of an answer tile of 550 x 520.
+export const ZOOM_BUTTON_CLEARANCE = 2; // reference units between a close-up's region and a zoom button
 export function closeUpBoxes(findOnMapScale) {
   return [
-    { name: 'question', size: [790, 700], mapScale: 0.925 },
-    { name: 'details panel', size: [900, 610], mapScale: 0.85 },
-    { name: 'answer', size: [500, 473], mapScale: 0.675 },
+    { name: 'question', size: [790, 700], mapScale: 0.925, button: { at: [330, 290], r: 65 } },
+    { name: 'details panel', size: [900, 610], mapScale: 0.85, button: { at: [380, -225], r: 65 } },
+    { name: 'answer', size: [500, 473], mapScale: 0.675, button: { at: [210, 195], r: 65 } },
     { name: 'find on the map', size: [1125, 1280], mapScale: findOnMapScale },
   ];
+}
+
+// Distance from a point to a region drawn as rings and discs (map units); 0 inside.
+function distanceToShape(p, shape) {
+  let inside = false, best = Infinity;
+  for (const ring of shape.rings) {
+    for (let i = 0, j = ring.length - 1; i < ring.length; j = i++) {
+      const [ax, ay] = ring[j], [bx, by] = ring[i];
+      if ((by > p[1]) !== (ay > p[1]) && p[0] < ((ax - bx) * (p[1] - by)) / (ay - by) + bx) inside = !inside;
+      const dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+      const t = len2 > 0 ? Math.min(1, Math.max(0, ((p[0] - ax) * dx + (p[1] - ay) * dy) / len2)) : 0;
+      best = Math.min(best, Math.hypot(p[0] - ax - t * dx, p[1] - ay - t * dy));
+    }
+  }
+  if (inside) return 0;
+  for (const d of shape.discs || []) best = Math.min(best, Math.max(0, Math.hypot(p[0] - d[0], p[1] - d[1]) - d[2]));
+  return best;
+}
+
+// Whether the view centred on c at scale s hides part of the region under a zoom button.
+function underZoomButton(c, s, shape, boxes) {
+  return boxes.some((b) => {
+    if (!b.button) return false;
+    const k = b.mapScale * s;
+    const at = [c[0] + b.button.at[0] / k, c[1] + b.button.at[1] / k];
+    return distanceToShape(at, shape) < (b.button.r + ZOOM_BUTTON_CLEARANCE) / k;
+  });
 }
 
 // The close-up's map position at scale s: centred on `target` (the region's centre, or
@@ -150,22 +182,39 @@ export function closeUpBoxes(findOnMapScale) {
 // box the map fills the view where it is larger than the view, and shows whole where it
 // is smaller. The region's box (map units, y up, map centre at 0) stays inside every
 // view first, or fills it when it is the larger: a region at the map's edge may then
-// leave a strip of the box beyond the map.
-export function closeUpPosition(target, box, s, mapSize, boxes) {
-  return [0, 1].map((axis) => {
+// leave a strip of the box beyond the map. A region that fits every view is also kept
+// clear of the boxes' zoom buttons (`shape`: its rings and a small region's marker disc),
+// the view moved the least that does it (Maine in the answer tile's corner). A close-up
+// at scale 1 is the whole map, as zoomed out (Russia's), and stays where it is.
+export function closeUpPosition(target, box, s, mapSize, boxes, shape = null) {
+  const ranges = [];
+  const c = [0, 1].map((axis) => {
     const lo = axis ? box.y0 : box.x0, hi = axis ? box.y1 : box.x1;
     const mid = (lo + hi) / 2, half = (hi - lo) / 2, mapHalf = mapSize[axis] / 2;
     // The view's centre may stray `keep` from the region's and `fill` from the map's.
-    let keep = Infinity, fill = Infinity;
+    let keep = Infinity, fill = Infinity, fits = true;
     for (const b of boxes) {
       const view = b.size[axis] / (2 * b.mapScale * s);
       keep = Math.min(keep, Math.abs(view - half));
       fill = Math.min(fill, Math.abs(mapHalf - view));
+      fits = fits && half <= view;
     }
+    ranges.push(fits ? [mid - keep, mid + keep] : null);
     const from = Math.max(mid - keep, -fill), to = Math.min(mid + keep, fill);
-    const c = from <= to ? Math.min(to, Math.max(from, target[axis])) : mid - keep > fill ? mid - keep : mid + keep;
-    return -s * c;
+    return from <= to ? Math.min(to, Math.max(from, target[axis])) : mid - keep > fill ? mid - keep : mid + keep;
   });
+  if (shape && s > 1 && ranges[0] && ranges[1] && underZoomButton(c, s, shape, boxes)) {
+    // Candidates a reference unit apart in the smallest box, nearest first.
+    const step = 1 / (Math.max(...boxes.map((b) => b.mapScale)) * s);
+    const around = [];
+    const span = (axis) => [Math.ceil((ranges[axis][0] - c[axis]) / step), Math.floor((ranges[axis][1] - c[axis]) / step)];
+    const [i0, i1] = span(0), [j0, j1] = span(1);
+    for (let i = i0; i <= i1; ++i) for (let j = j0; j <= j1; ++j) around.push([i, j, i * i + j * j]);
+    around.sort((a, b) => a[2] - b[2] || a[0] - b[0] || a[1] - b[1]);
+    const clear = around.find(([i, j]) => !underZoomButton([c[0] + i * step, c[1] + j * step], s, shape, boxes));
+    if (clear) return [-s * (c[0] + clear[0] * step), -s * (c[1] + clear[1] * step)];
+  }
+  return [-s * c[0], -s * c[1]];
 }
 
 // ---------------------------------------------------------------- pictures
@@ -257,7 +306,9 @@ export function writeEdition(ed) {
     const m = MARKER / 2, c = l.centre;
     const b = l.box;
     const shown = r.small ? { x0: Math.min(b.x0, c[0] - m), y0: Math.min(b.y0, c[1] - m), x1: Math.max(b.x1, c[0] + m), y1: Math.max(b.y1, c[1] + m) } : b;
-    const [x, y] = closeUpPosition(c, shown, s, [geo.width, geo.height], boxes);
+    const rings = geo.shapes.get(r.code);
+    const drawn = { rings, discs: r.small ? [[c[0], c[1], m]] : [] };
+    const [x, y] = closeUpPosition(c, shown, s, [geo.width, geo.height], boxes, drawn);
     dataRows.push([r.code, r.kind, r.small ? 'T' : 'F', s.toFixed(2), x.toFixed(1), y.toFixed(1), r.decoy, r.level]);
   }
   writeTable('RegionData', ['Code', 'Kind', 'IsSmall', 'ZoomScale', 'ZoomX', 'ZoomY', 'DecoyCode', 'Difficulty'], dataRows);
