@@ -44,8 +44,8 @@ def percentile(values, q):
     return s[k]
 
 
-def launch(game, script, env):
-    out = subprocess.run([game], env=dict(env, GEOQUIZ_WINDOW_SCRIPT=script),
+def launch(game, script, env, seed):
+    out = subprocess.run([game, "--seed", str(seed)], env=dict(env, GEOQUIZ_WINDOW_SCRIPT=script),
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                          timeout=600)
     if out.returncode != 0:
@@ -100,6 +100,9 @@ def main():
                     help="a build tree (default build/release); give two or more to launch "
                          "them in turn and compare")
     ap.add_argument("--runs", type=int, default=1, help="launches of each build (default %(default)s)")
+    ap.add_argument("--seed", type=int, default=7,
+                    help="the shared random generator's seed: every launch asks the same "
+                         "questions with the same options (default %(default)s)")
     args = ap.parse_args()
     builds = args.build or ["build/release"]
     for build in builds:
@@ -116,7 +119,8 @@ def main():
         for build in builds:
             env = dict(os.environ)
             env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
-            runs[build].append(launch(os.path.join(build, "src/app/geoquiz"), script, env))
+            runs[build].append(launch(os.path.join(build, "src/app/geoquiz"), script, env,
+                                      args.seed))
             print(f"run {run + 1}/{args.runs} {build}: longest frame "
                   f"{max(r['longest'] for r in runs[build][-1]):.1f} ms", flush=True)
     for build in builds:
