@@ -501,15 +501,23 @@ struct Renderer::Impl {
     // Pictures moving a little (KeepTexturesThroughMove): the step of the texture held
     // for them, taken for nearby steps until frame `until`.
     std::unordered_map<const engine::Picture*, GrowingTo> keptThroughMove;
-    // The worker's pixels of `pic` at `step` are no longer wanted.
+    // The worker's pixels of `pic` at `step` are taken; with `drop`, `pic` was made in
+    // the frame at `step`, and what the worker makes of it at any step is for no one
+    // (drawn at another size than asked, the screen moved or the window was resized).
     void ForgetMade(const engine::Picture* pic, int step, bool drop) {
-        for (auto m = madeFor.begin(); m != madeFor.end(); ++m)
-            if (m->step == step && m->owner.lock().get() == pic) {
+        for (auto m = madeFor.begin(); m != madeFor.end();)
+            if (m->owner.lock().get() == pic && (drop || m->step == step)) {
                 if (drop) engine::PictureCache::Shared().DropMade(m->file, m->step);
-                madeFor.erase(m);
-                return;
+                m = madeFor.erase(m);
+            } else {
+                ++m;
             }
     }
+    // What the worker has made is uploaded after a frame is drawn, up to about 2 ms of
+    // uploads a frame: the frames a screen waits before it shows (or a question is
+    // answered before the next one is set) take its uploads, and its first frame finds
+    // the textures held.
+    void UploadMadeAhead();
     // Made ready off the GL thread (AdoptPreparedTextures), until frame preparedUntil.
     std::vector<PreparedTexture> prepared;
     unsigned preparedUntil = 0;
@@ -1208,6 +1216,41 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     if (!pic->file.empty() && list.empty()) engine::PictureCache::Shared().Drop(pic->file);
     list.push_back(e);
     return e.tex;
+}
+
+void Renderer::Impl::UploadMadeAhead() {
+    if (madeFor.empty()) return;
+    const auto began = std::chrono::steady_clock::now();
+    auto spent = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+            .count();
+    };
+    for (auto m = madeFor.begin(); m != madeFor.end() && spent() < 2.0;) {
+        const engine::PictureRef pic = m->owner.lock();
+        if (!pic) {
+            ++m; // swept with the others at the end of a frame
+            continue;
+        }
+        auto& list = textures[pic.get()];
+        bool held = false;
+        for (const TextureEntry& e : list)
+            held = held || (e.step == m->step && e.owner.lock() == pic);
+        const int w = StepSide(pic->width, m->step), h = StepSide(pic->height, m->step);
+        engine::PixelsRef made =
+            held ? nullptr : engine::PictureCache::Shared().TakeMade(m->file, m->step);
+        if (held) {
+            engine::PictureCache::Shared().DropMade(m->file, m->step);
+        } else if (!made) {
+            ++m; // not made yet
+            continue;
+        } else if (made->size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+            TextureEntry e = NewTexture(pic, m->step, w, h, made->data());
+            if (list.empty()) engine::PictureCache::Shared().Drop(pic->file);
+            list.push_back(e);
+        }
+        m = madeFor.erase(m);
+    }
+    stats.textureMs += spent();
 }
 
 ShapeEntry*
@@ -2539,8 +2582,10 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
         // into it, so a short wait pays.
         constexpr int kSettleFrames = 3;
         if ((kept.valid || ++kept.ambientRun >= kSettleFrames) &&
-            impl_->DrawWithKeptLayer(root, view, *hint.ambient))
+            impl_->DrawWithKeptLayer(root, view, *hint.ambient)) {
+            impl_->UploadMadeAhead();
             return;
+        }
     } else {
         kept.ambientRun = 0;
         impl_->DropKeptMaking();
@@ -2552,6 +2597,7 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
     impl_->Begin(view);
     impl_->DrawNode(root, engine::Affine{});
     impl_->End();
+    impl_->UploadMadeAhead();
 }
 
 void Renderer::Render(const engine::Node& root, const View& view) {

@@ -22,14 +22,13 @@ struct OffscreenDrawer : engine::Drawer {
     render::View view = render::FitDesign(kWidth, kHeight);
     // Summed over the frames drawn while counting.
     bool counting = false;
-    int madeHere = 0, uploaded = 0;
+    int madeHere = 0;
     explicit OffscreenDrawer(sdlplat::OffscreenContext& c) : ctx(c) {}
     void Draw(engine::Node& root) override { DrawFrame(root, {}); }
     void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
         ctx.Render(root, view, hint);
         if (!counting) return;
         madeHere += ctx.Renderer().Stats().texturesMadeHere;
-        uploaded += ctx.Renderer().Stats().texturesUploaded;
     }
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
         ctx.Renderer().PrepareTexturesAhead(top, world, view);
@@ -103,15 +102,14 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
         // The worker has the answer's time to itself: the player looks, taps, the
         // feedback plays. From the tap on, frames follow each other without waiting.
         cache.WaitForDecodesAhead();
-        EXPECT_GT(cache.MadeHeld(), 0) << "the next question's flags, made";
         drawer.counting = true;
-        drawer.madeHere = drawer.uploaded = 0;
+        drawer.madeHere = 0;
         s.Run("key " + std::to_string(question == 2 ? s.Slot(false) : s.Slot(true)));
         ASSERT_TRUE(s.WaitForAnswers());
         drawer.counting = false;
         EXPECT_EQ(s.gc().currentQuestionNum, question);
         EXPECT_EQ(drawer.madeHere, 0) << "a texture made in a frame of the question change";
-        EXPECT_GT(drawer.uploaded, 0) << "its flags, from what the worker made";
+        EXPECT_EQ(cache.MadeHeld(), 0) << "made and not taken";
     }
     s.Loop().drawer = nullptr;
     cache.WaitForDecodesAhead();

@@ -1380,9 +1380,11 @@ TEST_F(RenderTest, APictureMovingALittleKeepsItsTexture) {
     }
 }
 
-// Made ahead for a picture that is then not drawn at that size (the next question never
-// came: the player left the quiz), its pixels leave the picture cache once two seconds
-// of frames have gone by, and at once when a frame made the texture itself meanwhile.
+// Made ahead for a picture that is then not drawn (the next question never came: the
+// player left the quiz), its pixels are uploaded in the frames after they are made and
+// the texture goes once two seconds of frames have gone by: nothing is left in the
+// cache or the driver. Made in a frame before the worker was done, what the worker makes
+// is not held.
 TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "made-not-taken";
@@ -1411,16 +1413,22 @@ TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
     Node* next = Quad(&stand, {0, 0}, {20, 15}, {1, 1, 1, 1});
     next->Get<engine::Image>()->picture = file("never shown.png");
     shown->Get<engine::Image>()->picture = file("shown.png");
+    ctx->Render(scene, v);
+    const int shownAlone = ctx->Renderer().LiveTextures();
     cache.SetDecodeAhead(true);
     ctx->Renderer().PrepareTexturesAhead(stand, {-150, -150, 300, 300}, v, true);
     cache.WaitForDecodesAhead();
     EXPECT_EQ(cache.MadeHeld(), 1);
-    int frames = 0;
-    while (cache.MadeHeld() > 0 && frames < 400) {
+    ctx->Render(scene, v);
+    EXPECT_EQ(cache.MadeHeld(), 0) << "uploaded after the frame";
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(ctx->Renderer().LiveTextures(), shownAlone + 1);
+    int frames = 1;
+    while (ctx->Renderer().LiveTextures() > shownAlone && frames < 400) {
         ctx->Render(scene, v);
         ++frames;
     }
-    EXPECT_EQ(cache.MadeHeld(), 0);
+    EXPECT_EQ(ctx->Renderer().LiveTextures(), shownAlone);
     EXPECT_GT(frames, 60) << "kept for the next screen a while";
     EXPECT_LE(frames, 125);
 
