@@ -254,24 +254,33 @@ engine::Sequence MenuState::PlayEndOfLevelAudio(float delay) {
 
 // --- Rate prompt and links ---------------------------------------------------------
 
-void MenuState::ShowRateAppOrMoreApps() {
-    const int n = platform.prefs ? platform.prefs->GetInt("NumOfGamesPlayed", 0) : 0;
-    const int c = platform.prefs ? platform.prefs->GetInt("hasClickedRateApp", 0) : 0;
-    isShowingRateApp = c == 0 && ((n >= 11 && n <= 19) || (n >= 20 && n % 3 == 0));
-    if (menuNodes.m4_RateApp_Image) menuNodes.m4_RateApp_Image->SetActive(isShowingRateApp);
-}
-
-void MenuState::RateUs() {
-    if (platform.prefs) platform.prefs->SetInt("hasClickedRateApp", 1);
+std::string MenuState::StorePageAddress() const {
     std::string id;
     if (auto it = edition.gameData.find("googlePlay_AppID");
         it != edition.gameData.end() && !it->second.empty())
         id = Trim(it->second[0]);
-    if (!IsApplicationId(id)) {
+    if (!IsApplicationId(id)) return {};
+    return "https://play.google.com/store/apps/details?id=" + id;
+}
+
+void MenuState::ShowRateAppOrMoreApps() {
+    const int n = platform.prefs ? platform.prefs->GetInt("NumOfGamesPlayed", 0) : 0;
+    const int c = platform.prefs ? platform.prefs->GetInt("hasClickedRateApp", 0) : 0;
+    // An edition without a store page has nowhere to send a rating: its stars would
+    // answer a tap with nothing, so the prompt stays away.
+    isShowingRateApp =
+        c == 0 && ((n >= 11 && n <= 19) || (n >= 20 && n % 3 == 0)) && !StorePageAddress().empty();
+    if (menuNodes.m4_RateApp_Image) menuNodes.m4_RateApp_Image->SetActive(isShowingRateApp);
+}
+
+void MenuState::RateUs() {
+    const std::string address = StorePageAddress();
+    if (address.empty()) {
         engine::Log("rate prompt: no usable googlePlay_AppID in GameData");
         return;
     }
-    if (platform.urls) platform.urls->Open("https://play.google.com/store/apps/details?id=" + id);
+    if (platform.prefs) platform.prefs->SetInt("hasClickedRateApp", 1);
+    if (platform.urls) platform.urls->Open(address);
 }
 
 void MenuState::MoreApps() {

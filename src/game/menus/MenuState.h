@@ -319,6 +319,9 @@ public:
     void ClickAnalyticsButton();
     engine::Sequence PlayEndOfLevelAudio(float delay);
     void ShowRateAppOrMoreApps();
+    // The store page of this app from "googlePlay_AppID", or empty when the edition has
+    // no usable identifier.
+    std::string StorePageAddress() const;
     void RateUs();
     void MoreApps();
     void IncreaseNumOfGamesStarted();

@@ -193,6 +193,19 @@ TEST(Prompts, RateAppPromptFollowsTheGamesPlayed) {
     EXPECT_FALSE(w.gc->isShowingRateApp);
 }
 
+TEST(Prompts, NoRatePromptWithoutAStorePage) {
+    // The shipped editions name no store identifier: stars there would open nothing.
+    MenuWorld w("europe", 0.5f);
+    ASSERT_TRUE(w.gc->menus.StorePageAddress().empty());
+    w.hp.Prefs().SetInt("NumOfGamesPlayed", 11);
+    w.gc->menus.ShowRateAppOrMoreApps();
+    EXPECT_FALSE(w.gc->isShowingRateApp);
+    EXPECT_FALSE(w.Find("m4_RateApp_Image")->ActiveSelf());
+    w.gc->menus.RateUs();
+    EXPECT_TRUE(w.hp.Urls().opened.empty());
+    EXPECT_EQ(w.hp.Prefs().GetInt("hasClickedRateApp", 0), 0);
+}
+
 TEST(Prompts, UsageEventsCarryTheirParameters) {
     MenuWorld w;
     auto* sink = w.hp.RecordedEvents();
