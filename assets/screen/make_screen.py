@@ -524,21 +524,26 @@ M3_FRAME = (1000, 1260)
 M3_FRAME_Y = -20
 # The title row of a page: group picture, title, and the page's best record.
 M3_ROW_Y = 470
+# The best record at the right end of a page's title row.
+M3_RECORD = (360, 100)
 
 
 def best_record(name, pos, size):
     """A best record: the score and the time, each text bringing its own symbol, with a
     divider between them."""
     w, h = size
+    # Each half holds a score such as 47/47 or a time such as 59:59 with its symbol on
+    # one line at the smallest type.
+    fit = dict(symbols="MenuSymbols", wrap=False)
     return card(name, pos, size, "#FFFFFFD0", 40, active=False, children=[
         N(name + "_Divider", (0, 0), (4, h - 40), image=img("#1F2F4030", raycast=False)),
-        label(name + "_Text", "", (-w / 4 - 2, 0), (w / 2 - 24, h - 30), 46, symbols="MenuSymbols"),
-        label(name + "_Time_Text", "", (w / 4 + 2, 0), (w / 2 - 24, h - 30), 46, symbols="MenuSymbols")])
+        label(name + "_Text", "", (-w / 4 - 2, 0), (w / 2 - 24, h - 30), 46, **fit),
+        label(name + "_Time_Text", "", (w / 4 + 2, 0), (w / 2 - 24, h - 30), 46, **fit)])
 
 
 def page_template():
     # Frame-local: the record sits at the right end of the title row.
-    score = best_record("m3_Page_Score", (330, M3_ROW_Y - M3_FRAME_Y), (300, 100))
+    score = best_record("m3_Page_Score", (300, M3_ROW_Y - M3_FRAME_Y), M3_RECORD)
     area = N("m3_Page_RegionArea", (0, -145), (970, 900), image=img("#FFFFFF30", enabled=False),
              mask={"showGraphic": False, "enabled": False},
              scroll={"horizontal": False, "vertical": True, "content": "m3_Page_BlockGrid", "enabled": False},
@@ -550,7 +555,7 @@ def page_template():
     return N("m3_Scroller_Page_Template", (0, 0), M3_FRAME, children=[
         card("m3_Page_Frame", (0, M3_FRAME_Y), M3_FRAME, children=[score]),
         N("m3_Page_GroupImage", (-360, M3_ROW_Y), (180, 140), image=img(WHITE, preserveAspect=True)),
-        label("m3_Page_Title", "", (-30, M3_ROW_Y), (400, 100), 60),
+        label("m3_Page_Title", "", (-60, M3_ROW_Y), (340, 100), 60),
         N("m3_Page_Scrollbar", (450, -145), (90, 1745), active=False,
           behaviours=["ScrollbarFollower"], children=[
             N("m3_Page_Scrollbar_Track", (0, 0), (24, 880), image=img("#1F2F4040", rrect_shape(24, 880, 12), raycast=False)),
@@ -566,7 +571,7 @@ def menu3():
     return layer("menu3", [content("m3", [
         title("m3_SelectRegions", "Select regions", 740),
         # One group: the menu's own record takes the place of the page's, in its title row.
-        best_record("m3_HighScore", (330, 55 + M3_ROW_Y), (300, 100)),
+        best_record("m3_HighScore", (300, 55 + M3_ROW_Y), M3_RECORD),
         # Screen-wide, so a page's frame shows whole and pages turn a screen apart.
         pager("m3_Scroller_SelectRegions", (0, 55), (W, 1300), [], prev="m3_Scroller_Prev", nxt="m3_Scroller_Next"),
         # The frame spans the screen, so the page arrows flank the start button.

@@ -40,6 +40,23 @@ engine::Rect DrawnRect(const engine::Node& node, const render::TextLayout& layou
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+// A text laid out as the renderer lays it out in its node's box.
+render::TextLayout LayOut(const engine::Text& t, const render::ParsedText& parsed,
+                          const render::FontLibrary& fonts) {
+    render::TextLayoutInput in;
+    in.text = &parsed;
+    in.font = t.font;
+    in.material = t.material;
+    in.fontSize = t.fontSize;
+    in.autoSize = t.autoSize;
+    in.fontSizeMin = t.fontSizeMin;
+    in.fontSizeMax = t.fontSizeMax;
+    in.alignment = t.alignment;
+    in.wrap = t.wrap;
+    in.rectSize = t.node->size;
+    return render::LayoutText(in, fonts);
+}
+
 void CollectTexts(engine::Node& node, std::vector<engine::Text*>& out) {
     if (auto* t = node.Get<engine::Text>()) out.push_back(t);
     for (int i = 0; i < node.ChildCount(); ++i)
@@ -71,18 +88,7 @@ TEST_P(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
                 if (t->text.empty()) continue;
                 const engine::Node& node = *t->node;
                 const render::ParsedText parsed = render::ParseRichText(t->text);
-                render::TextLayoutInput in;
-                in.text = &parsed;
-                in.font = t->font;
-                in.material = t->material;
-                in.fontSize = t->fontSize;
-                in.autoSize = t->autoSize;
-                in.fontSizeMin = t->fontSizeMin;
-                in.fontSizeMax = t->fontSizeMax;
-                in.alignment = t->alignment;
-                in.wrap = t->wrap;
-                in.rectSize = node.size;
-                const render::TextLayout layout = render::LayoutText(in, fonts);
+                const render::TextLayout layout = LayOut(*t, parsed, fonts);
                 const std::string where = language + " " + node.name + " \"" + t->text + "\"";
                 EXPECT_TRUE(layout.fits) << where << " does not fit its " << node.size.x << " x "
                                          << node.size.y << " box";
@@ -107,6 +113,39 @@ TEST_P(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST_P(LabelFit, BestRecordsOfMenu3FitOnOneLine) {
+    render::FontLibrary fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.LoadDefaults(std::string(GEOQUIZ_ASSETS) + "/fonts", &error)) << error;
+    MenuPartsWorld w(GetParam(), 1.f);
+    // Every group's record at its widest: all of the edition's regions asked, the clock
+    // near an hour.
+    const std::string regions = std::to_string(w.content->regions.size());
+    const int groups = static_cast<int>(w.content->regionGroups.size());
+    for (int i = 0; i < groups; ++i) {
+        w.quiz.currentRegionGroup = i;
+        w.platform.prefs->SetString(w.records.GetPreviousHighScoreKey("Custom", 1, ""),
+                                    regions + ":0:3599");
+    }
+    w.quiz.currentRegionGroup = 0;
+    w.menus.UpdateAllHighScoreStrings_Menu3();
+    int checked = 0;
+    std::vector<engine::Node*> records = w.menus.m3_RegionScoreObjects;
+    records.push_back(w.Find("m3_HighScore"));
+    for (engine::Node* record : records) {
+        if (!record || !record->ActiveSelf()) continue;
+        for (engine::Text* t : record->GetInChildren<engine::Text>(engine::Hidden::Include)) {
+            ASSERT_FALSE(t->text.empty()) << t->node->name;
+            const render::ParsedText parsed = render::ParseRichText(t->text);
+            const render::TextLayout layout = LayOut(*t, parsed, fonts);
+            EXPECT_TRUE(layout.fits) << t->node->name << " \"" << t->text << "\"";
+            EXPECT_EQ(layout.lineCount, 1) << t->node->name << " \"" << t->text << "\"";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2);
 }
 
 // The shipped editions, each with its own region words.
