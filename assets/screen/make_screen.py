@@ -405,7 +405,9 @@ def level_page(i, L):
         mc.append(label(inc, "Includes", (0, 250), (800, 80), 52, "#1F2F40B0"))
         for (tname, sname, s), y in zip(rows, (71, -250)):
             mc.append(card(tname + "_Back", (0, y), (M7_CARD[0] - 60, 150), "#FFFFFFB0", 36))
-            mc.append(label(tname, "", (60, y), (560, 120), 60))
+            # Centred where it was, but no wider than the room right of the symbol, so a
+            # long topic name shrinks or wraps instead of running into it.
+            mc.append(label(tname, "", (60, y), (400, 120), 60))
             mc.append(symbol(sname, s, (-195, y), 110, "@inactiveColor"))
     kids.append(N(p + "_Details_MC", (0, 40), (M7_CARD[0] - 60, 640), active=False, children=mc))
     for r in range(3):

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 bool Shown(MenuPartsWorld& w, const std::string& name) {
@@ -44,6 +47,21 @@ TEST(Texts, TopicLabelsPutTheRegionalLineFirstOnlyInEnglish) {
                                w.content->gameStrings.at("flags")[1] + "\n",
                            0),
               0u);
+}
+
+TEST(Texts, PostalAbbreviationsAreNotCalledPostalCodes) {
+    // A postal code is the code of an address (K1A 0B1, 90210); the two letters of a
+    // province or a state are its postal abbreviation, in every language.
+    MenuPartsWorld w("canada", 0.5f);
+    const char* codes[] = {"postal code", "code postal", "codes postaux", "código postal",
+                           "códigos postales"};
+    for (const char* key : {"postalAbbreviation", "postalAbbreviations", "statePostalAbbreviation"})
+        for (std::string text : w.content->gameStrings.at(key)) {
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            for (const char* code : codes)
+                EXPECT_EQ(text.find(code), std::string::npos) << key << ": " << text;
+        }
 }
 
 TEST(Texts, LevelSymbolsFollowTheLanguage) {
