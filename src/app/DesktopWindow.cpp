@@ -7,6 +7,14 @@
 
 namespace app {
 
+std::string StartFailureMessage(const std::string& productName, const std::string& reason) {
+    return productName + " could not start:\n\n" + reason;
+}
+
+bool ShowStartFailure(const std::string& productName, const std::string& reason) {
+    return sdlplat::ShowErrorDialog(productName, StartFailureMessage(productName, reason));
+}
+
 sdlplat::WindowOptions DesktopWindowBase(const std::string& prefsFile) {
     sdlplat::WindowOptions w;
     w.fontDir = DataRoot() + "/assets/fonts";

@@ -17,4 +17,10 @@ sdlplat::WindowOptions DesktopWindowOptions(Game& game, engine::Input& input,
 // the product name), so the window can open while the game is still being built.
 sdlplat::WindowOptions DesktopWindowBase(const std::string& prefsFile);
 
+// When the game cannot start (a damaged or missing edition file, the screen design):
+// the text of the error box, which names the reason exactly as the error line does.
+std::string StartFailureMessage(const std::string& productName, const std::string& reason);
+// Shows that box; false when it could not be shown (the error line stays the record).
+bool ShowStartFailure(const std::string& productName, const std::string& reason);
+
 } // namespace app

@@ -234,6 +234,8 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
     if (started.valid()) started.wait(); // the window failed before the game was needed
     if (status == 2) {
         std::cerr << "geoquiz: " << error << "\n";
+        // Started from a menu there is no terminal to read that line in.
+        app::ShowStartFailure(config.productName, error);
         return 2;
     }
     if (status != 0) std::cerr << "geoquiz: the window could not be opened\n";

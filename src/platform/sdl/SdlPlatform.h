@@ -95,6 +95,11 @@ struct WindowOptions {
 int RunWindow(const WindowOptions& options, const std::function<void(float dt)>& frame,
               engine::Node* root);
 
+// Shows a modal error box with one button, SDL's own (no window of the game is needed).
+// False when nothing could be shown: no display, or a video driver without a screen
+// (offscreen, dummy), so tests and scripted runs never wait on a box.
+bool ShowErrorDialog(const std::string& title, const std::string& text);
+
 // Window pixels to world points (reference units, y up) for the current view; used for
 // mouse and finger positions.
 engine::Vec2 PixelToWorld(const render::View& view, float px, float py);

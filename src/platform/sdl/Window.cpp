@@ -21,6 +21,15 @@ engine::Vec2 PixelToWorld(const render::View& view, float px, float py) {
     return view.PixelToWorld({px, py});
 }
 
+bool ShowErrorDialog(const std::string& title, const std::string& text) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver &&
+        (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0))
+        return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) ==
+           0;
+}
+
 namespace {
 
 void SetGlAttributes(int samples) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -197,6 +198,17 @@ TEST(DesktopWindow, FullscreenKeys) {
     EXPECT_TRUE(kept->fullscreen);
     EXPECT_EQ(kept->rect.w, 480);
     EXPECT_EQ(kept->rect.h, 240);
+}
+
+TEST(DesktopWindow, AGameThatCannotStartSaysWhyInABox) {
+    const std::string reason =
+        "edition error: eu_Map.json:1:1: not valid JSON: syntax error while parsing value";
+    const std::string text = app::StartFailureMessage("Geography Quiz", reason);
+    EXPECT_NE(text.find("Geography Quiz"), std::string::npos) << text;
+    EXPECT_NE(text.find(reason), std::string::npos) << text;
+    // On a video driver without a screen no box opens, so no scripted run waits on one.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_FALSE(app::ShowStartFailure("Geography Quiz", reason));
 }
 
 } // namespace
