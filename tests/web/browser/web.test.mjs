@@ -406,8 +406,10 @@ test("a start that cannot load its content says why on the page and to a waiting
   page.setDefaultTimeout(WAIT_MS);
   await page.goto(web.url + "?edition=nowhere");
   const reason = await ask(page, "the failed start", () => window.geoquiz.firstFrame.then(() => "started", (e) => e.message));
-  assert.match(reason, /^the game could not start: geoquiz: the content could not be loaded: content-nowhere\.json: 404/);
-  assert.equal(await page.textContent("#status"), "The game could not start. The browser's console says why.");
+  assert.match(reason, /^the game could not start: geoquiz: the content could not be loaded: there is no edition called "nowhere" \(content-nowhere\.json: 404\)/);
+  // A phone has no console: the reason is on the page.
+  assert.equal(await page.textContent("#status"),
+               'The game could not start: the content could not be loaded: there is no edition called "nowhere" (content-nowhere.json: 404)');
   await context.close();
 });
 

@@ -175,7 +175,11 @@
   // ---- content: the files the program reads at start-up ------------------------------
   function fetchContent() {
     return fetch("content-" + edition + ".json")
-      .then((r) => { if (!r.ok) throw new Error("content-" + edition + ".json: " + r.status); return r.json(); })
+      .then((r) => {
+        if (r.status === 404) throw new Error("there is no edition called \"" + edition + "\" (content-" + edition + ".json: 404)");
+        if (!r.ok) throw new Error("content-" + edition + ".json: " + r.status);
+        return r.json();
+      })
       .then((list) => {
         const files = Promise.all(list.files.map((f) => f.later
           ? Promise.resolve({ path: f.path, data: new Uint8Array(0), later: f.later })
@@ -238,7 +242,10 @@
         navigator.serviceWorker.register("sw.js").catch((e) => console.error("offline copy: " + e.message));
     },
     onFailure() {
-      statusLine.textContent = "The game could not start. The browser's console says why.";
+      // A phone has no console to read: the page names the reason itself, the program's
+      // last error line.
+      const last = recentErrors.length ? recentErrors[recentErrors.length - 1].replace(/^geoquiz: /, "") : "no reason given";
+      statusLine.textContent = "The game could not start: " + last;
       firstFrame.reject(new Error("the game could not start: " + (recentErrors.join(" | ") || "no reason given")));
     },
   };
