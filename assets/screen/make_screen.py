@@ -648,7 +648,7 @@ def menu8():
           mask={"showGraphic": True}, scroll={"horizontal": False, "vertical": True, "content": "m8_Scroll_Content"},
           # The list hangs from the top edge of its view.
           children=[N("m8_Scroll_Content", (0, 725), (960, 1400), pivot=[0.5, 1.0],
-                      grid={"cell": [960, 320], "spacing": [0, 24], "columns": 1})]),
+                      grid={"cell": [960, 320], "spacing": [0, 24], "padding": [0, 24], "columns": 1})]),
     ])])
 
 

@@ -12,7 +12,7 @@ void LayoutGrid::Apply() {
     if (!node) return;
     int cols = std::max(1, columns);
     Rect r = node->LocalRect();
-    float left = r.x, top = r.y + r.h;
+    float left = r.x + padding.x, top = r.y + r.h - padding.y;
     int i = 0;
     for (int k = 0; k < node->ChildCount(); ++k) {
         Node* ch = node->Child(k);

@@ -130,9 +130,11 @@ class LayoutGrid : public ComponentOf<LayoutGrid> {
 public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
+    // Room kept free inside the rectangle's left and top edges before the first cell.
+    Vec2 padding{0, 0};
     int columns = 1;
     // Positions and sizes the shown children now: cell i sits in row i / columns and
-    // column i % columns, counted from the grid rectangle's top-left corner.
+    // column i % columns, counted from the grid rectangle's top-left corner moved in by the padding.
     void Apply();
     // The grid keeps its children laid out: once at start and after every frame.
     void Start() override { Apply(); }

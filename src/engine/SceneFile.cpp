@@ -635,11 +635,12 @@ private:
 
     void GridOf(Node& n, const Json& j, const std::string& p) {
         if (!Object(j, p)) return;
-        OnlyKeys(j, p, {"cell", "spacing", "columns"});
+        OnlyKeys(j, p, {"cell", "spacing", "padding", "columns"});
         auto* g = n.Add<LayoutGrid>();
         float v[3];
         if (Vector(j, "cell", p, v, false, false)) g->cellSize = {v[0], v[1]};
         if (Vector(j, "spacing", p, v, false, false)) g->spacing = {v[0], v[1]};
+        if (Vector(j, "padding", p, v, false, false)) g->padding = {v[0], v[1]};
         if (auto it = j.find("columns"); it != j.end()) {
             if (!it->is_number_integer() || it->get<long long>() < 1 ||
                 it->get<long long>() > 10000)

@@ -106,8 +106,13 @@ void MenuState::InitializeAttributionObjects() {
     }
     photographerTitles.clear();
     float h = 344;
-    if (auto* grid = list->Get<engine::LayoutGrid>()) h = grid->cellSize.y + grid->spacing.y;
     float total = 0;
+    if (auto* grid = list->Get<engine::LayoutGrid>()) {
+        h = grid->cellSize.y + grid->spacing.y;
+        // The first entry keeps the same room below the list's top edge as lies between
+        // entries; the last one's spacing keeps it at the bottom.
+        total = grid->padding.y;
+    }
     auto logoOf = [this](const Licence* licence) -> engine::PictureRef {
         if (!licence) return nullptr;
         if (licence->logo) return licence->logo;

@@ -27,6 +27,9 @@ using menus_detail::SetActive;
 using menus_detail::SetPicture;
 using menus_detail::SetText;
 
+// Room left between the shared buttons' lower edge and the top of a tall panel.
+constexpr float kPanelGapBelowButtons = 20;
+
 engine::PictureRef SymbolPicture(MenuState& ms, const std::string& name) {
     auto* n = Find(ms, "Symbol_" + name);
     auto* image = n ? n->Get<engine::Image>() : nullptr;
@@ -506,6 +509,27 @@ void MenuState::AdjustAminoAcidInfoBoxSize(bool isLarge) {
     const float H = y + 10;
 
     panel->size = {size_m3_AminoAcidInfo.x, H};
+    // The back and settings buttons stay usable while the panel is open (back closes it),
+    // so a tall panel hangs below them instead of covering their lower edge; one too tall
+    // for the room left above the screen's bottom shrinks to fit it.
+    const float up = 1 - panel->pivot.y;
+    float limit = designY_m3_AminoAcidInfo + H * up;
+    float scale = 1;
+    if (engine::Node* parent = panel->Parent()) {
+        for (const char* name : {"BackButton", "SettingsButton"})
+            if (engine::Node* b = Find(*this, name)) {
+                const engine::Rect r = b->LocalRect();
+                const engine::Vec2 low =
+                    parent->WorldToLocal(b->LocalToWorldPoint({r.x + r.w / 2, r.y}));
+                limit = std::min(limit, low.y - kPanelGapBelowButtons);
+            }
+        const float floor = parent->LocalRect().y + kPanelGapBelowButtons;
+        if (limit - H < floor) scale = std::max(0.5f, (limit - floor) / H);
+    }
+    panel->localScale = {scale, scale};
+    panel->localPosition.y = limit - H * scale * up;
+    // Later openings grow the panel towards this place.
+    boxRestPositions[panel] = panel->localPosition;
     contents->size = panel->size;
     if (auto* veil = Find(*this, "m3_AminoAcidInfo_Faded")) veil->size = panel->size;
     // The boxes are placed in the contents' space; their holders sit at its centre.

@@ -248,7 +248,10 @@ void MenuState::ControllerStart() {
             Background::ScaleForScreen(platform.device.screenWidth, platform.device.screenHeight);
         if (s != 1.f) background->localScale = {s, s};
     }
-    if (menuNodes.detailsPanel) size_m3_AminoAcidInfo = menuNodes.detailsPanel->size;
+    if (menuNodes.detailsPanel) {
+        size_m3_AminoAcidInfo = menuNodes.detailsPanel->size;
+        designY_m3_AminoAcidInfo = menuNodes.detailsPanel->localPosition.y;
+    }
     difficultyMenuOptions.clear();
     for (const char* level : {"Easy", "Medium", "Hard", "Hardest", "Lvl5", "Lvl6"})
         if (auto* page = screenRoot ? screenRoot->Find(std::string("m7_") + level) : nullptr)

@@ -156,6 +156,8 @@ public:
     // Name options carry a subtitle below them (decided at start from the application id).
     bool displayRegionSubtitleBelowMC = false;
     engine::Vec2 size_m3_AminoAcidInfo;
+    // The panel's height on screen in the design, where a panel short enough stays.
+    float designY_m3_AminoAcidInfo = 0;
     // A clip by its name, from the platform's sound files; the players keep an empty clip
     // of that name when the platform loads none (the headless run).
     std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)> loadClip;

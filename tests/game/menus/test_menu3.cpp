@@ -440,3 +440,44 @@ TEST(Progress, APerfectRunMarksItsLevelPassedOnMenu10) {
     engine::Node* maps = w.gc->menus.questionTypeOptions[0];
     EXPECT_FALSE(maps->Child(maps->ChildCount() - 1)->Child(0)->Child(1)->ActiveSelf());
 }
+
+// The back and settings buttons work while the panel is open, so even the tallest panel
+// (a shield, a bird and a history) leaves them whole, and it stays on the screen.
+TEST(DetailsPanel, LeavesTheSharedButtonsWholeAndStaysOnScreen) {
+    MenuWorld w("states", 2.f);
+    OpenMenu3(w);
+    const Region* region = w.content->regionsDict.at("AA");
+    w.gc->question = region;
+    w.gc->records.UpdatePreviousAnswersScores(true);
+    w.gc->question = nullptr;
+    w.gc->menus.UpdateMenu3();
+    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).pageOneButton->Child(0)));
+    w.Wait(1.5f);
+    ASSERT_TRUE(w.Find("m3_ProgressBar_Boxes")->ActiveSelf()) << "the large layout";
+    const engine::Rect panel = w.gc->menuNodes.detailsPanel->WorldRect();
+    for (const char* name : {"BackButton", "SettingsButton"}) {
+        const engine::Rect b = w.Find(name)->WorldRect();
+        EXPECT_LE(panel.y + panel.h, b.y) << name << " " << Describe(b) << " under " << Describe(panel);
+    }
+    const engine::Rect screen = w.Find("Canvas")->WorldRect();
+    EXPECT_GE(panel.y, screen.y) << Describe(panel);
+}
+
+// The credits list leaves the same room above its first entry and below its last as
+// between two entries, so the first caption is not cut by the list's top edge.
+TEST(Credits, FirstAndLastEntriesKeepTheRowGapFromTheListEdges) {
+    MenuWorld w("states", 2.f);
+    w.gc->menus.ClickAttributionsButton();
+    w.Wait(1.f);
+    ASSERT_EQ(w.gc->currentMenu, 8);
+    engine::Node* list = w.Find("m8_Scroll_Content");
+    ASSERT_GE(list->ChildCount(), 2);
+    const float gap = list->Get<engine::LayoutGrid>()->spacing.y;
+    ASSERT_GT(gap, 0);
+    const engine::Rect view = w.Find("m8_Scroll")->WorldRect();
+    const engine::Rect first = list->Child(0)->WorldRect();
+    EXPECT_NEAR(view.y + view.h - (first.y + first.h), gap, 0.5f);
+    const engine::Rect content = list->WorldRect();
+    const engine::Rect last = list->Child(list->ChildCount() - 1)->WorldRect();
+    EXPECT_NEAR(last.y - content.y, gap, 0.5f);
+}
