@@ -134,7 +134,8 @@ public:
     Vec2 padding{0, 0};
     int columns = 1;
     // Positions and sizes the shown children now: cell i sits in row i / columns and
-    // column i % columns, counted from the grid rectangle's top-left corner moved in by the padding.
+    // column i % columns, counted from the grid rectangle's top-left corner moved in by
+    // the padding.
     void Apply();
     // The grid keeps its children laid out: once at start and after every frame.
     void Start() override { Apply(); }

@@ -457,7 +457,8 @@ TEST(DetailsPanel, LeavesTheSharedButtonsWholeAndStaysOnScreen) {
     const engine::Rect panel = w.gc->menuNodes.detailsPanel->WorldRect();
     for (const char* name : {"BackButton", "SettingsButton"}) {
         const engine::Rect b = w.Find(name)->WorldRect();
-        EXPECT_LE(panel.y + panel.h, b.y) << name << " " << Describe(b) << " under " << Describe(panel);
+        EXPECT_LE(panel.y + panel.h, b.y)
+            << name << " " << Describe(b) << " under " << Describe(panel);
     }
     const engine::Rect screen = w.Find("Canvas")->WorldRect();
     EXPECT_GE(panel.y, screen.y) << Describe(panel);
