@@ -1194,6 +1194,13 @@ std::vector<std::uint8_t> TestPixels(int w, int h,
     return rgba;
 }
 
+// Writes the w x h RGBA pixels to `path` as a PNG and opens it as the picture `name`.
+engine::PictureRef TestPictureFile(const std::filesystem::path& path, const std::string& name,
+                                   int w, int h, const std::vector<std::uint8_t>& rgba) {
+    EXPECT_TRUE(render::WritePng(path.string(), w, h, rgba));
+    return engine::OpenPictureFile(path.string(), name, nullptr);
+}
+
 // A screen about to show has its textures made ahead, at the size it will draw them:
 // the first frame that shows it decodes nothing and shows the pixels of a texture made
 // in the frame. A picture drawn at another size than made ahead is made there, right.
@@ -1210,9 +1217,7 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
         p[3] = static_cast<std::uint8_t>(60 + (x + y) * 2);
     });
     auto file = [&](const std::string& name) {
-        const std::string path = (dir / name).string();
-        EXPECT_TRUE(render::WritePng(path, w, h, rgba));
-        return engine::OpenPictureFile(path, name, nullptr);
+        return TestPictureFile(dir / name, name, w, h, rgba);
     };
     engine::PictureCache& cache = engine::PictureCache::Shared();
     render::View v;
@@ -1277,9 +1282,7 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
         p[3] = static_cast<std::uint8_t>(120 + x);
     });
     auto file = [&](const std::string& name) {
-        const std::string path = (dir / name).string();
-        EXPECT_TRUE(render::WritePng(path, w, h, rgba));
-        return engine::OpenPictureFile(path, name, nullptr);
+        return TestPictureFile(dir / name, name, w, h, rgba);
     };
     engine::PictureCache& cache = engine::PictureCache::Shared();
     render::View v;
@@ -1353,12 +1356,12 @@ TEST_F(RenderTest, APictureMovingALittleKeepsItsTexture) {
     v.clearColor = kBackground;
     for (bool kept : {true, false}) {
         SCOPED_TRACE(kept ? "kept" : "told nothing");
-        const std::string path = (dir / (kept ? "kept.png" : "plain.png")).string();
-        ASSERT_TRUE(render::WritePng(path, w, h, rgba));
         Node scene("scene");
         Node* tile = scene.NewChild("tile");
         Node* shown = Quad(tile, {0, 0}, {96, 64}, {1, 1, 1, 1});
-        shown->Get<engine::Image>()->picture = engine::OpenPictureFile(path, "moving", nullptr);
+        shown->Get<engine::Image>()->picture =
+            TestPictureFile(dir / (kept ? "kept.png" : "plain.png"), "moving", w, h, rgba);
+        ASSERT_TRUE(shown->Get<engine::Image>()->picture);
         const std::vector<std::uint8_t> before = ctx->Render(scene, v);
         if (kept) ctx->Renderer().KeepTexturesThroughMove(*tile, v);
         int made = 0;
@@ -1397,9 +1400,7 @@ TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
         p[3] = 255;
     });
     auto file = [&](const std::string& name) {
-        const std::string path = (dir / name).string();
-        EXPECT_TRUE(render::WritePng(path, w, h, rgba));
-        return engine::OpenPictureFile(path, name, nullptr);
+        return TestPictureFile(dir / name, name, w, h, rgba);
     };
     engine::PictureCache& cache = engine::PictureCache::Shared();
     cache.Clear();
