@@ -34,7 +34,8 @@ const char* kScene = R"({
      "button": {"interactable": false, "transition": "none"}},
     {"name": "pager", "size": [1000, 500], "mask": {"showGraphic": false},
      "pager": {"pages": "pages", "prev": "left", "next": "right", "start": 1},
-     "children": [{"name": "pages", "grid": {"cell": [50, 60], "spacing": [1, 2], "columns": 3}}]},
+     "children": [{"name": "pages",
+                   "grid": {"cell": [50, 60], "spacing": [1, 2], "padding": [4, 8], "columns": 3}}]},
     {"name": "left", "button": {}, "image": {"picture": "eu_flags_FR"}},
     {"name": "right", "button": {}}
   ]}
@@ -111,6 +112,7 @@ TEST_F(SceneFixture, BuildsNodesAndComponents) {
     auto* grid = root.Find("pages")->Get<LayoutGrid>();
     EXPECT_EQ(grid->columns, 3);
     EXPECT_EQ(grid->spacing, (Vec2{1, 2}));
+    EXPECT_EQ(grid->padding, (Vec2{4, 8}));
     EXPECT_EQ(root.Find("left")->size, (Vec2{30, 20})); // the picture's natural size
 }
 
@@ -152,6 +154,8 @@ TEST_F(SceneFixture, ErrorsNameFileJsonPathAndReason) {
         {R"({"shapes": {"s": {"fill": [[0, 0, 1, 1]]}}, "root": {}})",
          "screen.json: shapes.s.fill[0]: expected x, y pairs of at least 3 points"},
         {R"({"root": {"grid": {"columns": 0}}})", "screen.json: root.grid.columns:"},
+        {R"({"root": {"grid": {"padding": 4}}})",
+         "screen.json: root.grid.padding: expected [x, y]"},
         {R"({"root": {"text": {"align": "middle"}}})",
          "screen.json: root.text.align: unknown alignment \"middle\""},
         {R"({"shapes": {}})", "screen.json: (top): missing \"root\""},
