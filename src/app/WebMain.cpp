@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "app/driver/Driver.h"
 #include "engine/InputLimits.h"
+#include "engine/Keys.h"
 #include "platform/web/WebPlatform.h"
 
 #include <emscripten.h>
@@ -70,6 +71,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void geoquiz_flush() {
 // that every finger of a pinch arrives).
 extern "C" EMSCRIPTEN_KEEPALIVE int geoquiz_touch_count() {
     return gRun && gRun->session ? gRun->session->GetInput().TouchCount() : 0;
+}
+
+// The browser's back (a phone's back button or gesture reaches the page through its
+// history, not as a key): the game's back button, as Escape presses it. 0 when nothing
+// shown stands for back (the main menu), so the page lets the browser leave.
+extern "C" EMSCRIPTEN_KEEPALIVE int geoquiz_back() {
+    if (!gRun || !gRun->game) return 0;
+    return gRun->game->controller->menus.PressKey(engine::Key::Escape) ? 1 : 0;
 }
 
 // How many times the program has read the file at `path` whole (the map template and

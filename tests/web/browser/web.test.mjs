@@ -1,7 +1,8 @@
 // The web build in headless Chromium with touch: menu 9 on screen (pixels), taps through
 // menus 9 and 10 into a quiz, a setting kept across a reload and a killed tab, a damaged
-// store started fresh, a two-finger pinch zooming the find-on-the-map map, and the
-// offline second start. Every wait has a time limit and fails saying what it waited for.
+// store started fresh, the browser's back going through the menus, a two-finger pinch
+// zooming the find-on-the-map map, and the offline second start. Every wait has a time
+// limit and fails saying what it waited for.
 // The page's window.geoquiz.run answers the headless driver's commands, so the checks
 // read the same answers as the driver's scripts. Also measures the first load.
 import { after, before, test } from "node:test";
@@ -362,6 +363,40 @@ test("a damaged store is reported in one line and the game starts with defaults"
   const lines = log.filter((l) => l.includes("geoquiz/europe/preferences.json is damaged"));
   assert.equal(lines.length, 1, log.join("\n"));
   assert.match(lines[0], /moved it to geoquiz\/europe\/preferences\.json\.damaged-.* and started with defaults/);
+  await context.close();
+});
+
+test("the browser's back goes back through the game's menus and leaves from the main menu", TEST, async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  const before = await context.newPage();
+  await before.goto("about:blank"); // the page the player came from
+  await before.close();
+  const page = await context.newPage();
+  await page.goto("about:blank");
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(String(e)));
+  await page.goto(web.url);
+  await firstFrame(page);
+  await menu9Ready(page);
+  await tap(page, "m9_Continue_Button"); // find on the map, standard
+  await until(page, "print menu", "menu 7");
+  await page.waitForTimeout(1500);
+  await tap(page, "m7_StartQuiz_Button");
+  await until(page, "print menu", "menu 0");
+  await page.waitForTimeout(1500);
+  // In the middle of a quiz: the game's back button, back to the levels, on the page.
+  await within(WAIT_MS, "going back from the quiz", page.goBack());
+  assert.equal(page.url(), web.url, "the back from the quiz left the page");
+  await until(page, "print menu", "menu 7");
+  await page.waitForTimeout(1500);
+  await within(WAIT_MS, "going back from the levels", page.goBack());
+  assert.equal(page.url(), web.url, "the back from the levels left the page");
+  await until(page, "print menu", "menu 9");
+  await page.waitForTimeout(1000);
+  // The main menu has nothing to go back to: the browser leaves the game.
+  await within(WAIT_MS, "going back from the main menu", page.goBack().catch(() => null));
+  await page.waitForURL("about:blank", { timeout: WAIT_MS });
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
 

@@ -147,6 +147,34 @@
   for (const type of ["touchstart", "touchend", "mousedown", "keydown"])
     window.addEventListener(type, () => audio.unlock(), { capture: true, passive: true });
 
+  // ---- the browser's back: the game's back button while a menu has one ----------------
+  // A phone's back button or gesture goes through the page's history, not the keys, and
+  // would leave the game in the middle of a quiz. An entry of the page's own stands in
+  // front of it: a back pops that entry, the game takes it as its back button and the
+  // entry is put back; on the main menu (nothing to go back to) the browser goes on
+  // back and leaves the page. Browsers skip, on back, entries pushed before the player
+  // has touched the page, so the first entry waits for a touch; a reload keeps it.
+  const BACK_ENTRY = "geoquiz-back";
+  let backArmed = history.state === BACK_ENTRY;
+  let backKeyAt = -Infinity; // a back key the game has already taken as a key
+  function armBack() {
+    if (backArmed) return;
+    history.pushState(BACK_ENTRY, "");
+    backArmed = true;
+  }
+  for (const type of ["touchend", "mouseup", "keydown"])
+    window.addEventListener(type, armBack, { capture: true, passive: true });
+  window.addEventListener("keydown", (e) => {
+    if (e.key === "BrowserBack" || e.key === "GoBack") backKeyAt = performance.now();
+  }, { capture: true, passive: true });
+  window.addEventListener("popstate", () => {
+    if (history.state === BACK_ENTRY) return; // forward onto the entry again
+    backArmed = false;
+    if (performance.now() - backKeyAt < 1000) armBack(); // the key went to the game already
+    else if (runtimeReady && Module._geoquiz_back()) armBack();
+    else history.back();
+  });
+
   // ---- the canvas: its drawing buffer and WebGL context made while the files download -
   // Making them takes the browser tens of milliseconds (far more with WebGL on the
   // processor); made once every start-up file is on its way, that overlaps the downloads
