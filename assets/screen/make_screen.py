@@ -65,6 +65,17 @@ def rrect_shape(w, h, r=40):
     return "shape:" + sid
 
 
+def ring_rrect_bottom(x0, y0, x1, y1, r, seg=8):
+    """A rectangle with only its lower corners rounded."""
+    r = min(r, (x1 - x0) / 2, y1 - y0)
+    pts = [(x1, y1), (x0, y1)]
+    for cx, cy, a0 in ((x0 + r, y0 + r, 180), (x1 - r, y0 + r, 270)):
+        for i in range(seg + 1):
+            a = math.radians(a0 + 90 * i / seg)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
 def star(cx, cy, ro, ri, n=5, rot=90):
     pts = []
     for i in range(2 * n):
@@ -731,6 +742,17 @@ def menu0():
 
 
 # ---------------------------------------------------------------- details panel and enlarge overlay
+# The panel's name and kind above the part that scrolls.
+PANEL_HEADER = 180
+
+
+def panel_view_shape(w, h, r):
+    sid = "rrb_%dx%d_%d" % (w, h, r)
+    if sid not in shapes:
+        shape(sid, [ring_rrect_bottom(0, 0, w, h, r)])
+    return "shape:" + sid
+
+
 def details_panel():
     boxes = [N("Box%d" % k, (-378 + 84 * (k - 1), 0), (72, 72), image=img("@backgroundColor", rrect_shape(72, 72, 18)),
                outline=[{"kind": "standard", "color": "#00000000", "distance": [4, -4]}],
@@ -751,8 +773,9 @@ def details_panel():
             label("m3_AminoAcidInfo_Shield_Title", "", (0, 82), (420, 50), 40),
             picture_button("m3_AminoAcidInfo_Shield", (0, -25), (380, 150))]),
         faded("m3_FadedBack_TwoLetterCode", (0, 135), (940, 80), [
-            label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-200, 0), (480, 70), 40, align="left"),
-            label("m3_AminoAcidInfo_2LetterCode", "", (250, 0), (380, 70), 52)]),
+            # The title takes what a code leaves ("Abréviation postale de l’État").
+            label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-130, 0), (620, 70), 40, align="left"),
+            label("m3_AminoAcidInfo_2LetterCode", "", (315, 0), (250, 70), 52)]),
         faded("m3_FadedBack_Capital", (-240, 10), (460, 150), [
             N("m3_FadedBack_Capital_Title", (20, 40), (380, 50), children=[
                 label("m3_AminoAcidInfo_CapitalCity_Title", "Capital", (0, 0), (380, 50), 40, symbols="MenuSymbols")]),
@@ -781,18 +804,44 @@ def details_panel():
         label("m3_AminoAcidInfo_ProgressBar_Title_3", "Last five:", (300, 90), (300, 50), 40, "#1F2F40A0", active=False),
         label("m3_AminoAcidInfo_Score", "", (435, 14), (110, 70), 46),
         N("m3_ProgressBar_Boxes", (-50, -50), (860, 80), children=boxes)])
-    contents = N("m3_AminoAcidInfo_Contents", (0, 0), (1000, 1560), children=[
-        label("m3_AminoAcidInfo_Name", "", (-40, 705), (780, 90), 70),
-        label("m3_AminoAcidInfo_ProvinceTerritory", "", (-40, 635), (780, 56), 42, "#1F2F40A0"),
+    # Below the name and the kind, which stay put, the panel's parts scroll when they are
+    # taller than the room below the shared buttons (the program sizes the view and its
+    # content at every opening; positions here are the content's, from its top edge).
+    view_h = 1560 - PANEL_HEADER
+    scroll_content = N("m3_AminoAcidInfo_Scroll_Content", (0, view_h / 2), (1000, view_h), pivot=[0.5, 1.0], children=[
         # Tall enough for the whole map at the panel's map scale, so the region shows
         # in its place before the magnifier zooms onto it.
-        N("m3_AminoAcidInfo_Map", (0, 285), (900, 610), image=img("@lightBlue", rrect_shape(900, 610, 30)),
+        N("m3_AminoAcidInfo_Map", (0, 285 - 600), (900, 610), image=img("@lightBlue", rrect_shape(900, 610, 30)),
           mask={"showGraphic": True}),
-        N("m3_AminoAcidInfo_Magnify", (380, 320), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
+        N("m3_AminoAcidInfo_Magnify", (380, 320 - 600), (130, 130), image=img("#FFFFFFD0", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Magnify_Icon", "magnifier", (0, 0), 64, "@inactiveColor")]),
         # Low enough that the flag and shield row clears the bottom of the map.
-        N("m3_AminoAcidInfo_Body", (0, -150), (960, 900), children=[adjust]),
-        score,
+        N("m3_AminoAcidInfo_Body", (0, -150 - 600), (960, 900), children=[adjust]),
+        score])
+    contents = N("m3_AminoAcidInfo_Contents", (0, 0), (1000, 1560), children=[
+        # Clear of the cancel button beside it, for names such as "Terre-Neuve-et-Labrador".
+        label("m3_AminoAcidInfo_Name", "", (-50, 705), (760, 90), 70),
+        label("m3_AminoAcidInfo_ProvinceTerritory", "", (-50, 635), (760, 56), 42, "#1F2F40A0"),
+        # A clear face, so a drag anywhere on the parts scrolls them; the lower corners
+        # follow the panel's.
+        N("m3_AminoAcidInfo_Scroll", (0, -PANEL_HEADER / 2), (1000, view_h),
+          image=img("#00000000", panel_view_shape(1000, view_h, 56)), mask={"showGraphic": False},
+          scroll={"horizontal": False, "vertical": True, "content": "m3_AminoAcidInfo_Scroll_Content",
+                  "enabled": False},
+          children=[scroll_content]),
+        # Between the boxes' right edge and the panel's. The handle's length follows the
+        # share of the parts in view, so it is drawn of a bar and two round ends, in the
+        # colour the page scrollbar's handle shows over its track.
+        N("m3_AminoAcidInfo_Scrollbar", (485, -PANEL_HEADER / 2), (30, view_h), active=False,
+          behaviours=["ScrollbarFollower"], children=[
+            N("m3_AminoAcidInfo_Scrollbar_Track", (0, 0), (16, view_h - 40),
+              image=img("#1F2F4040", rrect_shape(16, 1400, 8), raycast=False)),
+            N("m3_AminoAcidInfo_Scrollbar_Handle", (0, 0), (16, 400), children=[
+                N("m3_AminoAcidInfo_Scrollbar_Handle_Bar", (0, 0), (16, 384), image=img("#5D666BFF", raycast=False)),
+                N("m3_AminoAcidInfo_Scrollbar_Handle_Top", (0, 192), (16, 16),
+                  image=img("#5D666BFF", "shape:dot", raycast=False)),
+                N("m3_AminoAcidInfo_Scrollbar_Handle_Bottom", (0, -192), (16, 16),
+                  image=img("#5D666BFF", "shape:dot", raycast=False))])]),
         N("m3_AminoAcidInfo_Cancel", (420, 700), (130, 130), image=img("#00000026", "shape:dot"), button={},
           children=[symbol("m3_AminoAcidInfo_Cancel_Icon", "cross", (0, 0), 56, WHITE)]),
         N("m3_AminoAcidInfo_Faded", (0, 0), (1000, 1560), image=img("#00000000", rrect_shape(1000, 1560, 56), raycast=False)),

@@ -70,7 +70,9 @@ void ScrollView::OnBeginDrag(PointerEvent& e) {
         Component::OnBeginDrag(e);
         return;
     }
+    if (dragging_ && e.pointerId != pointer_) return;
     dragging_ = true;
+    pointer_ = e.pointerId;
     velocity = {};
     // From the press, so the content keeps to the finger over the drag threshold too.
     pointerStart_ = PointerInContentSpace(e.pressPosition);
@@ -83,6 +85,7 @@ void ScrollView::OnDrag(PointerEvent& e) {
         Component::OnDrag(e);
         return;
     }
+    if (e.pointerId != pointer_) return;
     if (!enabled) {
         // Switched off during the drag: it stops following this drag.
         dragging_ = false;
@@ -100,6 +103,7 @@ void ScrollView::OnEndDrag(PointerEvent& e) {
         Component::OnEndDrag(e);
         return;
     }
+    if (e.pointerId != pointer_) return;
     dragging_ = false;
     // The glide speed stays: a snapping pager on this node reads it to tell a flick,
     // then stops the glide itself.

@@ -12,7 +12,9 @@ namespace engine {
 // Moves `content` with the drag of a pointer that went down inside this node, along
 // the enabled axes, keeping the content covering the view (a content smaller than the
 // view rests at the view's left or top edge). After the drag the content glides on
-// and slows down. Other components may hand it events by calling its handlers.
+// and slows down. It follows one finger: a second one that starts a drag on it while
+// the first is down is taken and ignored, so two fingers do not tug the content
+// between them. Other components may hand it events by calling its handlers.
 class ScrollView : public ComponentOf<ScrollView> {
 public:
     Node* content = nullptr; // usually a child of this node
@@ -48,6 +50,7 @@ public:
 private:
     Vec2 PointerInContentSpace(Vec2 world) const;
     bool dragging_ = false;
+    int pointer_ = 0; // the finger the content follows; a second finger is ignored
     Vec2 pointerStart_;
     Vec2 contentStart_;
     Vec2 previous_;

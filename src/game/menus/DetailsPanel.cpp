@@ -29,6 +29,8 @@ using menus_detail::SetText;
 
 // Room left between the shared buttons' lower edge and the top of a tall panel.
 constexpr float kPanelGapBelowButtons = 20;
+// The name and the kind at the panel's top, which stay in place while the rest scrolls.
+constexpr float kPanelHeader = 180;
 
 engine::PictureRef SymbolPicture(MenuState& ms, const std::string& name) {
     auto* n = Find(ms, "Symbol_" + name);
@@ -380,6 +382,8 @@ engine::Sequence MenuState::ClickEnlargeImageIE(engine::Node* picture, int imgTy
                           "FadeImageLerp", *img->node);
         }
     overlay->SetActive(true);
+    // The panel under the enlarged image holds still.
+    SetDetailsPanelScrolling(false);
     runner->Start(TransitionBetweenMenuBoxes(picture, box, 4, 0.3f), "TransitionBetweenMenuBoxes",
                   *box);
     canClickImageEnlargeCancel = false;
@@ -391,6 +395,7 @@ engine::Sequence MenuState::ClickEnlargeImageIE(engine::Node* picture, int imgTy
 void MenuState::ClickImageEnlargeCancel() {
     if (!canClickImageEnlargeCancel) return;
     SetActive(menuNodes.imageEnlargeOverlay, false);
+    SetDetailsPanelScrolling(detailsPanelScrolls);
     if (engine::Node* veil = Find(*this, "m3_AminoAcidInfo_Faded"))
         if (auto* image = veil->Get<engine::Image>()) image->color.a = 0;
 }
@@ -508,13 +513,12 @@ void MenuState::AdjustAminoAcidInfoBoxSize(bool isLarge) {
     if (isLarge) y += 270;
     const float H = y + 10;
 
-    panel->size = {size_m3_AminoAcidInfo.x, H};
     // The back and settings buttons stay usable while the panel is open (back closes it),
-    // so a tall panel hangs below them instead of covering their lower edge; one too tall
-    // for the room left above the screen's bottom shrinks to fit it.
+    // so the panel hangs below them; one taller than the room left above the screen's
+    // bottom keeps its size and lets its parts below the name scroll.
     const float up = 1 - panel->pivot.y;
     float limit = designY_m3_AminoAcidInfo + H * up;
-    float scale = 1;
+    float room = H;
     if (engine::Node* parent = panel->Parent()) {
         for (const char* name : {"BackButton", "SettingsButton"})
             if (engine::Node* b = Find(*this, name)) {
@@ -523,52 +527,115 @@ void MenuState::AdjustAminoAcidInfoBoxSize(bool isLarge) {
                     parent->WorldToLocal(b->LocalToWorldPoint({r.x + r.w / 2, r.y}));
                 limit = std::min(limit, low.y - kPanelGapBelowButtons);
             }
-        const float floor = parent->LocalRect().y + kPanelGapBelowButtons;
-        if (limit - H < floor) scale = std::max(0.5f, (limit - floor) / H);
+        room = limit - (parent->LocalRect().y + kPanelGapBelowButtons);
     }
-    panel->localScale = {scale, scale};
-    panel->localPosition.y = limit - H * scale * up;
+    const float V = std::clamp(room, std::min(H, kPanelHeader + 200), H);
+    panel->size = {size_m3_AminoAcidInfo.x, V};
+    panel->localScale = {1, 1};
+    panel->localPosition.y = limit - V * up;
     // Later openings grow the panel towards this place.
     boxRestPositions[panel] = panel->localPosition;
     contents->size = panel->size;
     if (auto* veil = Find(*this, "m3_AminoAcidInfo_Faded")) veil->size = panel->size;
-    // The boxes are placed in the contents' space; their holders sit at its centre.
+    auto fromTop = [&](engine::Node* n, float x, float top, float h) {
+        if (n) n->localPosition = {x, V / 2 - top - h / 2, n->localPosition.z};
+    };
+    fromTop(Find(*this, "m3_AminoAcidInfo_Name"), -50, 30, 90);
+    fromTop(Find(*this, "m3_AminoAcidInfo_ProvinceTerritory"), -50, 117, 56);
+    fromTop(Find(*this, "m3_AminoAcidInfo_Cancel"), 420, 15, 130);
+
+    // The view below the name, and its content, which starts at the view's top edge.
+    const float viewH = V - kPanelHeader, contentH = H - kPanelHeader;
+    detailsPanelScrolls = contentH > viewH + 0.5f;
+    engine::Node* view = Find(*this, "m3_AminoAcidInfo_Scroll");
+    engine::Node* content = Find(*this, "m3_AminoAcidInfo_Scroll_Content");
+    if (view) {
+        fromTop(view, 0, kPanelHeader, viewH);
+        view->size = {size_m3_AminoAcidInfo.x, viewH};
+    }
+    SetDetailsPanelScrolling(detailsPanelScrolls);
+    if (content) {
+        content->size = {size_m3_AminoAcidInfo.x, contentH};
+        content->localPosition = {0, viewH / 2, content->localPosition.z};
+    }
+    if (engine::Node* bar = Find(*this, "m3_AminoAcidInfo_Scrollbar")) {
+        SetActive(bar, detailsPanelScrolls);
+        fromTop(bar, bar->localPosition.x, kPanelHeader, viewH);
+        bar->size.y = viewH;
+        const float track = viewH - 40;
+        if (auto* t = Find(*this, "m3_AminoAcidInfo_Scrollbar_Track")) t->size.y = track;
+        if (auto* h = Find(*this, "m3_AminoAcidInfo_Scrollbar_Handle")) {
+            // As long as the share of the parts in view, with round ends.
+            const float len = std::max(80.f, track * viewH / std::max(contentH, 1.f));
+            const float end = h->size.x / 2;
+            h->size.y = len;
+            if (auto* middle = Find(*this, "m3_AminoAcidInfo_Scrollbar_Handle_Bar"))
+                middle->size.y = len - 2 * end;
+            if (auto* top = Find(*this, "m3_AminoAcidInfo_Scrollbar_Handle_Top"))
+                top->localPosition.y = len / 2 - end;
+            if (auto* bottom = Find(*this, "m3_AminoAcidInfo_Scrollbar_Handle_Bottom"))
+                bottom->localPosition.y = -(len / 2 - end);
+        }
+    }
+    // The parts below the name, in the content's space: `top` from the panel's top edge.
+    auto inContent = [&](engine::Node* n, float x, float top, float h) {
+        if (n) n->localPosition = {x, kPanelHeader - top - h / 2, n->localPosition.z};
+    };
+    inContent(Find(*this, "m3_AminoAcidInfo_Map"), 0, 190, 610);
+    inContent(Find(*this, "m3_AminoAcidInfo_Magnify"), 380, 655, 130);
+    // The boxes are placed in the holders' space; the holders span the content.
     for (const char* holder : {"m3_AminoAcidInfo_Body", "m3_AminoAcidInfo_Adjust"})
         if (auto* n = Find(*this, holder)) {
+            n->size = {960, contentH};
             n->localPosition = {0, 0, n->localPosition.z};
-            n->size = {960, H};
         }
-    auto fromTop = [&](engine::Node* n, float x, float top, float h) {
-        if (n) n->localPosition = {x, H / 2 - top - h / 2, n->localPosition.z};
+    if (auto* body = Find(*this, "m3_AminoAcidInfo_Body")) body->localPosition.y = -contentH / 2;
+    auto inBody = [&](engine::Node* n, float x, float top, float h) {
+        if (n)
+            n->localPosition = {x, contentH / 2 - (top - kPanelHeader) - h / 2, n->localPosition.z};
     };
-    fromTop(Find(*this, "m3_AminoAcidInfo_Name"), -40, 30, 90);
-    fromTop(Find(*this, "m3_AminoAcidInfo_ProvinceTerritory"), -40, 117, 56);
-    fromTop(Find(*this, "m3_AminoAcidInfo_Map"), 0, 190, 610);
-    fromTop(Find(*this, "m3_AminoAcidInfo_Magnify"), 380, 655, 130);
-    fromTop(Find(*this, "m3_AminoAcidInfo_Cancel"), 420, 15, 130);
     for (const Place& p : places)
         if (auto* n = Find(*this, p.name)) {
             n->size = {p.w, p.h};
-            fromTop(n, p.x, p.top, p.h);
+            inBody(n, p.x, p.top, p.h);
         }
-    // The city boxes keep their title at the top and the name below it.
+    // The city boxes keep their title at the top and the name below it, with room for a
+    // name of two lines when the box is tall enough.
     for (const char* box : {"m3_FadedBack_Capital", "m3_FadedBack_LargestCity"})
         if (auto* n = Find(*this, box)) {
             const float half = cityHeight / 2;
             if (auto* title = n->Child(0)) title->localPosition.y = half - 35;
             if (auto* symbol = n->Child(1)) symbol->localPosition.y = half - 35;
-            if (auto* name = n->Child(2)) name->localPosition.y = half - 35 - 68 - (half - 75) / 2;
+            if (auto* name = n->Child(2)) {
+                name->localPosition.y = half - 35 - 68 - (half - 75) / 2;
+                name->size.y = std::max(70.f, cityHeight - 85);
+            }
         }
+    // A flag alone has the whole row, and its title the row's width.
     if (auto* flag = Find(*this, "m3_AminoAcidInfo_Flag"))
         flag->size = {shields ? 380.f : 700.f, 150};
+    if (auto* title = Find(*this, "m3_AminoAcidInfo_Flag_Title"))
+        title->size.x = shields ? 420.f : 880.f;
     engine::Node* score = Find(*this, "m3_AminoAcidInfo_Score_Adjust");
     SetActive(score, isLarge);
-    if (isLarge) fromTop(score, 0, scoreTop, 260);
+    if (isLarge) inContent(score, 0, scoreTop, 260);
     for (const char* name :
          {"m3_AminoAcidInfo_Score_Panel_Title_1", "m3_AminoAcidInfo_ProgressBar_Title_2",
           "m3_AminoAcidInfo_Score", "m3_ProgressBar_Boxes"})
         SetActive(Find(*this, name), isLarge);
     if (!isLarge) SetActive(Find(*this, "m3_AminoAcidInfo_ProgressBar_Title_3"), false);
+}
+
+engine::ScrollView* MenuState::DetailsPanelScroller() const {
+    engine::Node* view = screenRoot ? screenRoot->Find("m3_AminoAcidInfo_Scroll") : nullptr;
+    return view ? view->Get<engine::ScrollView>() : nullptr;
+}
+
+void MenuState::SetDetailsPanelScrolling(bool on) {
+    if (engine::ScrollView* sv = DetailsPanelScroller()) {
+        sv->enabled = on;
+        sv->StopMovement();
+    }
 }
 
 // --- Buttons -------------------------------------------------------------------------

@@ -91,6 +91,9 @@ engine::Node* MenuState::KeyFocusedPager() const {
 
 engine::ScrollView* MenuState::KeyScrollList() const {
     if (currentMenu == 3) {
+        // An open region panel that scrolls takes the keys from the list under it.
+        if (isShowingAminoAcidInfo)
+            return detailsPanelScrolls ? VerticalList(menuNodes.detailsPanel) : nullptr;
         // The list of the region group on show, not its neighbours beside it.
         auto* pager = Scroller(Pager::m3_SelectRegions);
         if (!pager || !pager->pages) return nullptr;

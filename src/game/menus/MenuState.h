@@ -158,6 +158,8 @@ public:
     engine::Vec2 size_m3_AminoAcidInfo;
     // The panel's height on screen in the design, where a panel short enough stays.
     float designY_m3_AminoAcidInfo = 0;
+    // The open panel is taller than its room, so its parts below the name scroll.
+    bool detailsPanelScrolls = false;
     // A clip by its name, from the platform's sound files; the players keep an empty clip
     // of that name when the platform loads none (the headless run).
     std::function<std::shared_ptr<const engine::AudioClip>(const std::string&)> loadClip;
@@ -289,6 +291,10 @@ public:
     void UpdateProgressBar(const Region& region);
     // Places the panel's boxes for what the edition has, with or without the history.
     void AdjustAminoAcidInfoBoxSize(bool isLarge);
+    // The view of the panel's parts below the name; it follows drags only while the
+    // parts overflow it and no image is enlarged over it.
+    engine::ScrollView* DetailsPanelScroller() const;
+    void SetDetailsPanelScrolling(bool on);
     void AdjustForPreviousFiveString(bool isMoreThanFive);
     // Connects the panel's picture, cancel and enlarge buttons.
     void ConnectDetailsPanelButtons();

@@ -118,6 +118,33 @@ TEST_F(ScrollFixture, DisabledViewDoesNotFollow) {
     EXPECT_FLOAT_EQ(X(), 1000);
 }
 
+// A second finger on the view (the start of a pinch) neither moves the content nor
+// takes it from the first.
+TEST_F(ScrollFixture, FollowsTheFirstFingerOnly) {
+    content->size = {1000, 3000};
+    sv->horizontal = false;
+    sv->inertia = false;
+    sv->SetContentPosition({0, 0});
+    const float top = content->localPosition.y;
+    input.Press(1, {0, 0});
+    Frames(1);
+    input.Move(1, {0, 100});
+    Frames(1);
+    ASSERT_FLOAT_EQ(content->localPosition.y, top + 100);
+    input.Press(2, {0, -200});
+    Frames(1);
+    input.Move(2, {0, 200}); // a drag of its own, far from the first finger
+    Frames(1);
+    EXPECT_FLOAT_EQ(content->localPosition.y, top + 100);
+    input.Release(2, {0, 200});
+    input.Move(1, {0, 150});
+    Frames(1);
+    EXPECT_FLOAT_EQ(content->localPosition.y, top + 150) << "the first finger still drags";
+    input.Release(1, {0, 150});
+    Frames(1);
+    EXPECT_FALSE(sv->Dragging());
+}
+
 namespace {
 
 struct PagerFixture : ScrollFixture {

@@ -5,6 +5,7 @@
 
 #include "engine/Components.h"
 #include "engine/Input.h"
+#include "engine/Keys.h"
 #include "engine/Scroll.h"
 #include "game/menus/InterfaceSteps.h"
 
@@ -481,4 +482,97 @@ TEST(Credits, FirstAndLastEntriesKeepTheRowGapFromTheListEdges) {
     const engine::Rect content = list->WorldRect();
     const engine::Rect last = list->Child(list->ChildCount() - 1)->WorldRect();
     EXPECT_NEAR(last.y - content.y, gap, 0.5f);
+}
+
+// A panel taller than the room below the shared buttons (a shield, a bird and past
+// results) keeps its parts at their size and scrolls them below the name: a drag that
+// starts on a picture scrolls instead of enlarging it, and the pictures, the magnifier
+// and the keys work on the scrolled panel.
+TEST(DetailsPanel, ATallPanelScrollsBelowItsNameAndItsPartsStillWork) {
+    MenuWorld w("states", 2.f);
+    OpenMenu3(w);
+    const Region* region = w.content->regionsDict.at("AA");
+    w.gc->question = region;
+    w.gc->records.UpdatePreviousAnswersScores(true);
+    w.gc->question = nullptr;
+    w.gc->menus.UpdateMenu3();
+    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).pageOneButton->Child(0)));
+    w.Wait(1.5f);
+    engine::Node* view = w.Find("m3_AminoAcidInfo_Scroll");
+    engine::Node* content = w.Find("m3_AminoAcidInfo_Scroll_Content");
+    engine::Node* boxes = w.Find("m3_ProgressBar_Boxes");
+    ASSERT_TRUE(view && content && boxes);
+    ASSERT_TRUE(w.gc->menus.detailsPanelScrolls);
+    EXPECT_TRUE(w.Find("m3_AminoAcidInfo_Scrollbar")->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(w.gc->menuNodes.detailsPanel->LossyScale().x, 1) << "kept at its size";
+    const float overflow = content->size.y - view->size.y;
+    ASSERT_GT(overflow, 50);
+    const engine::Rect shown = view->WorldRect();
+    EXPECT_LT(boxes->WorldRect().y, shown.y) << "the last row starts out of view";
+    const float top = content->localPosition.y;
+    const engine::Vec2 name = w.Find("m3_AminoAcidInfo_Name")->WorldCenter();
+
+    // Up from the flag, further than the parts reach: they stop with the last row in view.
+    engine::Node* flag = w.Find("m3_AminoAcidInfo_Flag");
+    w.hp.Drag(flag->WorldCenter(), flag->WorldCenter() + engine::Vec2{0, 2 * overflow}, 20);
+    w.Wait(0.5f);
+    EXPECT_FALSE(w.gc->menuNodes.imageEnlargeOverlay->ActiveSelf()) << "a drag is no tap";
+    EXPECT_NEAR(content->localPosition.y, top + overflow, 0.5f);
+    EXPECT_TRUE(Inside(boxes->WorldRect(), shown)) << Describe(boxes->WorldRect());
+    EXPECT_EQ(w.Find("m3_AminoAcidInfo_Name")->WorldCenter(), name) << "the name stays";
+
+    // The flag, tapped where it now is, grows into the enlarged image; the panel under
+    // it holds still.
+    ASSERT_TRUE(w.hp.Tap(flag));
+    w.Wait(1.f);
+    ASSERT_TRUE(w.gc->menuNodes.imageEnlargeOverlay->ActiveSelf());
+    const float scrolled = content->localPosition.y;
+    w.hp.Drag({0, -700}, {0, -300}, 10);
+    EXPECT_FLOAT_EQ(content->localPosition.y, scrolled);
+    ASSERT_TRUE(w.hp.Tap(w.Find("m3_ImageEnlarge_Cancel")));
+    w.Wait(0.5f);
+    ASSERT_FALSE(w.gc->menuNodes.imageEnlargeOverlay->ActiveSelf());
+
+    // The magnifier zooms the map on the scrolled panel.
+    engine::Node* map = w.gc->menus.mapSlotMaps.at("m");
+    const float zoomedOut = map->localScale.x;
+    ASSERT_TRUE(w.hp.Tap(w.Find("m3_AminoAcidInfo_Magnify")));
+    w.Wait(1.5f);
+    EXPECT_TRUE(w.gc->maps.infoZoomState);
+    EXPECT_GT(map->localScale.x, zoomedOut + 0.1f);
+
+    // The keys scroll the panel, not the list under it.
+    EXPECT_TRUE(w.gc->menus.PressKey(engine::Key::Up));
+    w.Wait(0.1f);
+    EXPECT_LT(content->localPosition.y, top + overflow - 1);
+    EXPECT_TRUE(w.gc->menus.PressKey(engine::Key::PageUp));
+    w.Wait(0.1f);
+    EXPECT_NEAR(content->localPosition.y, top, 0.5f);
+
+    // Opened again, the panel starts at its top.
+    EXPECT_TRUE(w.gc->menus.PressKey(engine::Key::Down));
+    w.Wait(0.1f);
+    ASSERT_GT(content->localPosition.y, top + 1);
+    ASSERT_TRUE(w.hp.Tap(w.Find("m3_AminoAcidInfo_Cancel")));
+    w.Wait(1.f);
+    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).pageOneButton->Child(0)));
+    w.Wait(1.5f);
+    EXPECT_NEAR(content->localPosition.y, top, 0.5f);
+}
+
+// A panel that fits its room neither scrolls nor shows a scrollbar.
+TEST(DetailsPanel, APanelThatFitsHoldsStill) {
+    MenuWorld w("states", 2.f);
+    OpenMenu3(w);
+    const Region* region = w.content->regionsDict.at("AA");
+    ASSERT_TRUE(w.hp.Tap(w.gc->menus.Blocks(*region).pageOneButton->Child(0)));
+    w.Wait(1.5f);
+    ASSERT_FALSE(w.Find("m3_ProgressBar_Boxes")->ActiveInHierarchy()) << "no past results";
+    EXPECT_FALSE(w.gc->menus.detailsPanelScrolls);
+    EXPECT_FALSE(w.Find("m3_AminoAcidInfo_Scrollbar")->ActiveInHierarchy());
+    engine::Node* content = w.Find("m3_AminoAcidInfo_Scroll_Content");
+    const float top = content->localPosition.y;
+    w.hp.Drag({0, -300}, {0, 100}, 10);
+    EXPECT_FLOAT_EQ(content->localPosition.y, top);
+    EXPECT_FALSE(w.gc->menus.PressKey(engine::Key::Down)) << "nothing for the key to scroll";
 }
