@@ -155,6 +155,12 @@ void FrameLoop::SetVisible(bool visible) {
     visible_ = visible;
 }
 
+void FrameLoop::PaceAmbient(float devicePixelsPerUnit, bool softwareRenderer) {
+    if (devicePixelsPerUnit <= 0) return; // no screen yet: keep what was set
+    ambientRate = softwareRenderer ? 30 : 60;
+    ambientStep = (softwareRenderer ? 2.0f : 1.0f) / devicePixelsPerUnit;
+}
+
 void FrameLoop::AddAmbient(Node& node) {
     ambientNodes_.push_back(node.Ref());
 }

@@ -95,8 +95,12 @@ public:
     void AddAmbient(Node& node);
     float ambientRate = 30; // frames a second for ambient-only changes
     // How far an ambient node must move before it is drawn again: a screen's backend
-    // sets a device pixel or two in world units; 0 draws every move.
+    // sets a device pixel or two in world units (PaceAmbient); 0 draws every move.
     float ambientStep = 0;
+    // Every screen's rule for the ambient pace, from its device pixels a world unit: a
+    // step of one device pixel, drawn up to 60 times a second; where a software
+    // renderer shades every pixel of a frame on the processor, two pixels, up to 30.
+    void PaceAmbient(float devicePixelsPerUnit, bool softwareRenderer);
 
     std::uint64_t FrameCount() const { return frames_; }
     // Frames that were due and drawn (or would have been, with no drawer); the last one.

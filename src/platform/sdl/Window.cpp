@@ -322,9 +322,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
     // background's drift is drawn in steps of two pixels there, one pixel on a GPU.
     const bool softwareGl = IsSoftwareRenderer();
     auto paceAmbient = [&](const render::View& v) {
-        if (!opt.loop) return;
-        opt.loop->ambientRate = softwareGl ? 30 : 60;
-        opt.loop->ambientStep = (softwareGl ? 2.0f : 1.0f) / v.pixelsPerUnit;
+        if (opt.loop) opt.loop->PaceAmbient(v.pixelsPerUnit, softwareGl);
     };
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window, &pw, &ph);

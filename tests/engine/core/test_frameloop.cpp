@@ -323,6 +323,32 @@ TEST(IdleFrames, ADriftShorterThanTheStepIsNotDrawn) {
     EXPECT_FALSE(s.loop.LastDrawHint().ambientOnly);
 }
 
+// The pace every screen's backend sets, the desktop window's and the browser's alike:
+// one device pixel a step on a GPU at up to 60 frames a second; two in software, up to
+// 30. Here half a device pixel a world unit, frames of 1/60 s.
+TEST(IdleFrames, TheDriftIsPacedInDevicePixelsOfTheScreen) {
+    struct Case {
+        bool software;
+        float unitsAFrame; // how fast the drift goes
+        std::uint64_t drawnOf60;
+    };
+    for (const Case& c : {Case{false, 1, 30}, Case{true, 1, 15}, Case{false, 5, 60},
+                          Case{true, 5, 30}, Case{false, 0, 0}, Case{true, 0, 0}}) {
+        IdleScene s;
+        s.loop.PaceAmbient(0.5f, c.software);
+        EXPECT_FLOAT_EQ(s.loop.ambientStep, c.software ? 4 : 2);
+        Node* silhouette = s.background->Child(0);
+        s.loop.AddPerFrame([&](float) { silhouette->localPosition.y -= c.unitsAFrame; });
+        EXPECT_EQ(s.Drawn(60), c.drawnOf60) << c.software << " " << c.unitsAFrame;
+        EXPECT_EQ(s.log.size(), c.drawnOf60);
+    }
+    // Before the screen has a size the pace stays as it was.
+    FrameLoop loop;
+    loop.PaceAmbient(0, true);
+    EXPECT_EQ(loop.ambientStep, 0);
+    EXPECT_EQ(loop.ambientRate, 30);
+}
+
 TEST(IdleFrames, AHiddenWindowDrawsNothingAndDrawsAgainWhenShown) {
     IdleScene s;
     s.loop.SetVisible(false);
