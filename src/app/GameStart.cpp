@@ -78,6 +78,12 @@ std::unique_ptr<Game> StartGame(const engine::Platform& platform, engine::Node& 
 }
 
 PreparedGame PrepareGame(const GamePaths& paths) {
+    PreparedGame out = PrepareContent(paths);
+    PrepareScreen(out, paths);
+    return out;
+}
+
+PreparedGame PrepareContent(const GamePaths& paths) {
     PreparedGame out;
     auto game = std::make_unique<Game>();
     EditionSource source;
@@ -96,9 +102,15 @@ PreparedGame PrepareGame(const GamePaths& paths) {
     game->content = std::move(edition.content);
     out.mapTemplate = std::move(edition.mapTemplate);
     out.mapThumbnail = std::move(edition.mapThumbnail);
+    out.game = std::move(game);
+    return out;
+}
 
+void PrepareScreen(PreparedGame& out, const GamePaths& paths) {
+    if (!out.game) return;
+    std::unique_ptr<Game> game = std::move(out.game);
     fs::path screenDir = fs::path(paths.assetsDir) / "screen";
-    if (!LoadSymbolSheets(screenDir, game->pictures, out.error)) return out;
+    if (!LoadSymbolSheets(screenDir, game->pictures, out.error)) return;
     RegisterInterfaceBehaviours(game->behaviours);
     engine::SceneLoadResult loaded = engine::LoadSceneFile((screenDir / "GameScreen.json").string(),
                                                            {&game->pictures, &game->behaviours});
@@ -106,11 +118,10 @@ PreparedGame PrepareGame(const GamePaths& paths) {
         // One line: the first problem, and how many more there are.
         out.error = engine::FirstSceneError(loaded.errors);
         if (out.error.empty()) out.error = (screenDir / "GameScreen.json").string() + ": no root";
-        return out;
+        return;
     }
     game->scene = std::move(loaded.scene);
     out.game = std::move(game);
-    return out;
 }
 
 std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& platform,

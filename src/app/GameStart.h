@@ -56,6 +56,11 @@ struct PreparedGame {
     std::unique_ptr<engine::Scene> mapTemplate, mapThumbnail;
 };
 PreparedGame PrepareGame(const GamePaths& paths);
+// PrepareGame's two halves, for a platform that gives each a task of its own (the
+// browser, which has no worker to run them on): the edition, then the symbol sheets and
+// the screen design, which leaves `prepared` without a game when it fails.
+PreparedGame PrepareContent(const GamePaths& paths);
+void PrepareScreen(PreparedGame& prepared, const GamePaths& paths);
 std::unique_ptr<Game> FinishGame(PreparedGame prepared, const engine::Platform& platform,
                                  engine::Node& canvas, const GamePaths& paths, std::string& error);
 

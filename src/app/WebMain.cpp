@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -26,6 +27,9 @@ struct WebRun {
     std::unique_ptr<app::Session> session;
     webplat::WebAudioDevice audio;
     webplat::NewTabUrlOpener urls;
+    engine::Platform services;
+    app::GamePaths paths;
+    app::PreparedGame prepared; // between the start's steps
     std::unique_ptr<app::Game> game;
     std::ostringstream answers;
     std::unique_ptr<driver::Driver> driver;
@@ -101,6 +105,98 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* geoquiz_where(const char* name) {
     return copy;
 }
 
+namespace {
+
+// The page shows why the game could not start (a phone has no console to read).
+void FailStart(const std::string& error) {
+    if (!error.empty()) std::cerr << "geoquiz: " << error << "\n"; // else said already
+    EM_ASM({
+        if (Module.geoquizPage.onFailure) Module.geoquizPage.onFailure();
+    });
+}
+
+// The start after main, in steps of a task each: between them the page keeps answering
+// (its loading line, a tap, the browser's own work) instead of waiting for the whole
+// start at once. Each step schedules the next; a failure, an exception included, ends
+// the start with its reason on the page.
+using Step = bool (*)(WebRun& run, std::string& error);
+
+void RunStep(void* arg);
+
+void Next(Step step) {
+    emscripten_async_call(RunStep, reinterpret_cast<void*>(step), 0);
+}
+
+WebRun* gStarting = nullptr; // the run being started, until gRun takes it
+
+// A mark on the page's timeline at the end of a step ("geoquiz-" + what).
+EM_JS(void, Mark, (const char* what), { performance.mark("geoquiz-" + UTF8ToString(what)); });
+
+void RunStep(void* arg) {
+    auto step = reinterpret_cast<Step>(arg);
+    std::string error;
+    bool ok = false;
+    try {
+        ok = step(*gStarting, error);
+    } catch (const std::exception& e) {
+        error = std::string("the game could not start: ") + e.what();
+    } catch (...) {
+        error = "the game could not start";
+    }
+    if (!ok) FailStart(error);
+}
+
+bool StartCanvas(WebRun& run, std::string&) {
+    webplat::BrowserOptions options;
+    options.fontDir = run.paths.assetsDir + "/fonts";
+    options.input = &run.session->GetInput();
+    options.onHidden = [] { geoquiz_flush(); };
+    options.frames = &run.session->Headless().Loop();
+    GameController& gc = *run.game->controller;
+    options.onKey = [&gc](engine::Key key) { return gc.menus.PressKey(key); };
+    // The bars beside the design on a wide screen are the design's own sky.
+    options.clearColor = gc.menus.DesignColor("backgroundColor");
+    app::Session* session = run.session.get();
+    // The loop's frames start here; StartBrowserLoop said why on failure.
+    return webplat::StartBrowserLoop(
+        options, [session](float dt) { session->RunFrame(dt); }, session->Root());
+}
+
+bool StartController(WebRun& run, std::string& error) {
+    run.game = app::FinishGame(std::move(run.prepared), run.services, *run.session->Root(),
+                               run.paths, error);
+    if (!run.game) return false;
+    run.driver = std::make_unique<driver::Driver>(*run.session, run.game->hooks.get(), run.answers);
+    gRun = &run;
+    Mark("game-started");
+    Next(StartCanvas);
+    return true;
+}
+
+bool BuildScreen(WebRun& run, std::string& error) {
+    app::PrepareScreen(run.prepared, run.paths);
+    if (!run.prepared.game) {
+        error = run.prepared.error;
+        return false;
+    }
+    Mark("screen-built");
+    Next(StartController);
+    return true;
+}
+
+bool BuildContent(WebRun& run, std::string& error) {
+    run.prepared = app::PrepareContent(run.paths);
+    if (!run.prepared.game) {
+        error = run.prepared.error;
+        return false;
+    }
+    Mark("content-built");
+    Next(BuildScreen);
+    return true;
+}
+
+} // namespace
+
 int main() {
     auto* run = new WebRun; // lives as long as the page
     const std::string edition = EditionName();
@@ -111,10 +207,7 @@ int main() {
     std::string error;
     if (!app::LoadProductIdentity(std::string(kDataRoot) + "/assets/product.json", identity,
                                   error)) {
-        std::cerr << "geoquiz: " << error << "\n";
-        EM_ASM({
-            if (Module.geoquizPage.onFailure) Module.geoquizPage.onFailure();
-        });
+        FailStart(error);
         return 2;
     }
     config.productName = identity.productName;
@@ -131,51 +224,25 @@ int main() {
     run->session = std::make_unique<app::Session>(config);
     webplat::FetchPicturesOnFirstUse();
 
-    engine::Platform services = run->session->Headless().Services();
+    run->services = run->session->Headless().Services();
+    engine::Platform& services = run->services;
     services.audio = &run->audio;
     services.urls = &run->urls;
     services.device.systemMemoryMB = device.systemMemoryMB;
     services.device.screenWidth = device.screenWidth;
     services.device.screenHeight = device.screenHeight;
 
-    app::GamePaths paths{std::string(kDataRoot) + "/assets",
-                         editionDir,
-                         std::string(kDataRoot) + "/assets/strings/GameStrings.csv",
-                         {}};
+    run->paths = {std::string(kDataRoot) + "/assets",
+                  editionDir,
+                  std::string(kDataRoot) + "/assets/strings/GameStrings.csv",
+                  {}};
     // The page decodes and plays the clips by name; the program only names them.
-    paths.loadClip = [](const std::string&, const std::string& name) {
+    run->paths.loadClip = [](const std::string&, const std::string& name) {
         auto clip = std::make_shared<engine::AudioClip>();
         clip->name = name;
         return std::shared_ptr<const engine::AudioClip>(clip);
     };
-    run->game = app::StartGame(services, *run->session->Root(), paths, error);
-    if (!run->game) {
-        std::cerr << "geoquiz: " << error << "\n";
-        EM_ASM({
-            if (Module.geoquizPage.onFailure) Module.geoquizPage.onFailure();
-        });
-        return 2;
-    }
-    run->driver =
-        std::make_unique<driver::Driver>(*run->session, run->game->hooks.get(), run->answers);
-    gRun = run;
-
-    webplat::BrowserOptions options;
-    options.fontDir = config.fontDir;
-    options.input = &run->session->GetInput();
-    options.onHidden = [] { geoquiz_flush(); };
-    options.frames = &run->session->Headless().Loop();
-    GameController& gc = *run->game->controller;
-    options.onKey = [&gc](engine::Key key) { return gc.menus.PressKey(key); };
-    // The bars beside the design on a wide screen are the design's own sky.
-    options.clearColor = gc.menus.DesignColor("backgroundColor");
-    app::Session* session = run->session.get();
-    if (!webplat::StartBrowserLoop(
-            options, [session](float dt) { session->RunFrame(dt); }, session->Root())) {
-        EM_ASM({
-            if (Module.geoquizPage.onFailure) Module.geoquizPage.onFailure();
-        });
-        return 1;
-    }
+    gStarting = run;
+    Next(BuildContent);
     return 0;
 }

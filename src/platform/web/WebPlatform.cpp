@@ -144,14 +144,10 @@ struct Loop {
         return true;
     }
 
-    // The background's drift is drawn once it has moved a device pixel of this canvas
-    // (two where WebGL runs on the processor, which shades every pixel of a frame), at
-    // most 30 times a second: smooth to the eye, and a phone's battery is spared.
+    // The background's drift is drawn in steps of this canvas's device pixels, as in
+    // the desktop window (two pixels, less often, where WebGL runs on the processor).
     void PaceAmbient() {
-        engine::FrameLoop* frames = options.frames;
-        if (!frames || view.pixelsPerUnit <= 0) return;
-        frames->ambientRate = 30;
-        frames->ambientStep = (softwareGl ? 2.0f : 1.0f) / view.pixelsPerUnit;
+        if (options.frames) options.frames->PaceAmbient(view.pixelsPerUnit, softwareGl);
     }
 };
 
@@ -304,6 +300,9 @@ bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt
     attrs.stencil = EM_TRUE;   // masks
     attrs.antialias = EM_TRUE; // smooth vector map edges
     attrs.premultipliedAlpha = EM_FALSE;
+    // The renderer draws with WebGL's core alone; turning every extension the browser
+    // has on, one by one, took tens of milliseconds of the start.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     for (int version : {2, 1}) {
         attrs.majorVersion = version;
         loop->context = emscripten_webgl_create_context(canvas, &attrs);

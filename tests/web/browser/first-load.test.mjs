@@ -3,7 +3,7 @@
 // on a small site made here.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { FIRST_LOAD_BUDGET, firstLoadBytes, firstLoadFiles } from "./first-load.mjs";
@@ -21,6 +21,14 @@ test("every edition's first menu frame comes within the byte budget, with brotli
                 `${edition} (${encoding}): ${bytes} B before the first menu frame, over the budget of ` +
                 `${FIRST_LOAD_BUDGET} B by ${bytes - FIRST_LOAD_BUDGET} B`);
     }
+});
+
+// With JavaScript's exception handling every call that may throw went out of the wasm
+// and back in through an "invoke_" helper of the program's script: half of the start.
+test("the program catches its exceptions inside the wasm", () => {
+  const script = readFileSync(join(site, "geoquiz-web.js"), "utf8");
+  const helpers = [...new Set(script.match(/\bfunction invoke_\w+/g) || [])];
+  assert.deepEqual(helpers, [], "calls made through the program's script to catch exceptions");
 });
 
 test("the first load counts the page, what it links, the program and the content fetched before start", () => {

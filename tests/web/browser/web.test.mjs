@@ -199,9 +199,35 @@ test("menu 9 shows, and touch taps go through menus 9 and 10 into a multiple-cho
   console.log("first load:", JSON.stringify(summary));
 });
 
-test("the tablet viewport shows menu 9 fitted", TEST, async () => {
+test("the tablet viewport shows menu 9 fitted; the start leaves the page its turns between its steps", TEST, async () => {
   const context = await browser.newContext(TABLET);
+  // A task of the page's own, posted again each time it runs until the first frame:
+  // the times it ran fall between the start's steps when the start yields to the page.
+  await context.addInitScript(() => {
+    window.pageTurns = [];
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      window.pageTurns.push(performance.now());
+      if (!window.geoquiz || window.geoquiz.firstFrameMs === null) channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+  });
   const page = await open(context);
+  const start = await ask(page, "the start's marks and the page's turns", () => ({
+    marks: Object.fromEntries(performance.getEntriesByType("mark").map((m) => [m.name, m.startTime])),
+    turns: window.pageTurns,
+    // The context is taken with only the extensions the renderer asks for: turning on
+    // every one the browser has was a long part of the start.
+    allExtensionsOn: "disjointTimerQueryExt" in Module.ctx,
+  }));
+  const steps = ["content-written", "content-built", "screen-built", "game-started", "first-frame"];
+  for (let i = 1; i < steps.length; ++i) {
+    const [from, to] = [start.marks["geoquiz-" + steps[i - 1]], start.marks["geoquiz-" + steps[i]]];
+    assert.ok(from !== undefined && to !== undefined, `marks ${steps[i - 1]}, ${steps[i]}: ${JSON.stringify(start.marks)}`);
+    assert.ok(start.turns.some((t) => t > from && t < to), `the page had no turn between ${steps[i - 1]} ` +
+              `(${from} ms) and ${steps[i]} (${to} ms)`);
+  }
+  assert.equal(start.allExtensionsOn, false, "every WebGL extension was turned on");
   await menu9Ready(page);
   const shot = await page.screenshot();
   writeFileSync(join(outDir, "screens", "web-tablet.png"), shot);
