@@ -57,6 +57,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* geoquiz_run(const char* line) {
         driver::Outcome o = gRun->driver->RunLine(line ? line : "");
         // Frames the command ran were counted as drawn but never reached the canvas.
         if (loop.FrameCount() != ran) loop.RequestRedraw();
+        // Whatever it changed is drawn at the next frame, even at rest.
+        if (loop.FrameCount() != ran || std::strncmp(line ? line : "", "print", 5) != 0)
+            webplat::WakeFrames();
         out = gRun->answers.str();
         if (o.kind == driver::Outcome::Kind::Error) out += "error: " + o.reason + "\n";
     }

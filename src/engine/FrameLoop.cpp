@@ -161,6 +161,10 @@ void FrameLoop::PaceAmbient(float devicePixelsPerUnit, bool softwareRenderer) {
     ambientStep = (softwareRenderer ? 2.0f : 1.0f) / devicePixelsPerUnit;
 }
 
+bool FrameLoop::Resting() const {
+    return !visible_ || (!redraw_ && time_ - lastDrawTime_ >= restAfter);
+}
+
 void FrameLoop::AddAmbient(Node& node) {
     ambientNodes_.push_back(node.Ref());
 }

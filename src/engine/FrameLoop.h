@@ -102,6 +102,13 @@ public:
     // renderer shades every pixel of a frame on the processor, two pixels, up to 30.
     void PaceAmbient(float devicePixelsPerUnit, bool softwareRenderer);
 
+    // At rest: nothing has been drawn for restAfter seconds of frames (nothing moves), or
+    // the window is hidden. A backend that wakes on input may then tick less often, as
+    // long as any input, a resize or a picture arriving wakes it at once; whatever a
+    // timed sequence starts meanwhile is drawn at the next of those ticks.
+    bool Resting() const;
+    double restAfter = 0.5;
+
     std::uint64_t FrameCount() const { return frames_; }
     // Frames that were due and drawn (or would have been, with no drawer); the last one.
     std::uint64_t FramesDrawn() const { return framesDrawn_; }

@@ -9,6 +9,7 @@
 #include "render/Renderer.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -111,6 +113,7 @@ struct Loop {
     double lastTime = 0;
     bool presented = false;
     bool softwareGl = false;
+    long animationFrame = 0, restTimer = 0; // the next tick asked for, if any
     double cssWidth = 0, cssHeight = 0, ratio = 0;
 
     engine::Vec2 ToWorld(double cssX, double cssY) const {
@@ -168,10 +171,13 @@ bool IsSoftwareWebGl(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
 
 Loop* gLoop = nullptr; // the page has one canvas and one loop
 
+void Wake(Loop* loop);
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto* loop = static_cast<Loop*>(data);
     engine::Input* in = loop->options.input;
     if (!in) return EM_TRUE;
+    Wake(loop);
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -201,6 +207,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto* loop = static_cast<Loop*>(data);
     engine::Input* in = loop->options.input;
     if (!in) return EM_FALSE;
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || loop->mouseDown) Wake(loop);
     engine::Vec2 at = loop->ToWorld(e->targetX, e->targetY);
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -225,6 +232,13 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     auto* loop = static_cast<Loop*>(data);
     if (e->hidden && loop->options.onHidden) loop->options.onHidden();
     if (loop->options.frames) loop->options.frames->SetVisible(!e->hidden);
+    Wake(loop);
+    return EM_FALSE;
+}
+
+// A new size or pixel ratio (a turned phone, a zoom) is taken at the next frame.
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* data) {
+    Wake(static_cast<Loop*>(data));
     return EM_FALSE;
 }
 
@@ -259,6 +273,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
     if (e->repeat || e->ctrlKey || e->altKey || e->metaKey || !loop->options.onKey) return EM_FALSE;
     engine::Key key = KeyOf(e->key);
     if (key == engine::Key::Other) return EM_FALSE;
+    Wake(loop);
     return loop->options.onKey(key) ? EM_TRUE : EM_FALSE;
 }
 
@@ -282,6 +297,60 @@ void Frame(void* data) {
         loop->presented = true;
         PageFirstFrame();
     }
+}
+
+// Ticks while the frame loop is at rest (nothing drawn for a while): ten a second, as a
+// hidden desktop window's, instead of the browser's every animation frame, which keeps
+// the page's renderer and the GPU process busy even when nothing is drawn.
+constexpr double kRestTickMs = 100;
+
+void Tick(Loop* loop);
+
+EM_BOOL OnAnimationFrame(double, void* data) {
+    auto* loop = static_cast<Loop*>(data);
+    loop->animationFrame = 0;
+    Tick(loop);
+    return EM_FALSE; // the next one is asked for by Tick
+}
+
+void OnRestTick(void* data) {
+    auto* loop = static_cast<Loop*>(data);
+    loop->restTimer = 0;
+    Tick(loop);
+}
+
+// Asks for the next tick: the browser's next animation frame, or at rest a timer; none
+// while the page is hidden (it wakes when shown again).
+void Schedule(Loop* loop) {
+    if (loop->animationFrame || loop->restTimer) return;
+    engine::FrameLoop* frames = loop->options.frames;
+    if (frames && !frames->Visible()) return;
+    if (frames && frames->Resting())
+        loop->restTimer = emscripten_set_timeout(OnRestTick, kRestTickMs, loop);
+    else
+        loop->animationFrame = emscripten_request_animation_frame(OnAnimationFrame, loop);
+}
+
+void Tick(Loop* loop) {
+    try {
+        Frame(loop);
+    } catch (const std::exception& e) {
+        // Nothing more can be drawn safely; the page keeps its last frame.
+        std::fprintf(stderr, "web: the frame loop stopped: %s\n", e.what());
+        return;
+    }
+    Schedule(loop);
+}
+
+// Input, a resize, a picture or a driver command: the next animation frame ticks, even
+// at rest.
+void Wake(Loop* loop) {
+    if (loop->restTimer) {
+        emscripten_clear_timeout(loop->restTimer);
+        loop->restTimer = 0;
+    }
+    if (!loop->animationFrame)
+        loop->animationFrame = emscripten_request_animation_frame(OnAnimationFrame, loop);
 }
 
 } // namespace
@@ -333,10 +402,15 @@ bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, loop, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(loop, EM_TRUE, OnVisibility);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, loop, EM_TRUE, OnKey);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, loop, EM_FALSE, OnResize);
     gLoop = loop;
-    // The browser's animation frames pace the loop (0: as the display refreshes).
-    emscripten_set_main_loop_arg(Frame, loop, 0, EM_FALSE);
+    // The browser's animation frames pace the loop, as the display refreshes.
+    Wake(loop);
     return true;
+}
+
+void WakeFrames() {
+    if (gLoop) Wake(gLoop);
 }
 
 bool WorldToPage(engine::Vec2 world, double& cssX, double& cssY) {
@@ -474,4 +548,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void geoquiz_picture_arrived(const char* path, i
     std::string error = "cannot be fetched";
     if (!ok || !engine::CompleteDeferredPictures(path, &error))
         engine::Log(std::string("web: picture ") + path + ": " + error);
+    webplat::WakeFrames(); // its pixels are drawn at the next frame
 }

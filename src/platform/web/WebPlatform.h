@@ -37,11 +37,17 @@ struct BrowserOptions {
 };
 
 // Makes the WebGL context (WebGL 2 where present, else WebGL 1), starts the renderer
-// and hands the browser's animation frames to `frame(dt)` followed by drawing `root`.
+// and hands the browser's animation frames to `frame(dt)` followed by drawing `root`;
+// while `options.frames` rests (FrameLoop::Resting) ten ticks a second instead, woken at
+// once by input, a resize or a picture arriving; no ticks while the page is hidden.
 // Returns at once (the browser owns the loop); false with a line on stderr when no
 // context can be made. `frame` and `root` must live for the page's whole life.
 bool StartBrowserLoop(const BrowserOptions& options, std::function<void(float dt)> frame,
                       engine::Node* root);
+
+// The next animation frame ticks the loop even while it rests (StartBrowserLoop): for a
+// change the loop cannot see coming, such as a driver command run from the page.
+void WakeFrames();
 
 // Pictures of the edition that the page fetches the first time they would be drawn
 // (their files are empty until then; the content list gives their sizes).

@@ -349,6 +349,37 @@ TEST(IdleFrames, TheDriftIsPacedInDevicePixelsOfTheScreen) {
     EXPECT_EQ(loop.ambientRate, 30);
 }
 
+// Once nothing has been drawn for half a second of frames, or while hidden, the loop is
+// at rest (its backend may tick it less often); a frame that draws ends the rest.
+TEST(IdleFrames, ALoopRestsOnceNothingHasBeenDrawnForHalfASecond) {
+    IdleScene s; // drawn at its first frame, then three frames of nothing
+    EXPECT_FALSE(s.loop.Resting());
+    s.Drawn(24);
+    EXPECT_FALSE(s.loop.Resting()) << "27 frames since the last drawn one";
+    s.Drawn(6);
+    EXPECT_TRUE(s.loop.Resting()) << "33 frames since the last drawn one";
+    s.box->localPosition.x += 1;
+    EXPECT_EQ(s.Drawn(1), 1u);
+    EXPECT_FALSE(s.loop.Resting()) << "a change was drawn";
+    s.Drawn(40);
+    ASSERT_TRUE(s.loop.Resting());
+    s.loop.RequestRedraw();
+    EXPECT_FALSE(s.loop.Resting()) << "a redraw is due";
+    s.Drawn(1);
+    s.loop.SetVisible(false);
+    EXPECT_TRUE(s.loop.Resting()) << "hidden";
+    s.loop.SetVisible(true);
+    EXPECT_FALSE(s.loop.Resting()) << "shown again, it draws at once";
+    // The drift drawn at its pace keeps it awake, however slow the pace.
+    s.loop.PaceAmbient(0.5f, true);
+    Node* silhouette = s.background->Child(0);
+    s.loop.AddPerFrame([&](float) { silhouette->localPosition.y -= 0.25f; });
+    for (int i = 0; i < 120; ++i) {
+        s.Drawn(1);
+        ASSERT_FALSE(s.loop.Resting()) << "frame " << i;
+    }
+}
+
 TEST(IdleFrames, AHiddenWindowDrawsNothingAndDrawsAgainWhenShown) {
     IdleScene s;
     s.loop.SetVisible(false);

@@ -291,6 +291,26 @@ test("menu 9's drift is drawn once it has moved a device pixel, and a hidden pag
   assert.ok(drift[2].drawn > drift[1].drawn, `the step follows the device pixels: ${JSON.stringify(drift)}`);
 });
 
+test("where nothing moves the page ticks a few times a second, and a tap is taken at once", TEST, async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  // A device of 1 GB: the background stands still, so nothing moves once menu 9 is open.
+  await context.addInitScript(() => Object.defineProperty(navigator, "deviceMemory", { value: 1 }));
+  const page = await open(context);
+  await menu9Ready(page);
+  await page.waitForTimeout(1000);
+  await run(page, "print frames");
+  await page.waitForTimeout(2000);
+  const answer = await run(page, "print frames");
+  const rest = /^frames drawn (\d+) of (\d+)\n$/.exec(answer);
+  assert.ok(rest, `"print frames" answered "${answer.trim()}"`);
+  assert.equal(Number(rest[1]), 0, "frames drawn where nothing moves");
+  // The browser's animation frames would have been about 120; ten ticks a second at rest.
+  assert.ok(Number(rest[2]) > 0 && Number(rest[2]) <= 45, `frames run at rest in 2 s: ${rest[2]}`);
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11", 3000);
+  await context.close();
+});
+
 test("a changed setting is still there after a reload one second later", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
   const page = await open(context);
