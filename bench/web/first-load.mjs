@@ -2,7 +2,8 @@
 // to the first menu frame, the bytes sent before it, from a server that sends brotli (as
 // over https) and from one that sends gzip only, loads taking turns; the longest task of
 // the page's main thread before that frame (the Long Tasks API reports tasks of 50 ms
-// and more: "under 50" when there was none) and where the time goes (the page's marks).
+// and more: "under 50" when there was none), the longest of them from the content written
+// on (the program's own start, after the page's work) and where the time goes (the marks).
 // Several sites, such as a build before and after a change, take turns in one run; the
 // medians of each come with their ratio to the first site's. Not part of the tests:
 //   node bench/web/first-load.mjs [SITE[,SITE...]] [LOADS] [SCALE]
@@ -51,9 +52,13 @@ for (let i = 0; i < loads; ++i) {
     const tasks = await page.evaluate((until) => window.__longTasks.filter(([at]) => at <= until), ms);
     const seen = new Set(early);
     const before = web.sent.slice(from).filter((r) => seen.delete(r.path === "/index.html" ? "/" : r.path));
+    // The program's own start: the tasks that end after the content is written into its
+    // file system (the one that writes it goes on into main).
+    const own = tasks.filter(([at, d]) => at + d > marks["geoquiz-content-written"]);
     runs.get(key).push({ ms, bytes: before.reduce((n, r) => n + r.bytes, 0), requests: before.length,
                          content: marks["geoquiz-content-written"],
-                         longest: Math.max(0, ...tasks.map(([, d]) => d)), long: tasks.length });
+                         longest: Math.max(0, ...tasks.map(([, d]) => d)), long: tasks.length,
+                         longestOwn: Math.max(0, ...own.map(([, d]) => d)) });
     await context.close();
   }
 }
@@ -63,7 +68,8 @@ const first = new Map();
 for (const [key, r] of runs) {
   const name = key.slice(key.lastIndexOf(": ") + 2);
   const ms = r.map((x) => x.ms), longest = median(r.map((x) => x.longest));
-  const figures = { ms: median(ms), longest, wasm: median(r.map((x) => x.ms - x.content)) };
+  const longestOwn = median(r.map((x) => x.longestOwn));
+  const figures = { ms: median(ms), longest, longestOwn, wasm: median(r.map((x) => x.ms - x.content)) };
   if (!first.has(name)) first.set(name, figures);
   const base = first.get(name);
   const ratio = (f) => (base[f] > 0 ? ` (${(figures[f] / base[f]).toFixed(2)} x)` : "");
@@ -73,6 +79,8 @@ for (const [key, r] of runs) {
               `from there to the frame ${Math.round(figures.wasm)} ms${ratio("wasm")}; longest main-thread ` +
               `task before it median ${longest > 0 ? Math.round(longest) + " ms" + ratio("longest") : "under 50 ms"} ` +
               `(each: ${r.map((x) => Math.round(x.longest)).join(", ")}; tasks of 50 ms or more median ` +
-              `${median(r.map((x) => x.long))}); bytes before the frame median ${median(r.map((x) => x.bytes))} ` +
+              `${median(r.map((x) => x.long))}), of the program's start from there median ` +
+              `${longestOwn > 0 ? Math.round(longestOwn) + " ms" + ratio("longestOwn") : "under 50 ms"} ` +
+              `(each: ${r.map((x) => Math.round(x.longestOwn)).join(", ")}); bytes before the frame median ${median(r.map((x) => x.bytes))} ` +
               `in ${median(r.map((x) => x.requests))} requests`);
 }
