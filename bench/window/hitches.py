@@ -23,6 +23,7 @@ import tempfile
 
 STEP = re.compile(r"geoquiz: step (\d+) at ([0-9.]+) ms: (\S+) (.*)$")
 FRAME = re.compile(r"geoquiz: frame ([0-9.]+) ([0-9.]+) ([012])(?: ([0-9.]+))?$")
+TEXTURE = re.compile(r"geoquiz: texture (.+) (\d+) (\d+) (frame|worker|prepared) ([0-9.]+)$")
 
 
 def labels(script):
@@ -50,12 +51,15 @@ def launch(game, script, env, seed):
                          timeout=600)
     if out.returncode != 0:
         sys.exit(f"{game} failed (exit {out.returncode}):\n{out.stderr[-3000:]}")
-    steps, frames = [(0.0, "opening")], []
+    steps, frames, textures = [(0.0, "opening")], [], []
     for line in out.stderr.splitlines():
         if m := STEP.match(line):
             steps.append((float(m[2]), m[3] + " " + m[4]))
         elif m := FRAME.match(line):
             frames.append((float(m[1]), float(m[2]), int(m[3]), float(m[4] or 0)))
+        elif (m := TEXTURE.match(line)) and frames:
+            # (the frame's start, picture, size, where its pixels came from, ms)
+            textures.append((frames[-1][0], m[1], f"{m[2]}x{m[3]}", m[4], float(m[5])))
         elif line.startswith("geoquiz: missed"):
             sys.exit(f"the script {line[9:]}: the menus are not where it expects them")
     rows = []
@@ -71,8 +75,29 @@ def launch(game, script, env, seed):
                      "rest": max(resting, default=0),
                      "tex": max((f[3] for f in mine), default=0),
                      "texAll": sum(f[3] for f in mine),
-                     "kept": sum(1 for f in mine if f[2] == 2)})
+                     "kept": sum(1 for f in mine if f[2] == 2),
+                     "textures": [t for t in textures if t0 <= t[0] < t1]})
     return rows
+
+
+def texture_table(name, runs, names):
+    """Which textures each scene change made, over all launches: the count of launches
+    that made each (picture, size, source), and the median of its ms."""
+    print(f"\n{name}: textures made, by scene change ({len(runs)} launch(es); frame: made in "
+          "the frame from decoded pixels, worker: uploaded from pixels made ahead, "
+          "prepared: made for the first frame)")
+    print("| scene change | picture | size | from | launches | median ms |")
+    print("|---|---|---|---|---|---|")
+    for i, label in enumerate(names):
+        if i >= len(runs[0]):
+            break
+        seen = {}
+        for r in runs:
+            for t in r[i]["textures"]:
+                seen.setdefault((t[1], t[2], t[3]), []).append(t[4])
+        for (pic, size, source), ms in sorted(seen.items(), key=lambda kv: -sum(kv[1])):
+            print(f"| {label} | {pic} | {size} | {source} | {len(ms)} | "
+                  f"{statistics.median(ms):.2f} |")
 
 
 def table(name, runs, names):
@@ -84,7 +109,7 @@ def table(name, runs, names):
     for i, label in enumerate(names):
         if i >= len(runs[0]):
             break
-        med = {k: statistics.median(r[i][k] for r in runs) for k in runs[0][i]}
+        med = {k: statistics.median(r[i][k] for r in runs) for k in runs[0][i] if k != "textures"}
         print(f"| {label} | {med['frames']:.0f} | {med['median']:.1f} | {med['p99']:.1f} | "
               f"{med['longest']:.1f} | {med['rest']:.1f} | {med['kept']:.0f} | "
               f"{med['tex']:.1f} | {med['texAll']:.1f} |")
@@ -103,6 +128,9 @@ def main():
     ap.add_argument("--seed", type=int, default=7,
                     help="the shared random generator's seed: every launch asks the same "
                          "questions with the same options (default %(default)s)")
+    ap.add_argument("--textures", action="store_true",
+                    help="also list every texture each scene change made, and where its "
+                         "pixels came from")
     args = ap.parse_args()
     builds = args.build or ["build/release"]
     for build in builds:
@@ -119,12 +147,17 @@ def main():
         for build in builds:
             env = dict(os.environ)
             env["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix=f"run{run}-", dir=scratch)
+            if args.textures:
+                env["GEOQUIZ_TRACE_TEXTURES"] = "1"
             runs[build].append(launch(os.path.join(build, "src/app/geoquiz"), script, env,
                                       args.seed))
             print(f"run {run + 1}/{args.runs} {build}: longest frame "
                   f"{max(r['longest'] for r in runs[build][-1]):.1f} ms", flush=True)
     for build in builds:
         table(build, runs[build], names)
+    if args.textures:
+        for build in builds:
+            texture_table(build, runs[build], names)
 
 
 if __name__ == "__main__":

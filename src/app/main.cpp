@@ -223,6 +223,9 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
             return 2;
         }
         w.reportFrameTimes = true;
+        // hitches.py --textures: which pictures each frame's texture time went to.
+        if (const char* trace = std::getenv("GEOQUIZ_TRACE_TEXTURES"); trace && *trace == '1')
+            w.reportTextures = true;
         engine::Input& input = desktop.Runtime().GetInput();
         w.beforeFrame = [&](float dt, double nowMs) {
             if (!game) return true;

@@ -356,7 +356,8 @@ void PictureCache::QueueLocked(const std::vector<MadeAhead>& jobs) {
         if (failed_.count(file)) continue;
         const std::string key = job.make ? MadeKey(file, job.variant) : file;
         if (byFile_.count(key) || (!job.make && decoding_.count(file))) continue;
-        bool already = false;
+        // Asked again while queued or being made: once is enough.
+        bool already = workerBusy_ && makingKey_ == key && !makingDropped_;
         for (const Ahead& a : ahead_)
             already = already || a.key == key;
         if (already) continue;
@@ -404,6 +405,15 @@ int PictureCache::MadeHeld() const {
 void PictureCache::SetDecodeAhead(bool on) {
     std::lock_guard<std::mutex> hold(lock_);
     aheadOn_ = on;
+}
+
+bool PictureCache::DecodesAhead() const {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    std::lock_guard<std::mutex> hold(lock_);
+    return aheadOn_ && !stopping_;
+#endif
 }
 
 void PictureCache::WaitForDecodesAhead() {

@@ -112,6 +112,7 @@ public:
     // Made pixels held now, waiting for TakeMade.
     int MadeHeld() const;
     void SetDecodeAhead(bool on);
+    bool DecodesAhead() const; // on, and the platform has the worker's thread
     // Waits until every picture asked for ahead has been decoded (or has failed).
     void WaitForDecodesAhead();
     // Pictures asked for ahead are still queued or being decoded.

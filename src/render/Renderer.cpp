@@ -288,6 +288,8 @@ struct TextureEntry {
     int step = 0;
     std::size_t bytes = 0;
     unsigned lastUsed = 0;
+    // Drawn into the kept picture being laid: it stays while that picture is used.
+    bool inKept = false;
     // Where the texture holds anything, as a rectangle of the unit square (x0, y0, x1,
     // y1; y up): see TextureContent. Empty (x0 >= x1) when every texel is clear.
     std::array<float, 4> content{0, 0, 1, 1};
@@ -469,6 +471,17 @@ std::vector<float> StrokeVertices(const engine::VectorShape& s) {
 
 // ---- The renderer -----------------------------------------------------------
 
+namespace {
+// A texture a shown image will take: its picture at a size step.
+struct Wanted {
+    engine::PictureRef picture;
+    int step = 0, width = 0, height = 0;
+    std::size_t Bytes() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+};
+} // namespace
+
 struct Renderer::Impl {
     FontLibrary fonts;
     Program quad, picture, stroke, text, blit;
@@ -479,6 +492,11 @@ struct Renderer::Impl {
     int depth = 0; // open masks
     unsigned frame = 0;
     RenderStats stats;
+    bool traceTextures = false;
+    std::vector<TextureTraced> traced; // this frame's textures, while tracing
+    void Trace(const engine::Picture& pic, int w, int h, TextureTraced::From from, double ms) {
+        if (traceTextures) traced.push_back({pic.name, w, h, from, ms});
+    }
 
     std::unordered_map<const engine::Picture*, std::vector<TextureEntry>> textures;
     // Pictures growing in (PrepareTexturesAhead with growsIn): the step they grow to,
@@ -518,6 +536,26 @@ struct Renderer::Impl {
     // answered before the next one is set) take its uploads, and its first frame finds
     // the textures held.
     void UploadMadeAhead();
+    // Asks the picture cache's worker for the textures (PrepareTexturesAhead); `keepHeld`:
+    // one held already is kept as if drawn, since it is about to be.
+    void AskAhead(const std::vector<Wanted>& wanted, bool growsIn, bool keepHeld);
+    // The ambient subtrees (the drifting background) move slowly and steadily: an image
+    // of theirs outside the view that comes towards it has its texture made ahead once
+    // it is within kAmbientLookAhead world units of the view (about three seconds of the
+    // background's drift at its top pace, six in a quiz), so the frame it comes into view
+    // in makes none. One that moves away, or stands, is not asked for, and what was made
+    // for one that then does not come goes as any untaken made pixels do.
+    static constexpr float kAmbientLookAhead = 150;
+    // Each such image outside the view at the last frame: how far outside, in world units.
+    std::unordered_map<const engine::Node*, float> ambientSeen;
+    void LookAheadAtAmbient(const std::vector<const engine::Node*>& ambient);
+    // What follows a drawn frame: the ambient look-ahead, then the uploads of what the
+    // worker has made (which may be what was just asked for, when it was quick).
+    void AfterFrame(const engine::DrawHint& hint) {
+        if (hint.ambient && !hint.ambient->empty() && engine::PictureCache::Shared().DecodesAhead())
+            LookAheadAtAmbient(*hint.ambient);
+        UploadMadeAhead();
+    }
     // Made ready off the GL thread (AdoptPreparedTextures), until frame preparedUntil.
     std::vector<PreparedTexture> prepared;
     unsigned preparedUntil = 0;
@@ -853,53 +891,60 @@ std::vector<std::uint8_t> TexturePixels(const std::uint8_t* src, int w, int h, i
     return out;
 }
 
-// A texture a shown image will take: its picture at a size step.
-struct Wanted {
-    engine::PictureRef picture;
-    int step = 0, width = 0, height = 0;
-    std::size_t Bytes() const {
-        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+// The texture `n`'s own image takes when drawn under `world` in the view, and the
+// world box it covers: false when it has no raster picture to show.
+// `clearToo`: an image see-through now counts too (it is about to fade in).
+bool ShownRaster(const engine::Node& n, const engine::Affine& world, const View& view,
+                 Wanted& texture, engine::Rect& box, bool clearToo) {
+    const auto* img = n.Get<engine::Image>();
+    const engine::Rect r = n.LocalRect();
+    if (!img || !img->enabled || !(img->color.a > 0 || clearToo) || !img->picture ||
+        !img->picture->IsRaster() || img->picture->Pending() || r.w == 0 || r.h == 0 ||
+        (img->fillMethod == engine::FillMethod::Radial360 && img->fillAmount <= 0))
+        return false;
+    const engine::PictureRef& pic = img->picture;
+    const engine::Rect cr =
+        ContentRect(r, static_cast<float>(pic->width) / static_cast<float>(pic->height),
+                    img->preserveAspect);
+    const engine::Affine m = world * ScaleOffset(cr.w, cr.h, cr.x, cr.y);
+    engine::Vec2 lo = m.Apply({0, 0}), hi = lo;
+    for (engine::Vec2 c : {engine::Vec2{1, 0}, engine::Vec2{0, 1}, engine::Vec2{1, 1}}) {
+        const engine::Vec2 p = m.Apply(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
-};
+    box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    // Picture files are at most 4096 pixels on a side, within every GL's largest
+    // texture here, so the step is the one Texture picks.
+    const int step = SizeStep(pic->width, pic->height, std::hypot(m.a, m.b) * view.pixelsPerUnit,
+                              std::hypot(m.c, m.d) * view.pixelsPerUnit, 4096);
+    texture = {pic, step, StepSide(pic->width, step), StepSide(pic->height, step)};
+    return true;
+}
 
 // Walks the shown tree under `n` (taken as shown) as the renderer does, taking each
 // raster image that reaches into `seen` at the size step its texture would have in
 // the view, each picture and step once.
-// `clearToo`: images see-through now count too (they are about to fade in).
 void WantedShown(const engine::Node& n, const engine::Affine& parentWorld, const View& view,
                  const engine::Rect& seen, std::vector<Wanted>& out, bool clearToo = false) {
     const engine::Affine world = parentWorld * n.LocalToParent();
-    const auto* img = n.Get<engine::Image>();
-    const engine::Rect r = n.LocalRect();
-    if (img && img->enabled && (img->color.a > 0 || clearToo) && img->picture &&
-        img->picture->IsRaster() && !img->picture->Pending() && r.w != 0 && r.h != 0 &&
-        (img->fillMethod != engine::FillMethod::Radial360 || img->fillAmount > 0)) {
-        const engine::PictureRef& pic = img->picture;
-        const engine::Rect cr =
-            ContentRect(r, static_cast<float>(pic->width) / static_cast<float>(pic->height),
-                        img->preserveAspect);
-        const engine::Affine m = world * ScaleOffset(cr.w, cr.h, cr.x, cr.y);
-        engine::Vec2 lo = m.Apply({0, 0}), hi = lo;
-        for (engine::Vec2 c : {engine::Vec2{1, 0}, engine::Vec2{0, 1}, engine::Vec2{1, 1}}) {
-            const engine::Vec2 p = m.Apply(c);
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-        }
-        // Picture files are at most 4096 pixels on a side, within every GL's largest
-        // texture here, so the step is the one Texture picks.
-        const int step =
-            SizeStep(pic->width, pic->height, std::hypot(m.a, m.b) * view.pixelsPerUnit,
-                     std::hypot(m.c, m.d) * view.pixelsPerUnit, 4096);
+    Wanted t;
+    engine::Rect b;
+    if (ShownRaster(n, world, view, t, b, clearToo) && b.x + b.w >= seen.x &&
+        b.x <= seen.x + seen.w && b.y + b.h >= seen.y && b.y <= seen.y + seen.h) {
         bool known = false;
-        for (const Wanted& t : out)
-            known = known || (t.picture == pic && t.step == step);
-        if (hi.x >= seen.x && lo.x <= seen.x + seen.w && hi.y >= seen.y &&
-            lo.y <= seen.y + seen.h && !known)
-            out.push_back({pic, step, StepSide(pic->width, step), StepSide(pic->height, step)});
+        for (const Wanted& o : out)
+            known = known || (o.picture == t.picture && o.step == t.step);
+        if (!known) out.push_back(t);
     }
     for (int i = 0; i < n.ChildCount(); ++i)
         if (const engine::Node* c = n.Child(i); c && c->ActiveSelf())
             WantedShown(*c, world, view, seen, out, clearToo);
+}
+
+// How far a world box lies outside the view: 0 or less when they meet.
+float GapToView(const engine::Rect& b, const engine::Rect& v) {
+    return std::max({v.x - (b.x + b.w), b.x - (v.x + v.w), v.y - (b.y + b.h), b.y - (v.y + v.h)});
 }
 
 } // namespace
@@ -1096,6 +1141,7 @@ TextureEntry Renderer::Impl::NewTexture(const engine::PictureRef& pic, int step,
     e.owner = pic;
     e.step = step;
     e.lastUsed = frame;
+    e.inKept = part == Part::Above;
     e.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     glGenTextures(1, &e.tex);
     glBindTexture(GL_TEXTURE_2D, e.tex);
@@ -1154,32 +1200,43 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     for (auto& e : list)
         if (e.step == step) {
             e.lastUsed = frame;
+            e.inKept = e.inKept || part == Part::Above;
             return e.tex;
         }
     // Everything from here on makes a texture: timed for the hitch benchmark.
+    const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
     struct Timed {
-        std::chrono::steady_clock::time_point began;
-        double& ms;
+        Impl& impl;
+        const engine::Picture& pic;
+        int w, h;
+        std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+        TextureTraced::From from = TextureTraced::From::Frame;
+        bool made = false;
         ~Timed() {
-            ms +=
+            const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
                     .count();
+            impl.stats.textureMs += ms;
+            if (made) impl.Trace(pic, w, h, from, ms);
         }
-    } timed{std::chrono::steady_clock::now(), stats.textureMs};
+    } timed{*this, *pic, w, h};
     for (auto p = prepared.begin(); p != prepared.end(); ++p)
         if (p->picture == pic && p->step == step) {
             TextureEntry e = NewTexture(pic, step, p->width, p->height, p->pixels.data());
+            timed.from = TextureTraced::From::Prepared;
+            timed.made = true;
             prepared.erase(p);
             if (!pic->file.empty() && list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
             return e.tex;
         }
-    const int w = StepSide(pic->width, step), h = StepSide(pic->height, step);
     if (!pic->file.empty())
         if (engine::PixelsRef made = engine::PictureCache::Shared().TakeMade(pic->file, step);
             made && made->size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
             // Made ahead on the picture cache's worker when its screen was about to show.
             TextureEntry e = NewTexture(pic, step, w, h, made->data());
+            timed.from = TextureTraced::From::Worker;
+            timed.made = true;
             ForgetMade(pic.get(), step, false);
             if (list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
@@ -1198,6 +1255,7 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     }
     TextureEntry e = NewTexture(pic, step, w, h, nullptr);
     ++stats.texturesMadeHere;
+    timed.made = true;
     TextureContent content(w, h);
     // Made and uploaded a strip at a time: no whole premultiplied or shrunk copy of the
     // picture is held beside its pixels.
@@ -1244,9 +1302,11 @@ void Renderer::Impl::UploadMadeAhead() {
             ++m; // not made yet
             continue;
         } else if (made->size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+            const double before = spent();
             TextureEntry e = NewTexture(pic, m->step, w, h, made->data());
             if (list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
+            Trace(*pic, w, h, TextureTraced::From::Worker, spent() - before);
         }
         m = madeFor.erase(m);
     }
@@ -2239,6 +2299,9 @@ bool Renderer::Impl::MakeKeptPicture(const engine::Node& root, const View& v) {
     const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
     if (!kept.making) {
         if (!kept.strip.Make(2 * w, 2 * std::min(stripRows, h), true)) return false;
+        for (auto& [picture, list] : textures)
+            for (TextureEntry& e : list)
+                e.inKept = false; // until this picture draws it
         kept.making = true;
         kept.nextRow = 0;
         kept.builtAt = frame + 1;
@@ -2342,10 +2405,11 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     part = Part::All;
     lastAmbient = nullptr;
     // What the kept picture was drawn with is still on screen: its textures and text
-    // layouts stay, so the next frame drawn node by node finds them.
+    // layouts stay, so the next frame drawn node by node finds them. (Not the textures
+    // drawn below it since: those go once their pictures leave the view, as always.)
     for (auto& [picture, list] : textures)
         for (auto& e : list)
-            if (e.lastUsed >= kept.builtAt) e.lastUsed = frame;
+            if (e.inKept) e.lastUsed = frame;
     for (auto& [t, layout] : layouts)
         if (layout.lastUsed >= kept.builtAt) layout.lastUsed = frame;
     for (auto& [node, d] : drawings)
@@ -2572,6 +2636,7 @@ bool Renderer::Init(const std::string& fontDir, std::string* error) {
 
 void Renderer::Render(const engine::Node& root, const View& view, const engine::DrawHint& hint) {
     if (!impl_->ready) return;
+    impl_->traced.clear();
     impl_->target = view;
     impl_->drawingsMade = impl_->drawingsLaid = 0;
     Impl::KeptLayer& kept = impl_->kept;
@@ -2583,7 +2648,7 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
         constexpr int kSettleFrames = 3;
         if ((kept.valid || ++kept.ambientRun >= kSettleFrames) &&
             impl_->DrawWithKeptLayer(root, view, *hint.ambient)) {
-            impl_->UploadMadeAhead();
+            impl_->AfterFrame(hint);
             return;
         }
     } else {
@@ -2597,7 +2662,7 @@ void Renderer::Render(const engine::Node& root, const View& view, const engine::
     impl_->Begin(view);
     impl_->DrawNode(root, engine::Affine{});
     impl_->End();
-    impl_->UploadMadeAhead();
+    impl_->AfterFrame(hint);
 }
 
 void Renderer::Render(const engine::Node& root, const View& view) {
@@ -2615,27 +2680,32 @@ void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect&
     const engine::Node* parent = top.Parent();
     WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted,
                 growsIn);
+    impl_->AskAhead(wanted, growsIn, false);
+}
+
+void Renderer::Impl::AskAhead(const std::vector<Wanted>& wanted, bool growsIn, bool keepHeld) {
     std::vector<engine::PictureCache::MadeAhead> jobs;
     jobs.reserve(wanted.size());
     for (const Wanted& t : wanted) {
-        if (growsIn)
-            impl_->growingTo[t.picture.get()] = {t.picture, t.step,
-                                                 impl_->frame + Impl::kTextureIdleFrames};
+        if (growsIn) growingTo[t.picture.get()] = {t.picture, t.step, frame + kTextureIdleFrames};
         // A texture held now is what its first frame draws.
         bool held = false;
-        if (auto it = impl_->textures.find(t.picture.get()); it != impl_->textures.end())
-            for (const TextureEntry& e : it->second)
-                held = held || (e.step == t.step && e.owner.lock() == t.picture);
+        if (auto it = textures.find(t.picture.get()); it != textures.end())
+            for (TextureEntry& e : it->second)
+                if (e.step == t.step && e.owner.lock() == t.picture) {
+                    held = true;
+                    if (keepHeld) e.lastUsed = frame; // about to be drawn: kept for it
+                }
         if (held) continue;
         if (!t.picture->file.empty()) {
-            const unsigned until = impl_->frame + Impl::kTextureIdleFrames;
+            const unsigned until = frame + kTextureIdleFrames;
             bool known = false;
-            for (Impl::MadeFor& m : impl_->madeFor)
+            for (MadeFor& m : madeFor)
                 if (m.step == t.step && m.owner.lock() == t.picture) {
                     m.until = until; // asked again: wanted for longer
                     known = true;
                 }
-            if (!known) impl_->madeFor.push_back({t.picture, t.picture->file, t.step, until});
+            if (!known) madeFor.push_back({t.picture, t.picture->file, t.step, until});
         }
         const int w = t.picture->width, h = t.picture->height, nw = t.width, nh = t.height;
         jobs.push_back(
@@ -2647,7 +2717,37 @@ void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect&
                      TexturePixels(decoded.data(), w, h, nw, nh));
              }});
     }
-    engine::PictureCache::Shared().MakeAhead(jobs);
+    if (!jobs.empty()) engine::PictureCache::Shared().MakeAhead(jobs);
+}
+
+void Renderer::Impl::LookAheadAtAmbient(const std::vector<const engine::Node*>& ambient) {
+    std::unordered_map<const engine::Node*, float> seen;
+    std::vector<Wanted> wanted;
+    const engine::Rect v = view.VisibleWorld();
+    // Pre-order, as a frame walks: each shown image of each ambient subtree.
+    std::vector<std::pair<const engine::Node*, engine::Affine>> open;
+    for (const engine::Node* a : ambient)
+        if (a && a->ActiveInHierarchy())
+            open.push_back({a, a->Parent() ? a->Parent()->LocalToWorld() : engine::Affine{}});
+    while (!open.empty()) {
+        const auto [n, parentWorld] = open.back();
+        open.pop_back();
+        const engine::Affine world = parentWorld * n->LocalToParent();
+        for (int i = n->ChildCount() - 1; i >= 0; --i)
+            if (const engine::Node* c = n->Child(i); c && c->ActiveSelf()) open.push_back({c, world});
+        Wanted t;
+        engine::Rect box;
+        if (!ShownRaster(*n, world, view, t, box, false)) continue;
+        const float gap = GapToView(box, v);
+        if (gap <= 0) continue; // in view: the frame draws it
+        // Coming towards the view since the last frame; one standing still is not.
+        auto was = ambientSeen.find(n);
+        const bool approaching = was != ambientSeen.end() && gap < was->second;
+        seen[n] = gap;
+        if (approaching && gap <= kAmbientLookAhead) wanted.push_back(t);
+    }
+    ambientSeen = std::move(seen);
+    AskAhead(wanted, false, true);
 }
 
 void Renderer::KeepTexturesThroughMove(const engine::Node& top, const View& view) {
@@ -2676,6 +2776,13 @@ FontLibrary& Renderer::Fonts() {
 }
 const RenderStats& Renderer::Stats() const {
     return impl_->stats;
+}
+void Renderer::TraceTextures(bool on) {
+    impl_->traceTextures = on;
+    impl_->traced.clear();
+}
+const std::vector<TextureTraced>& Renderer::TexturesTraced() const {
+    return impl_->traced;
 }
 int Renderer::LiveTextures() const {
     size_t n = 0;

@@ -58,6 +58,19 @@ struct RenderStats {
     int keptDrawingsMade = 0, keptDrawingsLaid = 0;
 };
 
+// One texture a frame made, for tracing where a frame's texture time goes.
+struct TextureTraced {
+    enum class From {
+        Frame,    // made in the frame from decoded pixels (decoded there when not held)
+        Worker,   // uploaded from pixels made ahead on the picture cache's worker
+        Prepared, // uploaded from pixels made for the first frame (AdoptPreparedTextures)
+    };
+    std::string picture; // its name
+    int width = 0, height = 0;
+    From from = From::Frame;
+    double ms = 0;
+};
+
 // A picture's texture pixels made ready away from the GL thread: premultiplied and
 // shrunk to the size step the renderer picks for it in a view.
 struct PreparedTexture {
@@ -129,6 +142,10 @@ public:
 
     FontLibrary& Fonts();
     const RenderStats& Stats() const;
+    // When on, each frame notes every texture it made (TexturesTraced): a benchmark's
+    // trace of which pictures a frame's texture time went to. Off by default.
+    void TraceTextures(bool on);
+    const std::vector<TextureTraced>& TexturesTraced() const; // the last frame's
     // Picture textures held now: one per picture and drawn size still in use (the glyph
     // atlas not counted). A count that grows over play is a leak.
     int LiveTextures() const;

@@ -62,6 +62,10 @@ struct WindowOptions {
     // only the drift did, 2 when the frame was also drawn over the kept picture; X ms of
     // the frame spent making picture textures).
     bool reportFrameTimes = false;
+    // With reportFrameTimes: after each frame's line, a line for every picture texture
+    // the frame made ("geoquiz: texture NAME W H FROM MS": its size, where its pixels
+    // came from, frame, worker or prepared, and the ms it took).
+    bool reportTextures = false;
     // Called every frame before the game's tick with the frame's dt and the ms since the
     // window opened (the benchmark's taps and keys come from here); false closes the
     // window as the player would.

@@ -304,6 +304,7 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
     }
 
     engine::TraceStart("window: renderer ready");
+    renderer.TraceTextures(opt.reportFrameTimes && opt.reportTextures);
 
     // The window is up: the game that was building meanwhile is started now.
     if (opt.onOpen && !opt.onOpen(opt)) {
@@ -524,6 +525,13 @@ int RunWindow(const WindowOptions& options, const std::function<void(float dt)>&
                                                                                     : 0;
                 std::fprintf(stderr, "geoquiz: frame %.1f %.2f %d %.2f\n", msSince(opened, now),
                              msSince(now, done), kind, renderer.Stats().textureMs);
+                for (const render::TextureTraced& t : renderer.TexturesTraced())
+                    std::fprintf(stderr, "geoquiz: texture %s %d %d %s %.2f\n", t.picture.c_str(),
+                                 t.width, t.height,
+                                 t.from == render::TextureTraced::From::Frame    ? "frame"
+                                 : t.from == render::TextureTraced::From::Worker ? "worker"
+                                                                                 : "prepared",
+                                 t.ms);
             }
             if (++drawn == 1) {
                 engine::TraceStart("frame: first presented");

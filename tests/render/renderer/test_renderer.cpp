@@ -1447,6 +1447,100 @@ TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
     EXPECT_EQ(cache.MadeHeld(), 0);
 }
 
+// The drifting background's outlines come into view from beyond its edge at a steady
+// pace: each is made ahead on the worker while it comes towards the view, so the frame
+// it comes into view in makes no texture, and it shows the pixels of one made there.
+// One drifting away, or one that comes close and stops, is not kept: nothing of it is
+// left in the cache or the driver.
+TEST_F(RenderTest, ADriftingOutlineIsMadeAheadOfTheFrameItComesIntoViewIn) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "drift-ahead";
+    fs::create_directories(dir);
+    const int w = 64, h = 64;
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x * 4);
+        p[1] = static_cast<std::uint8_t>(y * 4);
+        p[2] = 200;
+        p[3] = static_cast<std::uint8_t>((x - 32) * (x - 32) + (y - 32) * (y - 32) < 700 ? 255 : 0);
+    });
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    const render::View v = TargetView();
+    Node scene("scene");
+    Node* bg = Quad(&scene, {0, 0}, {200, 200}, {0.1f, 0.2f, 0.3f, 1});
+    Node* outline = Quad(bg, {-30, 190}, {40, 40}, {1, 1, 1, 0.5f});
+    outline->localRotation = 12;
+    auto* image = outline->Get<engine::Image>();
+    image->picture = TestPictureFile(dir / "outline.png", "outline", w, h, rgba);
+    ASSERT_TRUE(image->picture);
+    Quad(&scene, {40, 0}, {60, 60}, {0.8f, 0.3f, 0.2f, 0.6f}); // above: the kept picture's
+    const std::vector<const Node*> ambient{bg};
+    const engine::DrawHint hint{true, &ambient};
+    // How far its rotated box reaches from its centre, up and down.
+    const float reach = 20 * (std::cos(12 * 3.14159265f / 180) + std::sin(12 * 3.14159265f / 180));
+    cache.SetDecodeAhead(true);
+    auto frame = [&] {
+        auto px = ctx->Render(scene, v, hint);
+        cache.WaitForDecodesAhead(); // the worker is quick beside a frame's pace here
+        return px;
+    };
+    int madeHere = 0, uploads = 0, firstInView = -1;
+    for (int k = 0; k < 40; ++k) {
+        outline->localPosition.y -= 4;
+        const bool inView = outline->localPosition.y - reach < 100;
+        frame();
+        const render::RenderStats& stats = ctx->Renderer().Stats();
+        madeHere += stats.texturesMadeHere;
+        uploads += stats.texturesUploaded;
+        if (inView && firstInView < 0) {
+            firstInView = k;
+            EXPECT_EQ(stats.texturesUploaded, 0) << "the frame it comes into view in";
+        }
+    }
+    EXPECT_GE(firstInView, 5);
+    EXPECT_EQ(madeHere, 0);
+    EXPECT_EQ(uploads, 1) << "one texture, made once";
+    EXPECT_EQ(cache.MadeHeld(), 0);
+    const std::vector<std::uint8_t> ahead = ctx->Render(scene, v);
+    image->picture = TestPictureFile(dir / "outline in the frame.png", "outline", w, h, rgba);
+    cache.SetDecodeAhead(false);
+    EXPECT_TRUE(ctx->Render(scene, v) == ahead) << "the pixels of a texture made in the frame";
+    EXPECT_EQ(ctx->Renderer().Stats().texturesMadeHere, 1);
+
+    // Drifting away below the view, coming close and stopping there, or drifting out of
+    // view below the kept picture: 20 frames of drift, then it stands. The scene's only
+    // picture is the outline's.
+    struct Case {
+        const char* what;
+        float from;  // its place before the drift: 26 units off the view once it stops, ...
+        int uploads; // textures made for it in all (ahead or in the frame)
+    };
+    for (Case c : {Case{"drifts away", -130, 0}, Case{"comes close and stops", 230, 1},
+                   Case{"drifts out of view", -50, 1}}) {
+        SCOPED_TRACE(c.what);
+        cache.Clear();
+        image->picture = TestPictureFile(dir / (std::string(c.what) + ".png"), "outline", w, h,
+                                         rgba);
+        outline->localPosition.y = c.from;
+        cache.SetDecodeAhead(true);
+        uploads = 0;
+        int frames = 0;
+        for (; frames < 300; ++frames) {
+            if (frames < 20) outline->localPosition.y -= 4;
+            frame();
+            uploads += ctx->Renderer().Stats().texturesUploaded;
+            if (frames >= 20 && ctx->Renderer().LiveTextures() == 0) break;
+        }
+        cache.SetDecodeAhead(false);
+        EXPECT_TRUE(ctx->Renderer().Stats().fromKeptLayer);
+        EXPECT_EQ(uploads, c.uploads);
+        EXPECT_EQ(ctx->Renderer().LiveTextures(), 0);
+        EXPECT_LE(frames, 20 + 125) << "let go two seconds of frames after it was last wanted";
+        EXPECT_EQ(cache.MadeHeld(), 0);
+        EXPECT_EQ(cache.Bytes(), 0u);
+    }
+}
+
 TEST_F(RenderTest, TexturesPreparedOffTheGlThreadDrawTheSamePixelsAtTheirOwnStepOnly) {
     // Drawn at half its size: the texture is a 32 x 32 shrink of the 64 x 64 picture.
     Node* shown = root.NewChild("shown");
