@@ -539,6 +539,10 @@ struct Renderer::Impl {
     // Asks the picture cache's worker for the textures (PrepareTexturesAhead); `keepHeld`:
     // one held already is kept as if drawn, since it is about to be.
     void AskAhead(const std::vector<Wanted>& wanted, bool growsIn, bool keepHeld);
+    // As WantedShown, for the symbol sheets of the texts under `n` (their symbols
+    // reaching into `seen`), laid out as the frame will lay them out.
+    void WantedSymbols(const engine::Node& n, const engine::Affine& parentWorld, const View& v,
+                       const engine::Rect& seen, std::vector<Wanted>& out);
     // The ambient subtrees (the drifting background) move slowly and steadily: an image
     // of theirs outside the view that comes towards it has its texture made ahead once
     // it is within kAmbientLookAhead world units of the view (about three seconds of the
@@ -903,9 +907,8 @@ bool ShownRaster(const engine::Node& n, const engine::Affine& world, const View&
         (img->fillMethod == engine::FillMethod::Radial360 && img->fillAmount <= 0))
         return false;
     const engine::PictureRef& pic = img->picture;
-    const engine::Rect cr =
-        ContentRect(r, static_cast<float>(pic->width) / static_cast<float>(pic->height),
-                    img->preserveAspect);
+    const engine::Rect cr = ContentRect(
+        r, static_cast<float>(pic->width) / static_cast<float>(pic->height), img->preserveAspect);
     const engine::Affine m = world * ScaleOffset(cr.w, cr.h, cr.x, cr.y);
     engine::Vec2 lo = m.Apply({0, 0}), hi = lo;
     for (engine::Vec2 c : {engine::Vec2{1, 0}, engine::Vec2{0, 1}, engine::Vec2{1, 1}}) {
@@ -2678,9 +2681,51 @@ void Renderer::PrepareTexturesAhead(const engine::Node& top, const engine::Rect&
                                     const View& view, bool growsIn) {
     std::vector<Wanted> wanted;
     const engine::Node* parent = top.Parent();
-    WantedShown(top, parent ? parent->LocalToWorld() : engine::Affine{}, view, world, wanted,
-                growsIn);
+    const engine::Affine parentWorld = parent ? parent->LocalToWorld() : engine::Affine{};
+    WantedShown(top, parentWorld, view, world, wanted, growsIn);
+    impl_->WantedSymbols(top, parentWorld, view, world, wanted);
     impl_->AskAhead(wanted, growsIn, false);
+}
+
+void Renderer::Impl::WantedSymbols(const engine::Node& n, const engine::Affine& parentWorld,
+                                   const View& v, const engine::Rect& seen,
+                                   std::vector<Wanted>& out) {
+    const engine::Affine world = parentWorld * n.LocalToParent();
+    const auto* t = n.Get<engine::Text>();
+    const engine::SymbolSheet* sheet = t && t->enabled ? t->symbols.get() : nullptr;
+    if (sheet && !t->text.empty() && sheet->picture && sheet->picture->IsRaster() &&
+        !sheet->picture->Pending() && sheet->picture->height > 0 && sheet->columns > 0 &&
+        sheet->rows > 0 && t->text.find("<sprite") != std::string::npos) {
+        // The symbols as DrawText places them: the layout is the one the frame will take.
+        const int cols = sheet->columns, rows = sheet->rows;
+        const engine::PictureRef& pic = sheet->picture;
+        const float aspect = (static_cast<float>(pic->width) / static_cast<float>(cols)) /
+                             (static_cast<float>(pic->height) / static_cast<float>(rows));
+        const TextLayout& lay = Layout(n, *t, aspect);
+        const engine::Rect r = n.LocalRect();
+        for (const PlacedGlyph& g : lay.glyphs) {
+            if (g.kind != TextItem::Kind::Sprite || g.sprite >= cols * rows) continue;
+            const float h = g.size * kSpriteHeightEm;
+            const engine::Affine cell =
+                world *
+                ScaleOffset(g.advance, h, r.x + g.x, r.y + g.y - g.size * kSpriteBaselineDropEm);
+            const engine::Vec2 c = cell.Apply({0.5f, 0.5f});
+            if (c.x < seen.x || c.x > seen.x + seen.w || c.y < seen.y || c.y > seen.y + seen.h)
+                continue;
+            const int step = SizeStep(
+                pic->width, pic->height,
+                std::hypot(cell.a, cell.b) * v.pixelsPerUnit * static_cast<float>(cols),
+                std::hypot(cell.c, cell.d) * v.pixelsPerUnit * static_cast<float>(rows), 4096);
+            bool known = false;
+            for (const Wanted& o : out)
+                known = known || (o.picture == pic && o.step == step);
+            if (!known)
+                out.push_back({pic, step, StepSide(pic->width, step), StepSide(pic->height, step)});
+        }
+    }
+    for (int i = 0; i < n.ChildCount(); ++i)
+        if (const engine::Node* c = n.Child(i); c && c->ActiveSelf())
+            WantedSymbols(*c, world, v, seen, out);
 }
 
 void Renderer::Impl::AskAhead(const std::vector<Wanted>& wanted, bool growsIn, bool keepHeld) {
@@ -2734,7 +2779,8 @@ void Renderer::Impl::LookAheadAtAmbient(const std::vector<const engine::Node*>& 
         open.pop_back();
         const engine::Affine world = parentWorld * n->LocalToParent();
         for (int i = n->ChildCount() - 1; i >= 0; --i)
-            if (const engine::Node* c = n->Child(i); c && c->ActiveSelf()) open.push_back({c, world});
+            if (const engine::Node* c = n->Child(i); c && c->ActiveSelf())
+                open.push_back({c, world});
         Wanted t;
         engine::Rect box;
         if (!ShownRaster(*n, world, view, t, box, false)) continue;

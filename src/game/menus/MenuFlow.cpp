@@ -60,6 +60,14 @@ void MenuState::PrepareToShowMenu(int menu) {
 void MenuState::DecodeMenuPicturesAhead(int menu) {
     engine::Node* layer = MenuLayer(menu);
     if (!layer) return;
+    // Its grids lay out their children after the frames they are shown in: the order
+    // the menu was just given is laid out now, so the places are those it will show.
+    for (auto* grid : layer->GetInChildren<engine::LayoutGrid>(engine::Hidden::Include))
+        grid->Apply();
+    PreparePicturesAhead(*layer);
+}
+
+void MenuState::PreparePicturesAhead(const engine::Node& top) {
     // What the screen shows, with a margin for a taller or wider window than the design.
     engine::Rect world{-540, -960, 1080, 1920};
     if (platform.root && platform.root->size.x > 0 && platform.root->size.y > 0) {
@@ -69,15 +77,11 @@ void MenuState::DecodeMenuPicturesAhead(int menu) {
         world = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
     world = {world.x - world.w / 4, world.y - world.h / 4, world.w * 1.5f, world.h * 1.5f};
-    // Its grids lay out their children after the frames they are shown in: the order
-    // the menu was just given is laid out now, so the places are those it will show.
-    for (auto* grid : layer->GetInChildren<engine::LayoutGrid>(engine::Hidden::Include))
-        grid->Apply();
     // The window's drawer makes their textures ahead, at the size they will be drawn.
     if (platform.frames)
-        platform.frames->PrepareToShow(*layer, world);
+        platform.frames->PrepareToShow(top, world);
     else
-        engine::PictureCache::Shared().DecodeAhead(engine::PicturesToShow(*layer, world));
+        engine::PictureCache::Shared().DecodeAhead(engine::PicturesToShow(top, world));
 }
 
 engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {

@@ -4,6 +4,7 @@
 #include "engine/Components.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/Picture.h"
 #include "engine/SceneFile.h"
 #include "engine/Scroll.h"
 #include "game/anim/Transitions.h"
@@ -281,6 +282,14 @@ engine::Sequence MenuState::DelayedStartLerps() {
         SetActive(n, false);
     co_await ShowPreviousScrollerConfigs_IE();
     ApplyStandardLayout();
+    // The selectors' pages and the title come in at their size (the map thumbnail of
+    // the game mode among them): their textures are made ahead while they are hidden,
+    // and the worker is waited for as a menu waits for it, with the background drifting.
+    for (auto* n : {mode, type, title})
+        if (n) PreparePicturesAhead(*n);
+    co_await engine::WaitUntil{[frames = 0]() mutable {
+        return !engine::PictureCache::Shared().DecodingAhead() || ++frames > 15;
+    }};
     if (cont) cont->localScale = {0, 0};
     if (settings) settings->localScale = {0, 0};
     for (auto* n : hidden)

@@ -187,6 +187,9 @@ public:
     // The pictures the menu opens with are decoded on a worker while the pressed button
     // fades out, so the frame that first shows them does not wait for them.
     void DecodeMenuPicturesAhead(int menu);
+    // `top` is about to be shown as it is laid out now: its pictures are made ahead (or
+    // decoded, with no drawer) over the screen and a margin around it.
+    void PreparePicturesAhead(const engine::Node& top);
     engine::Sequence MenuButtonTransitionOut(engine::Node* button);
     engine::Sequence MenuButtonTransitionIn();
     engine::Sequence MenuButtonFade(engine::Node* button, bool fadeIn, bool scale);

@@ -5,6 +5,7 @@
 //
 // Sections: start-up | start | question sequence | end of quiz | end screen
 #include "engine/Components.h"
+#include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/GameController.h"
@@ -237,6 +238,11 @@ engine::Sequence NewQuestion(GameController& gc) {
     if (s.q_MC_Question) {
         // Off to the right until its slide begins in this same frame.
         s.q_MC_Question->localPosition.x = 1400;
+        // Its picture (a flag, a shield, a bird or a flower) is made ahead while it is
+        // off the screen, unless the question before made it already.
+        if (gc.platform.frames)
+            gc.platform.frames->PrepareToShow(*s.q_MC_Question,
+                                              engine::Rect{-1e6f, -1e6f, 2e6f, 2e6f});
         co_await QuestionElementMoveLeft(gc, s.q_MC_Question, true, 4);
     }
     if (!first) co_await engine::WaitSeconds{0.1f};

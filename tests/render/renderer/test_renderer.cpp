@@ -1265,6 +1265,53 @@ TEST_F(RenderTest, TexturesMadeAheadDrawTheSamePixelsAsOnesMadeInTheFrame) {
     }
 }
 
+// A text's symbols come from a sheet picture: a screen about to show has the sheet's
+// texture made ahead at the size its symbols will be drawn, as its images are.
+TEST_F(RenderTest, ASymbolSheetOfAScreenAboutToShowIsMadeAhead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "symbols-ahead";
+    fs::create_directories(dir);
+    const int w = 128, h = 64; // two symbols side by side
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x < 64 ? 220 : 30);
+        p[1] = static_cast<std::uint8_t>(y * 4);
+        p[2] = static_cast<std::uint8_t>(x < 64 ? 40 : 200);
+        p[3] = static_cast<std::uint8_t>(
+            (x % 64 - 32) * (x % 64 - 32) + (y - 32) * (y - 32) < 800 ? 255 : 0);
+    });
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    const render::View v = TargetView();
+    Node scene("scene");
+    Node* layer = scene.NewChild("layer");
+    layer->SetActive(false);
+    Node* label = layer->NewChild("label");
+    label->size = {180, 60};
+    auto* text = label->Add<engine::Text>();
+    auto sheet = std::make_shared<engine::SymbolSheet>();
+    sheet->picture = TestPictureFile(dir / "sheet.png", "sheet", w, h, rgba);
+    ASSERT_TRUE(sheet->picture);
+    sheet->columns = 2;
+    sheet->rows = 1;
+    text->symbols = sheet;
+    text->fontSize = 30;
+    text->text = "<sprite=1> 12 <sprite=0>";
+    cache.SetDecodeAhead(true);
+    ctx->Renderer().PrepareTexturesAhead(*layer, {-150, -150, 300, 300}, v);
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+    EXPECT_EQ(cache.MadeHeld(), 1);
+    const long long decoded = cache.Decodes();
+    layer->SetActive(true);
+    const std::vector<std::uint8_t> ahead = ctx->Render(scene, v);
+    EXPECT_EQ(ctx->Renderer().Stats().texturesMadeHere, 0);
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
+    EXPECT_EQ(cache.Decodes(), decoded);
+    sheet->picture = TestPictureFile(dir / "sheet in the frame.png", "sheet", w, h, rgba);
+    EXPECT_TRUE(ctx->Render(scene, v) == ahead) << "the pixels of a texture made in the frame";
+    EXPECT_EQ(ctx->Renderer().Stats().texturesMadeHere, 1);
+}
+
 // An option growing (and fading) in from 0.4 of its size is drawn with the texture made
 // ahead for its full size: one texture, decoded once, whose pixels at full size are those of a
 // texture made there in the frame. Grown, it takes its own steps again; told nothing, it makes one
@@ -1519,8 +1566,8 @@ TEST_F(RenderTest, ADriftingOutlineIsMadeAheadOfTheFrameItComesIntoViewIn) {
                    Case{"drifts out of view", -50, 1}}) {
         SCOPED_TRACE(c.what);
         cache.Clear();
-        image->picture = TestPictureFile(dir / (std::string(c.what) + ".png"), "outline", w, h,
-                                         rgba);
+        image->picture =
+            TestPictureFile(dir / (std::string(c.what) + ".png"), "outline", w, h, rgba);
         outline->localPosition.y = c.from;
         cache.SetDecodeAhead(true);
         uploads = 0;
