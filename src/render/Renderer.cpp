@@ -500,11 +500,14 @@ struct Renderer::Impl {
 
     std::unordered_map<const engine::Picture*, std::vector<TextureEntry>> textures;
     // Pictures growing in (PrepareTexturesAhead with growsIn): the step they grow to,
-    // taken while they are drawn smaller, until they reach it or frame `until`.
+    // taken while they are drawn smaller, until they reach it or frame `until`. A picture
+    // shown by several nodes that grow in one after another (the name symbol of every
+    // option) has reached it once a frame drew it only at that step or larger.
     struct GrowingTo {
         std::weak_ptr<const engine::Picture> owner;
         int step = 0;
         unsigned until = 0;
+        unsigned reachedAt = 0, smallerAt = 0; // the last frames drawing it so
     };
     std::unordered_map<const engine::Picture*, GrowingTo> growingTo;
     // Asked of the picture cache's worker (PrepareTexturesAhead) and not taken yet,
@@ -1087,8 +1090,9 @@ void Renderer::Impl::End() {
             ++it;
     }
     for (auto it = growingTo.begin(); it != growingTo.end();)
-        if (it->second.owner.expired() || frame > it->second.until)
-            it = growingTo.erase(it);
+        if (it->second.owner.expired() || frame > it->second.until ||
+            (it->second.reachedAt == frame && it->second.smallerAt != frame))
+            it = growingTo.erase(it); // grown (or gone): its own steps from here on
         else
             ++it;
     for (auto it = keptThroughMove.begin(); it != keptThroughMove.end();)
@@ -1180,10 +1184,14 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     const float drawnH = std::hypot(unitToWorld.c, unitToWorld.d) * ppu * cells.y;
     int step = SizeStep(pic->width, pic->height, drawnW, drawnH, maxSize);
     if (auto g = growingTo.find(pic.get()); g != growingTo.end()) {
-        if (g->second.owner.lock() != pic || step <= g->second.step || frame > g->second.until)
-            growingTo.erase(g); // grown (or gone): its own steps from here on
-        else if (step - g->second.step <= kGrowSteps)
-            step = g->second.step;
+        if (g->second.owner.lock() != pic || frame > g->second.until) {
+            growingTo.erase(g); // gone: its own steps
+        } else if (step <= g->second.step) {
+            g->second.reachedAt = frame; // this node has grown: its own step
+        } else {
+            g->second.smallerAt = frame;
+            if (step - g->second.step <= kGrowSteps) step = g->second.step;
+        }
     }
     if (auto k = keptThroughMove.find(pic.get()); k != keptThroughMove.end()) {
         if (k->second.owner.lock() != pic || frame > k->second.until)

@@ -23,12 +23,32 @@ struct OffscreenDrawer : engine::Drawer {
     // Summed over the frames drawn while counting.
     bool counting = false;
     int madeHere = 0;
+    // The worker is waited for before each frame: a frame's pace that leaves it time,
+    // so what a frame finds depends only on what was asked before it.
+    bool waitForWorker = false;
+    std::vector<render::TextureTraced> traced; // while counting, when traced
     explicit OffscreenDrawer(sdlplat::OffscreenContext& c) : ctx(c) {}
     void Draw(engine::Node& root) override { DrawFrame(root, {}); }
     void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
+        if (waitForWorker) engine::PictureCache::Shared().WaitForDecodesAhead();
         ctx.Render(root, view, hint);
         if (!counting) return;
         madeHere += ctx.Renderer().Stats().texturesMadeHere;
+        const auto& t = ctx.Renderer().TexturesTraced();
+        traced.insert(traced.end(), t.begin(), t.end());
+    }
+    // The pictures traced as made in a frame, and whether `name` came from the worker.
+    std::string MadeInFrames() const {
+        std::string out;
+        for (const auto& t : traced)
+            if (t.from == render::TextureTraced::From::Frame) out += t.picture + " ";
+        return out;
+    }
+    bool FromWorker(const std::string& prefix) const {
+        for (const auto& t : traced)
+            if (t.from == render::TextureTraced::From::Worker && t.picture.rfind(prefix, 0) == 0)
+                return true;
+        return false;
     }
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
         ctx.Renderer().PrepareTexturesAhead(top, world, view);
@@ -48,21 +68,25 @@ public:
     engine::FrameLoop& Loop() { return session_->Headless().Loop(); }
     double Now() const { return driver_->SimulatedSeconds(); }
 
-    // A custom quiz of every region of the first page, names asked, flags as answers,
-    // started with the drawer in place; true once the first question's answers are open.
-    bool Start(engine::Drawer& drawer) {
+    // A custom quiz of every region of the first page, names asked, flags as answers (or
+    // the pages given), started with the drawer in place; true once the first question's
+    // answers are open.
+    // `countFrom`: counts from the start button's tap on.
+    bool Start(engine::Drawer& drawer, int questions = 0, int answers = 2,
+               OffscreenDrawer* countFrom = nullptr) {
         Run("wait 3");
         Run("key Right"); // custom
         Run("tap m9_GameType_Next");
         Run("wait 1");
         Run("tap m9_Continue_Button");
         Run("wait 2");
-        Run("page m2_Scroller_Questions 0"); // names
-        Run("page m2_Scroller_Answers 2");   // flags
+        Run("page m2_Scroller_Questions " + std::to_string(questions)); // 0: names
+        Run("page m2_Scroller_Answers " + std::to_string(answers));     // 2: flags
         Run("wait 1");
         Run("tap m2_Continue_Button");
         Run("wait 2");
         Loop().drawer = &drawer;
+        if (countFrom) countFrom->counting = true;
         Run("tap m3_StartQuiz_Button");
         return WaitForAnswers();
     }
@@ -109,9 +133,72 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
         drawer.counting = false;
         EXPECT_EQ(s.gc().currentQuestionNum, question);
         EXPECT_EQ(drawer.madeHere, 0) << "a texture made in a frame of the question change";
+        // What the worker finished after the last frame (a background outline drifting
+        // towards the view) is taken after the next; nothing else waits.
+        cache.WaitForDecodesAhead();
+        for (int frame = 0; frame < 3 && cache.MadeHeld() > 0; ++frame)
+            s.Run("frames 1");
         EXPECT_EQ(cache.MadeHeld(), 0) << "made and not taken";
     }
     s.Loop().drawer = nullptr;
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+}
+
+// Menu 9's selectors come in after the opening's first frames, the map thumbnail of the
+// game mode among them: their textures are made ahead while they are hidden, and so are
+// the outlines of the background as they drift into view. No frame after the first makes
+// a texture itself.
+TEST(QuizTextures, MenuNinesOpeningMakesNoTextureInAFrameAfterTheFirst) {
+    sdlplat::OffscreenContext ctx;
+    std::string error;
+    ASSERT_TRUE(ctx.Open(kWidth, kHeight, GEOQUIZ_ROOT "/assets/fonts", &error)) << error;
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    cache.SetDecodeAhead(true);
+    ctx.Renderer().TraceTextures(true);
+    OffscreenDrawer drawer(ctx);
+    drawer.waitForWorker = true;
+    FlagQuiz s;
+    s.Loop().drawer = &drawer;
+    s.Run("frames 1"); // the first frame: what the window's worker prepares for it
+    drawer.counting = true;
+    s.Run("wait 4");
+    EXPECT_EQ(drawer.madeHere, 0) << drawer.MadeInFrames();
+    EXPECT_TRUE(drawer.FromWorker("eu_Thumbnail_Map"));
+    s.Loop().drawer = nullptr;
+    ctx.Renderer().TraceTextures(false);
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+}
+
+// A flag asked with names as answers: the first question's flag is made while the
+// question's panel is still off the screen, and the symbols of its texts (the answers'
+// name symbol) are made before the quiz screen shows. No frame from the start button to
+// the open answers makes a texture itself.
+TEST(QuizTextures, TheFirstQuestionsPicturesAndSymbolsAreMadeAhead) {
+    sdlplat::OffscreenContext ctx;
+    std::string error;
+    ASSERT_TRUE(ctx.Open(kWidth, kHeight, GEOQUIZ_ROOT "/assets/fonts", &error)) << error;
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    cache.SetDecodeAhead(true);
+    ctx.Renderer().TraceTextures(true);
+    OffscreenDrawer drawer(ctx);
+    drawer.waitForWorker = true;
+    FlagQuiz s;
+    s.Loop().drawer = &drawer;                   // the menus before it drawn too
+    ASSERT_TRUE(s.Start(drawer, 2, 0, &drawer)); // flags asked, names as answers
+    ASSERT_EQ(s.gc().currentQuestionTopic, Topics::flagImg);
+    EXPECT_TRUE(drawer.FromWorker("eu_flags_"));
+    EXPECT_EQ(drawer.madeHere, 0) << drawer.MadeInFrames();
+    drawer.traced.clear();
+    drawer.madeHere = 0;
+    s.Run("key " + std::to_string(s.Slot(true)));
+    ASSERT_TRUE(s.WaitForAnswers());
+    EXPECT_EQ(drawer.madeHere, 0) << drawer.MadeInFrames();
+    s.Loop().drawer = nullptr;
+    ctx.Renderer().TraceTextures(false);
     cache.WaitForDecodesAhead();
     cache.SetDecodeAhead(false);
 }

@@ -1382,6 +1382,36 @@ TEST_F(RenderTest, APictureGrowingInKeepsTheTextureOfTheSizeItGrowsTo) {
         img->picture = file("made smaller in the frame.png");
         EXPECT_TRUE(ctx->Render(scene, v) == smaller);
     }
+
+    // One picture on three tiles that grow in one after another (an option's symbol on
+    // every option): one texture while any of them is still growing.
+    Node scene("scene");
+    const engine::PictureRef shared = file("shared.png");
+    std::vector<Node*> tiles;
+    for (int i = 0; i < 3; ++i) {
+        tiles.push_back(scene.NewChild("tile"));
+        tiles.back()->localPosition = {-60.0f + 60 * static_cast<float>(i), 0, 0};
+        Quad(tiles.back(), {0, 0}, {48, 32}, {1, 1, 1, 1})->Get<engine::Image>()->picture = shared;
+    }
+    cache.SetDecodeAhead(true);
+    for (Node* tile : tiles)
+        ctx->Renderer().PrepareTexturesAhead(*tile, {-150, -150, 300, 300}, v, true);
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+    for (Node* tile : tiles)
+        tile->SetActive(false);
+    int uploads = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        for (int i = 0; i < 3; ++i) { // each starts two frames after the one before
+            const int since = frame - 2 * i;
+            tiles[static_cast<size_t>(i)]->SetActive(since >= 0);
+            const float scale = since >= 0 ? growth[std::min(since, 7)] : growth[0];
+            tiles[static_cast<size_t>(i)]->localScale = {scale, scale};
+        }
+        ctx->Render(scene, v);
+        uploads += ctx->Renderer().Stats().texturesUploaded;
+    }
+    EXPECT_EQ(uploads, 1);
 }
 
 // A picture about to be pressed, pulse and shrink away keeps the texture it has: no
