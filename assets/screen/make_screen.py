@@ -192,6 +192,9 @@ sym("star", [star(50, 50, 50, 22)])
 sym("questionMark", [arc_band(50, 68, 16, 30, -90, 190), [(43, 22), (57, 22), (57, 38), (43, 38)],
                      ring_circle(50, 9, 8, 24)])
 sym("circle", [ring_circle(50, 50, 50, 64)])
+# A warning triangle with an exclamation mark (even-odd: the mark stands in the hole).
+sym("alert", [[(50, 98), (98, 6), (2, 6)], [(50, 80), (86, 14), (14, 14)],
+              [(45, 66), (55, 66), (53, 34), (47, 34)], ring_circle(50, 24, 6, 24)])
 # Licence marks of the credits list, drawn here: a struck-through C (public domain), a
 # person (attribution), a person beside a turning arrow (share-alike).
 sym("licence_pd", [ring_circle(50, 50, 48, 64), ring_circle(50, 50, 40, 64), arc_band(50, 50, 13, 21, 40, 320),
@@ -876,6 +879,21 @@ def standard_buttons():
           children=[symbol("SettingsButton_Icon", "gear", (0, 0), 96, WHITE)])])
 
 
+def records_notice():
+    """Told once when the player's records could not be read or cannot be kept: over every
+    menu and the shared buttons; a tap anywhere on it closes it."""
+    # Wider and taller than any screen, so it dims and takes every tap in any window shape.
+    return N("RecordsNotice", (0, 0), (4 * W, 4 * H), active=False, image=img("#0F1F30B0"),
+             button={"transition": "none"}, children=[
+        card("RecordsNotice_Card", (0, 40), (920, 1000), "@paleYellow", 56, children=[
+            symbol("RecordsNotice_Symbol", "alert", (0, 360), 150, "#E0533DFF"),
+            label("RecordsNotice_Title", "Your progress", (0, 220), (820, 110), 70),
+            label("RecordsNotice_Text", "", (0, -40), (820, 380), 52),
+            card("RecordsNotice_Button", (0, -360), (520, 160), "@activeColor", 60, button=True,
+                 outline=[{"kind": "standard", "color": "#00000030", "distance": [0, -8]}],
+                 children=[label("RecordsNotice_Button_Text", "OK", (0, 4), (460, 130), 64)])])])
+
+
 def symbol_library():
     """Hidden pictures the program hands to generated nodes (the topic symbols)."""
     names = ["name", "map", "flag", "capital", "city", "shield", "bird", "flower", "code", "star", "tick",
@@ -908,7 +926,7 @@ def build():
     panel, enlarge = details_panel()
     root = N("Canvas", (0, 0), (W, H), children=[
         background(), menu9(), menu10(), menu7(), menu2(), menu3(), menu4(), menu5(), menu8(), menu11(), menu0(),
-        panel, enlarge, standard_buttons(), symbol_library()])
+        panel, enlarge, standard_buttons(), records_notice(), symbol_library()])
     templates = {
         "m3_Scroller_Page_Template": page_template(),
         "m3_RegionBlock_Template": region_block_template(),

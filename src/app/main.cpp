@@ -90,7 +90,9 @@ int RunHeadless(const app::AppOptions& o, const std::string& edition,
 #if GEOQUIZ_HAVE_WINDOW
 // Where the window run keeps its preferences and usage events: one folder per edition
 // under $XDG_DATA_HOME/geoquiz (or ~/.local/share/geoquiz); empty when neither is set.
-std::string UserDataDir(const std::string& edition) {
+// `made` tells whether the folder exists now.
+std::string UserDataDir(const std::string& edition, bool& made) {
+    made = false;
     namespace fs = std::filesystem;
     fs::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -105,9 +107,12 @@ std::string UserDataDir(const std::string& edition) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
+        // The store still gets its place: it tells the player their records cannot be
+        // saved, and tries again at every save.
         std::cerr << "geoquiz: cannot create " << dir.string() << ": " << ec.message() << "\n";
-        return {};
+        return dir.string();
     }
+    made = true;
     return dir.string();
 }
 #endif
@@ -124,10 +129,14 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
         return 1;
     }
     app::SessionConfig config = MakeSessionConfig(o, edition, identity);
-    std::string dataDir = UserDataDir(edition);
+    bool dataDirMade = false;
+    std::string dataDir = UserDataDir(edition, dataDirMade);
+    const bool prefsNotKept = config.prefsFile.empty() && dataDir.empty();
+    if (prefsNotKept)
+        std::cerr << "geoquiz: neither XDG_DATA_HOME nor HOME is set; records are not kept\n";
     if (config.prefsFile.empty() && !dataDir.empty())
         config.prefsFile = dataDir + "/preferences.json";
-    if (!dataDir.empty()) config.usageEventsFile = dataDir + "/usage-events.jsonl";
+    if (dataDirMade) config.usageEventsFile = dataDir + "/usage-events.jsonl";
 #if GEOQUIZ_HAVE_POSIX
     if (o.language.empty()) {
         config.languages = platform::SystemLanguagesFromEnvironment();
@@ -137,6 +146,7 @@ int RunPlay(const app::AppOptions& o, const std::string& edition,
     // The desktop platform: the engine runtime, the desktop's services, the window.
     sdlplat::SdlPlatformOptions options;
     options.prefsFile = config.prefsFile;
+    options.prefsNotKept = prefsNotKept;
     options.usageEventsFile = config.usageEventsFile;
     options.seed = config.seed;
     sdlplat::SdlPlatform desktop(options);

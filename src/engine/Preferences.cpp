@@ -124,6 +124,12 @@ int FileCalls::Unlink(const std::string& path) {
 int FileCalls::Lstat(const std::string& path, struct stat& st) {
     return ::lstat(path.c_str(), &st);
 }
+int FileCalls::Stat(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st);
+}
+int FileCalls::Access(const std::string& path, int mode) {
+    return ::access(path.c_str(), mode);
+}
 std::string FileCalls::Readlink(const std::string& path) {
     char buf[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
@@ -187,7 +193,9 @@ public:
         // Non-blocking, so a named pipe in the file's place cannot hold up the start.
         int fd = calls_->Open(path, O_RDONLY | O_NONBLOCK, 0);
         if (fd < 0) {
-            if (errno != ENOENT) error = Errno(errno);
+            // A file where a folder of the path should be: there is no store file to
+            // protect; the write check says why saves cannot work.
+            if (errno != ENOENT && errno != ENOTDIR) error = Errno(errno);
             return false;
         }
         struct stat st {};
@@ -272,6 +280,25 @@ public:
     bool Exists(const std::string& path) override {
         struct stat st {};
         return calls_->Lstat(path, st) == 0;
+    }
+
+    std::string WriteProblem(const std::string& path) override {
+        // The nearest folder that exists decides: a save makes the missing ones below it.
+        std::string folder = FolderOf(Target(path));
+        for (;;) {
+            struct stat st {};
+            if (calls_->Stat(folder, st) == 0) {
+                if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+                if (calls_->Access(folder, W_OK | X_OK) != 0)
+                    return "the folder " + folder + " cannot be written: " + Errno(errno);
+                return {};
+            }
+            if (errno != ENOENT && errno != ENOTDIR)
+                return "cannot reach the folder " + folder + ": " + Errno(errno);
+            const std::string up = FolderOf(folder);
+            if (up == folder) return {};
+            folder = up;
+        }
     }
 
     int RemoveStaleTemporaries(const std::string& path) override {
@@ -560,7 +587,10 @@ void FilePreferenceStore::Load() {
             (stale == 1 ? "" : "s") + " beside " + path_);
     std::string text, error;
     if (!options_.ops->Read(path_, text, error)) {
-        if (error.empty()) return; // no file yet: a fresh installation
+        if (error.empty()) { // no file yet: a fresh installation
+            CheckWritable();
+            return;
+        }
         // Something that cannot be read is not known to be damaged: leave it alone and
         // never write over it.
         writable_ = false;
@@ -568,7 +598,11 @@ void FilePreferenceStore::Load() {
             "); started with defaults and will not save");
         return;
     }
-    if (Parse(text, values_, error, dropped_) && dropped_.empty()) return;
+    if (Parse(text, values_, error, dropped_) && dropped_.empty()) {
+        CheckWritable();
+        return;
+    }
+    damaged_ = true;
     // Keep the damaged file for inspection (the file itself, not a link to it); start
     // from what could be read of it.
     const std::string damaged = options_.ops->Target(path_);
@@ -594,9 +628,35 @@ void FilePreferenceStore::Load() {
         Log("preferences: " + path_ + " is damaged (" + Printable(error) + "); moved it to " +
             aside + " and " + kept);
     } else {
+        // Kept where it is for inspection: a save would replace it.
+        writable_ = false;
+        dirty_ = false;
         Log("preferences: " + path_ + " is damaged (" + Printable(error) +
-            "); could not move it aside (" + moveError + ") and " + kept);
+            "); could not move it aside (" + moveError + ") and " + kept +
+            "; will not save over it");
+        return;
     }
+    CheckWritable();
+}
+
+void FilePreferenceStore::CheckWritable() {
+    const std::string why = options_.ops->WriteProblem(path_);
+    if (why.empty()) return;
+    // Counted as a run of failed saves: the first save still goes ahead (the folder may
+    // have been mended), and its failure adds no second line.
+    failing_ = true;
+    Log("preferences: cannot save " + path_ + ": " + Printable(why) +
+        "; records are kept until the program ends and every save tries again");
+}
+
+RecordsHealth FilePreferenceStore::Health() const {
+    RecordsHealth h;
+    if (!writable_)
+        h.start = RecordsHealth::Start::NotRead;
+    else if (damaged_)
+        h.start = RecordsHealth::Start::SetAside;
+    h.savesFailing = failing_;
+    return h;
 }
 
 void FilePreferenceStore::Changed(const std::string&) {
@@ -617,6 +677,10 @@ void FilePreferenceStore::Failed(const std::string& error) {
 void FilePreferenceStore::Collect() {
     bool ok = false;
     std::string error;
+    if (options_.ops->LateFailure(error)) {
+        Failed(error);
+        return;
+    }
     if (!writer_ || !writer_->Finished(ok, error)) return;
     if (ok) {
         failing_ = false;

@@ -49,7 +49,11 @@ class MemoryPreferenceStore : public ValuePreferenceStore {
 public:
     RecordLog<std::string> changes; // "key=<Describe(key)>" or "key deleted", in order
     int flushes = 0;                // flushes that had changes to write
+    // Set where this store stands in for a file that could not be had (a desktop with
+    // no folder for its records): the player is told nothing will be kept.
+    bool notKept = false;
     void Flush() override;
+    RecordsHealth Health() const override { return {RecordsHealth::Start::Read, notKept}; }
 
 protected:
     void Changed(const std::string& key) override;
@@ -73,6 +77,8 @@ public:
     virtual int Rename(const std::string& from, const std::string& to);
     virtual int Unlink(const std::string& path);
     virtual int Lstat(const std::string& path, struct stat& st);
+    virtual int Stat(const std::string& path, struct stat& st); // follows links
+    virtual int Access(const std::string& path, int mode);
     // The link's text; empty with errno set when `path` is no symbolic link.
     virtual std::string Readlink(const std::string& path);
     // The names in a folder (no "." or ".."); empty when it cannot be read.
@@ -100,6 +106,12 @@ public:
     // Removes temporary files that a killed save of this program left beside `path`;
     // returns how many went.
     virtual int RemoveStaleTemporaries(const std::string& /*path*/) { return 0; }
+    // Why a save of `path` cannot work now (its folder cannot be written or made, no
+    // storage is open), checked once at start; empty when nothing is known against it.
+    virtual std::string WriteProblem(const std::string& /*path*/) { return {}; }
+    // For storage that commits after ReplaceDurably has returned: true, once, when such
+    // a write failed afterwards, with its reason.
+    virtual bool LateFailure(std::string& /*error*/) { return false; }
 };
 
 // The operating system's files (POSIX calls, which the web build also provides), made
@@ -124,6 +136,8 @@ struct FileStoreOptions {
 // "<file>.damaged-<UTC timestamp>", reported in one log line, and the store starts
 // with every well-formed entry it held. A path that cannot be read (a folder, a file
 // without read permission) is left alone: the store starts empty and never saves.
+// Health() tells which of these happened at load, and whether saves fail now (a folder
+// that cannot be written is found at load, before the first save).
 class FilePreferenceStore : public ValuePreferenceStore {
 public:
     explicit FilePreferenceStore(std::string path,
@@ -146,6 +160,7 @@ public:
     const std::vector<std::string>& DroppedKeys() const { return dropped_; }
     // false when the path could not be read at load: the store then never saves.
     bool Writable() const { return writable_; }
+    RecordsHealth Health() const override;
 
     // The file's text for a set of values (linear in their size), and the reverse.
     static std::string Serialize(const std::map<std::string, Value>& values);
@@ -164,6 +179,7 @@ protected:
 private:
     class Writer;
     void Load();
+    void CheckWritable();
     void Save(bool ignoreBackOff);
     void Collect();
     void Failed(const std::string& error);
@@ -174,6 +190,7 @@ private:
     std::vector<std::string> dropped_;
     bool dirty_ = false;
     bool writable_ = true;
+    bool damaged_ = false; // the loaded file was damaged (moved aside or not)
     bool failing_ = false; // the last write failed; logged once until one succeeds
     double retryAt_ = 0;   // clock time before which a failed save is not redone
     double backOff_ = 1;   // seconds until the next try after a failure

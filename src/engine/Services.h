@@ -12,6 +12,18 @@
 
 namespace engine {
 
+// How the player's records fare in a store, for the notice that tells them.
+struct RecordsHealth {
+    enum class Start {
+        Read,     // read whole, or nothing was kept yet
+        SetAside, // damaged: set aside for inspection, the game goes on with what was readable
+        NotRead,  // could not be read: left untouched, and nothing is saved this run
+    } start = Start::Read;
+    // The newest save failed, or saving is known not to work here; every later save
+    // tries again. What was recorded stays in memory meanwhile.
+    bool savesFailing = false;
+};
+
 // Persistent key-value store of ints, floats and strings (one value per key).
 class PreferenceStore {
 public:
@@ -29,6 +41,8 @@ public:
     virtual void Flush() {}
     // "int:5", "float:0.5", "string:abc", or empty when absent; used by the driver.
     virtual std::string Describe(const std::string& key) const = 0;
+    // Whether the records were read and are being kept (a store in memory: always).
+    virtual RecordsHealth Health() const { return {}; }
 };
 
 struct AudioClip {

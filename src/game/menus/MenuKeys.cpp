@@ -125,6 +125,10 @@ bool MenuState::KeyScroll(float amount, bool pages) {
 
 bool MenuState::PressKey(engine::Key key) {
     using engine::Key;
+    // The notice covers everything: the keys that close a box close it, the rest wait.
+    if (IsRecordsNoticeShown())
+        return (key == Key::Enter || key == Key::Escape || key == Key::Backspace) &&
+               KeyTap(menuNodes.recordsNoticeButton);
     switch (key) {
     case Key::Enter:
         return KeyTap(MainButtonForKeys());

@@ -87,7 +87,9 @@ MenuState::MenuState(engine::Platform& platform, const Edition& edition, PlaySta
           isShowingAminoAcidInfo,
           clickedInClickArea},
       platform(platform), edition(edition), play(play), quiz(quiz), records(records) {}
-MenuState::~MenuState() = default;
+MenuState::~MenuState() {
+    *alive = false;
+}
 
 MenuState::RegionBlocks MenuState::Blocks(const Region& region) const {
     auto it = regionBlocks.find(&region);
@@ -130,6 +132,8 @@ void MenuState::InitializeMenuNodes(engine::Node* root) {
     n.m11_Button_Sound_Off = root->Find("m11_Button_Sound_Off");
     n.m11_Button_Analytics = root->Find("m11_Button_Analytics");
     n.m3_AminoAcidInfo_Cancel = root->Find("m3_AminoAcidInfo_Cancel");
+    n.recordsNotice = root->Find("RecordsNotice");
+    n.recordsNoticeButton = root->Find("RecordsNotice_Button");
     background = n.background;
     backgroundImages.clear();
     if (background)
@@ -167,6 +171,8 @@ void MenuState::ConnectMenuButtons() {
     connect(n.m11_Button_Sound_On, [this] { ClickSoundOnButton(); });
     connect(n.m11_Button_Sound_Off, [this] { ClickSoundOffButton(); });
     connect(n.m11_Button_Analytics, [this] { ClickAnalyticsButton(); });
+    connect(n.recordsNotice, [this] { ClickRecordsNotice(); });
+    connect(n.recordsNoticeButton, [this] { ClickRecordsNotice(); });
     ConnectDetailsPanelButtons();
     connect(screenRoot->Find("m3_SelectAll_Button"),
             [this] { ChangeBoxesFullPageActivity(PageSelection::All); });
@@ -232,6 +238,11 @@ void MenuState::ControllerStart() {
     SetActive(menuNodes.m4_RateApp_Image, false);
     SetActive(menuNodes.detailsPanel, false);
     SetActive(menuNodes.imageEnlargeOverlay, false);
+    SetActive(menuNodes.recordsNotice, false);
+    if (platform.frames)
+        platform.frames->AddPerFrame([this, alive = alive](float) {
+            if (*alive) WatchRecords();
+        });
     StartShowMenu(9, false, false, true);
     quiz.canClickBackButton = true;
     isShowingAminoAcidInfo = false;
@@ -303,4 +314,5 @@ engine::Sequence MenuState::DelayedStartLerps() {
         runner->Start(MenuButtonFade(cont, true, true), "MenuButtonFadeIE");
     co_await engine::WaitSeconds{0.2f};
     if (settings) co_await Transitions::ScaleLerp(settings, 0, 1, 4);
+    openingDone = true;
 }

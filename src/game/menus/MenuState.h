@@ -64,6 +64,8 @@ struct MenuNodes {
     engine::Node* m11_Button_Sound_Off = nullptr;
     engine::Node* m11_Button_Analytics = nullptr;
     engine::Node* m3_AminoAcidInfo_Cancel = nullptr;
+    engine::Node* recordsNotice = nullptr; // the veil over everything; a tap closes it
+    engine::Node* recordsNoticeButton = nullptr;
 };
 
 // The seven selectors, in the order they are initialised.
@@ -344,6 +346,28 @@ public:
     void PlayAnswerBackButtonAudio();
     void PlayAnswerSound(bool isCorrect);
     void PlayClickLocationAudio();
+
+    // --- The records notice (RecordsNotice.cpp) -------------------------------------
+    // Tells the player once, over whatever menu is up, that their records could not be
+    // read (and were set aside, or left untouched) or cannot be saved on this device.
+    // Watched every frame from the end of the opening; held back while a quiz runs, so
+    // it comes up on the end screen. Each of the two kinds (the start's, the saves')
+    // is told at most once a run; a store in memory never has anything to tell.
+    enum class RecordsNoticeKind { None, SetAside, NotRead, NotSaved };
+    RecordsNoticeKind recordsNoticeShown = RecordsNoticeKind::None; // the one up now
+    bool toldRecordsAtStart = false, toldRecordsNotSaved = false;
+    bool openingDone = false;          // the opening has faded the first buttons in
+    float recordsNoticeVeilAlpha = -1; // the design's, read when it first shows
+    void WatchRecords();
+    void ShowRecordsNotice(RecordsNoticeKind kind);
+    engine::Sequence ShowRecordsNoticeIE();
+    void ClickRecordsNotice();
+    engine::Sequence CloseRecordsNoticeIE();
+    bool IsRecordsNoticeShown() const { return recordsNoticeShown != RecordsNoticeKind::None; }
+    // The strings-table key of the text for `kind`.
+    static const char* RecordsNoticeTextKey(RecordsNoticeKind kind);
+    // Keeps the per-frame watch from reaching menus that are gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     // --- Keys (the desktop window) ----------------------------------------------------
     // Enter presses the menu's main button; Left/Right tap the focused selector's

@@ -105,6 +105,10 @@ void GameTranslations::ChangeTexts() {
     const RegionType* type = rg->gameRegionType.get();
 
     Set("m1_RateApp_Text", T("rateTheApp"));
+    Set("RecordsNotice_Title", T("recordsNoticeTitle"));
+    Set("RecordsNotice_Button_Text", T("recordsNoticeOk"));
+    if (const char* key = MenuState::RecordsNoticeTextKey(gc_.recordsNoticeShown))
+        Set("RecordsNotice_Text", T(key));
     Set("m2_Progress_Complete_Text", T("complete"));
     Set("m2_Title_Questions", T("questions"));
     Set("m2_Title_Answers", T("answers"));

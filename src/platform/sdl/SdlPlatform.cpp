@@ -7,7 +7,7 @@
 namespace sdlplat {
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options)
-    : options_(std::move(options)), prefs_(MakePrefs(options_.prefsFile)),
+    : options_(std::move(options)), prefs_(MakePrefs(options_)),
       events_(MakeEvents(options_.usageEventsFile)),
       random_(std::make_unique<engine::SharedRandom>(options_.seed)), audio_(AudioOutput::Later),
       runtime_(std::make_unique<engine::Runtime>(options_.canvasSize, prefs_.get())) {}
@@ -17,9 +17,13 @@ SdlPlatform::~SdlPlatform() {
     prefs_->Flush();
 }
 
-std::unique_ptr<engine::PreferenceStore> SdlPlatform::MakePrefs(const std::string& file) {
-    if (file.empty()) return std::make_unique<engine::MemoryPreferenceStore>();
-    return std::make_unique<engine::FilePreferenceStore>(file);
+std::unique_ptr<engine::PreferenceStore> SdlPlatform::MakePrefs(const SdlPlatformOptions& options) {
+    if (options.prefsFile.empty()) {
+        auto memory = std::make_unique<engine::MemoryPreferenceStore>();
+        memory->notKept = options.prefsNotKept;
+        return memory;
+    }
+    return std::make_unique<engine::FilePreferenceStore>(options.prefsFile);
 }
 
 std::unique_ptr<engine::UsageEventSink> SdlPlatform::MakeEvents(const std::string& file) {

@@ -189,7 +189,10 @@ std::shared_ptr<engine::AudioClip> LoadWavClip(const std::string& path, const st
 // game hangs under Root() and gets Services(); Run opens the window and feeds it time
 // and input until it closes, drawing each frame through the frame loop.
 struct SdlPlatformOptions {
-    std::string prefsFile;       // empty: kept in memory only
+    std::string prefsFile; // empty: kept in memory only
+    // With no prefsFile: there was nowhere to keep the records, and the player is told
+    // (a run that keeps them in memory by choice leaves it unset).
+    bool prefsNotKept = false;
     std::string usageEventsFile; // empty: recorded in memory
     std::optional<std::uint32_t> seed;
     engine::Vec2 canvasSize{1080, 1920}; // the design's reference size
@@ -215,7 +218,7 @@ public:
     const SdlAudioDevice& Audio() const { return audio_; }
 
 private:
-    static std::unique_ptr<engine::PreferenceStore> MakePrefs(const std::string& file);
+    static std::unique_ptr<engine::PreferenceStore> MakePrefs(const SdlPlatformOptions& options);
     static std::unique_ptr<engine::UsageEventSink> MakeEvents(const std::string& file);
     SdlPlatformOptions options_;
     std::unique_ptr<engine::PreferenceStore> prefs_;

@@ -45,6 +45,19 @@ EM_JS(int, PageStoreRename, (const char* from, const char* to),
 EM_JS(int, PageStoreExists, (const char* path),
       { return Module.geoquizPage.store.exists(UTF8ToString(path)) ? 1 : 0; });
 EM_JS(void, PageStoreFlush, (), { Module.geoquizPage.store.flush(); });
+// 0: the storage is open and was read; 1: it could not be opened; 2: it could not be read.
+EM_JS(int, PageStoreProblem, (), {
+    var p = Module.geoquizPage.store.problem;
+    return p == "closed" ? 1 : p == "unreadable" ? 2 : 0;
+});
+EM_JS(char*, PageStoreTakeFailure, (), {
+    var why = Module.geoquizPage.store.takeFailure();
+    if (why == null) return 0;
+    var size = lengthBytesUTF8(why) + 1;
+    var out = _malloc(size);
+    stringToUTF8(why, out, size);
+    return out;
+});
 EM_JS(void, PagePlayClip, (const char* name, float volume),
       { Module.geoquizPage.audio.play(UTF8ToString(name), volume); });
 EM_JS(void, PageOpenTab, (const char* url), {
@@ -456,6 +469,10 @@ namespace {
 class PageStoreOps : public engine::PreferenceFileOps {
 public:
     bool Read(const std::string& path, std::string& contents, std::string& error) override {
+        if (PageStoreProblem() == 2) {
+            error = "the browser's storage could not be read";
+            return false;
+        }
         char* text = PageStoreRead(path.c_str());
         if (!text) {
             error.clear(); // no record yet: a first start
@@ -467,7 +484,9 @@ public:
     bool ReplaceDurably(const std::string& path, const std::string& contents,
                         std::string& error) override {
         if (PageStoreWrite(path.c_str(), contents.c_str())) return true;
-        error = "the browser's storage is not open";
+        // The page keeps the text and tries again by itself while its saves fail.
+        error = PageStoreProblem() == 1 ? "the browser's storage is not open"
+                                        : "the browser's storage refused the last save";
         return false;
     }
     bool Rename(const std::string& from, const std::string& to, std::string& error) override {
@@ -476,6 +495,17 @@ public:
         return false;
     }
     bool Exists(const std::string& path) override { return PageStoreExists(path.c_str()) != 0; }
+    std::string WriteProblem(const std::string&) override {
+        return PageStoreProblem() == 1 ? "the browser's storage could not be opened"
+                                       : std::string();
+    }
+    // A transaction commits after the write call has returned; its failure comes here.
+    bool LateFailure(std::string& error) override {
+        char* why = PageStoreTakeFailure();
+        if (!why) return false;
+        error = TakeString(why);
+        return true;
+    }
 };
 
 } // namespace

@@ -14,7 +14,8 @@
 #include <string>
 
 struct GameSceneOptions {
-    std::string prefsFile; // empty: a store in memory
+    std::string prefsFile;                                   // empty: a store in memory
+    std::shared_ptr<engine::PreferenceFileOps> prefsFileOps; // null: the system's files
     float dt = 1.0f / 60.0f;
     std::uint32_t seed = 7;
     std::string edition = GEOQUIZ_ROOT "/editions/europe";
@@ -26,6 +27,7 @@ public:
     explicit GameScene(const GameSceneOptions& o) {
         app::SessionConfig c;
         c.prefsFile = o.prefsFile;
+        c.prefsFileOps = o.prefsFileOps;
         c.seed = o.seed;
         c.dt = o.dt;
         c.pictureDirs = {GEOQUIZ_ROOT "/assets", o.edition};

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -25,8 +26,16 @@ public:
     std::shared_ptr<PreferenceFileOps> real = SystemPreferenceFileOps();
     int writes = 0;
     bool failWrites = false;
+    bool failRenames = false;
+    std::string lateFailure; // reported once by the next LateFailure
     bool Read(const std::string& p, std::string& c, std::string& e) override {
         return real->Read(p, c, e);
+    }
+    std::string WriteProblem(const std::string& p) override { return real->WriteProblem(p); }
+    bool LateFailure(std::string& e) override {
+        if (lateFailure.empty()) return false;
+        e = std::exchange(lateFailure, {});
+        return true;
     }
     bool ReplaceDurably(const std::string& p, const std::string& c, std::string& e) override {
         ++writes;
@@ -37,6 +46,10 @@ public:
         return real->ReplaceDurably(p, c, e);
     }
     bool Rename(const std::string& f, const std::string& t, std::string& e) override {
+        if (failRenames) {
+            e = "Read-only file system";
+            return false;
+        }
         return real->Rename(f, t, e);
     }
     bool Exists(const std::string& p) override { return real->Exists(p); }
@@ -197,6 +210,115 @@ TEST_F(PrefsFixture, MissingFileStartsEmptyWithoutComplaint) {
     EXPECT_FALSE(s.HasKey("a"));
     EXPECT_TRUE(logLines.empty());
     EXPECT_TRUE(s.MovedAsideTo().empty());
+    EXPECT_EQ(s.Health().start, RecordsHealth::Start::Read);
+    EXPECT_FALSE(s.Health().savesFailing);
+}
+
+// What the player is told follows what happened to the file: read, set aside, left
+// alone unread.
+TEST_F(PrefsFixture, HealthSaysHowTheRecordsWereRead) {
+    Write("{\"version\": 1, \"values\": {\"a\": {\"int\": 1}}}");
+    EXPECT_EQ(FilePreferenceStore(file, ops, Stamp).Health().start, RecordsHealth::Start::Read);
+    Write("{\"version\": 1, \"values\": {\"a\": {\"int\": 1}, \"b\": {\"int\": \"x\"}}}");
+    {
+        FilePreferenceStore partly(file, ops, Stamp);
+        EXPECT_EQ(partly.Health().start, RecordsHealth::Start::SetAside);
+        EXPECT_EQ(partly.GetInt("a"), 1);
+    }
+    Write("garbage");
+    {
+        FilePreferenceStore damaged(file, ops, Stamp);
+        EXPECT_EQ(damaged.Health().start, RecordsHealth::Start::SetAside);
+        EXPECT_FALSE(damaged.Health().savesFailing);
+    }
+    // Damaged and it cannot be moved aside: kept in its place, so nothing saves over it.
+    Write("{\"version\": 1, \"values\": {\"a\": {\"int\": 1}, \"b\": {\"int\": \"x\"}}}");
+    ops->failRenames = true;
+    const int writesBefore = ops->writes;
+    {
+        FilePreferenceStore stuck(file, ops, Stamp);
+        EXPECT_EQ(stuck.Health().start, RecordsHealth::Start::NotRead);
+        EXPECT_EQ(stuck.GetInt("a"), 1);
+        stuck.SetInt("c", 3);
+        EXPECT_FALSE(stuck.Sync());
+    }
+    EXPECT_EQ(ops->writes, writesBefore);
+    EXPECT_NE(ReadBack(file).find("\"x\""), std::string::npos);
+    ops->failRenames = false;
+    fs::remove(file);
+    fs::create_directory(file);
+    FilePreferenceStore unread(file, ops, Stamp);
+    EXPECT_EQ(unread.Health().start, RecordsHealth::Start::NotRead);
+    EXPECT_FALSE(unread.Health().savesFailing) << "it never tries, so it never fails";
+}
+
+// A file where the records' folder should be: no file to protect, so the store starts
+// fresh, says at once that saves fail, keeps the session's records in memory, and the
+// first save after the folder is mended writes them all.
+TEST_F(PrefsFixture, AFolderThatCannotBeMadeIsFoundAtStartAndSavesRetry) {
+    const fs::path blocker = dir / "geoquiz";
+    std::ofstream(blocker) << "not a folder";
+    const std::string nested = (blocker / "europe" / "prefs.json").string();
+    double now = 0;
+    FileStoreOptions o;
+    o.ops = ops;
+    o.clock = [&] { return now; };
+    FilePreferenceStore s(nested, o);
+    EXPECT_TRUE(s.Writable());
+    EXPECT_EQ(s.Health().start, RecordsHealth::Start::Read);
+    EXPECT_TRUE(s.Health().savesFailing);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(blocker.string() + " is not a folder"), std::string::npos)
+        << logLines[0];
+    s.SetInt("a", 1);
+    s.Flush();
+    s.SetString("b", "kept");
+    now += 5;
+    s.Flush();
+    EXPECT_EQ(logLines.size(), 1u) << "the failed saves add no line of their own";
+    EXPECT_TRUE(s.Health().savesFailing);
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_EQ(ReadBack(blocker), "not a folder");
+    fs::remove(blocker);
+    now += 60;
+    s.Flush();
+    EXPECT_FALSE(s.Health().savesFailing);
+    FilePreferenceStore reloaded(nested);
+    EXPECT_EQ(reloaded.GetInt("a"), 1);
+    EXPECT_EQ(reloaded.GetString("b"), "kept");
+}
+
+// Saves that fail after a good start, at once or after the call (storage that commits
+// later): failing until one gets through, which writes everything recorded meanwhile.
+TEST_F(PrefsFixture, HealthFollowsSavesThatFailAndRecover) {
+    for (bool late : {false, true}) {
+        fs::remove(file);
+        double now = 0;
+        FileStoreOptions o;
+        o.ops = ops;
+        o.clock = [&] { return now; };
+        FilePreferenceStore s(file, o);
+        s.SetInt("a", 1);
+        s.Flush();
+        EXPECT_FALSE(s.Health().savesFailing);
+        if (late)
+            ops->lateFailure = "quota exceeded";
+        else
+            ops->failWrites = true;
+        s.SetInt("b", 2);
+        s.Flush();
+        if (late) s.Flush(); // the next frame hears of it
+        EXPECT_TRUE(s.Health().savesFailing) << late;
+        EXPECT_TRUE(s.Dirty()) << late;
+        s.SetInt("c", 3);
+        ops->failWrites = false;
+        now += 2;
+        s.Flush();
+        EXPECT_FALSE(s.Health().savesFailing) << late;
+        FilePreferenceStore reloaded(file);
+        EXPECT_EQ(reloaded.GetInt("b"), 2) << late;
+        EXPECT_EQ(reloaded.GetInt("c"), 3) << late;
+    }
 }
 
 TEST_F(PrefsFixture, FailedSavesBackOffAndKeepTheOldFile) {

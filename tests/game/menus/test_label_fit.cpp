@@ -148,5 +148,34 @@ TEST_P(LabelFit, BestRecordsOfMenu3FitOnOneLine) {
     EXPECT_GE(checked, 2);
 }
 
+// The records notice in every language, each of its texts in the box it is shown in.
+TEST_P(LabelFit, RecordsNoticeTextsFitInEveryLanguage) {
+    render::FontLibrary fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.LoadDefaults(std::string(GEOQUIZ_ASSETS) + "/fonts", &error)) << error;
+    MenuPartsWorld w(GetParam(), 1.f);
+    const std::pair<const char*, const char*> texts[] = {
+        {"RecordsNotice_Title", "recordsNoticeTitle"},
+        {"RecordsNotice_Button_Text", "recordsNoticeOk"},
+        {"RecordsNotice_Text", "recordsSetAside"},
+        {"RecordsNotice_Text", "recordsNotRead"},
+        {"RecordsNotice_Text", "recordsNotSaved"},
+    };
+    for (const std::string& language : w.content->languages) {
+        w.menus.gameTranslations->ChangeLanguage(language);
+        for (auto [node, key] : texts) {
+            engine::Node* n = w.Find(node);
+            ASSERT_NE(n, nullptr) << node;
+            auto* t = n->Get<engine::Text>();
+            t->text = w.menus.gameTranslations->T(key);
+            ASSERT_FALSE(t->text.empty()) << language << " " << key;
+            const render::ParsedText parsed = render::ParseRichText(t->text);
+            EXPECT_TRUE(LayOut(*t, parsed, fonts).fits)
+                << language << " " << key << " does not fit its " << n->size.x << " x " << n->size.y
+                << " box";
+        }
+    }
+}
+
 // The shipped editions, each with its own region words.
 INSTANTIATE_TEST_SUITE_P(Editions, LabelFit, ::testing::Values("europe", "canada", "usa"));

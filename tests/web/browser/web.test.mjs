@@ -1,8 +1,9 @@
 // The web build in headless Chromium with touch: menu 9 on screen (pixels), taps through
 // menus 9 and 10 into a quiz, a setting kept across a reload and a killed tab, a damaged
-// store started fresh, the browser's back going through the menus, a two-finger pinch
-// zooming the find-on-the-map map, and the offline second start. Every wait has a time
-// limit and fails saying what it waited for.
+// store started fresh and the player told, storage that cannot be opened or refuses a
+// save, the browser's back going through the menus, a two-finger pinch zooming the
+// find-on-the-map map, and the offline second start. Every wait has a time limit and
+// fails saying what it waited for.
 // The page's window.geoquiz.run answers the headless driver's commands, so the checks
 // read the same answers as the driver's scripts. Also measures the first load.
 import { after, before, test } from "node:test";
@@ -409,6 +410,68 @@ test("a damaged store is reported in one line and the game starts with defaults"
   const lines = log.filter((l) => l.includes("geoquiz/europe/preferences.json is damaged"));
   assert.equal(lines.length, 1, log.join("\n"));
   assert.match(lines[0], /moved it to geoquiz\/europe\/preferences\.json\.damaged-.* and started with defaults/);
+  // The player is told over the main menu, once, and a tap closes it.
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice true");
+  assert.match(await run(page, "print text RecordsNotice_Text"), /^text RecordsNotice_Text Your saved progress was damaged/);
+  await page.waitForTimeout(1000);
+  mkdirSync(join(outDir, "screens"), { recursive: true });
+  await page.screenshot({ path: join(outDir, "screens", "records-notice-phone-en.png") });
+  await tap(page, "RecordsNotice_Button");
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice false");
+  await context.close();
+});
+
+// Storage that takes a write and then fails to commit it, as a full quota does.
+const FULL_STORAGE = () => {
+  const commit = IDBTransaction.prototype.commit;
+  IDBTransaction.prototype.commit = function () {
+    if (window.__geoquizStorageFull) { this.abort(); return; }
+    return commit.call(this);
+  };
+};
+
+test("storage that cannot be opened is told at the start", TEST, async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException("storage is off", "SecurityError"); };
+  });
+  const page = await open(context);
+  await menu9Ready(page);
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice true");
+  assert.match(await run(page, "print text RecordsNotice_Text"), /^text RecordsNotice_Text Your progress cannot be saved on this device/);
+  await context.close();
+});
+
+test("storage that refuses a save is told once, and a later save keeps everything", TEST, async () => {
+  const context = await browser.newContext({ ...TABLET, viewport: { width: 1180, height: 820 }, locale: "de-DE" });
+  await context.addInitScript(FULL_STORAGE);
+  let page = await open(context);
+  await menu9Ready(page);
+  assert.equal(await run(page, "print visible RecordsNotice"), "visible RecordsNotice false\n");
+  await ask(page, "filling the storage", () => { window.__geoquizStorageFull = true; });
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_Off");
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice true");
+  assert.match(await run(page, "print text RecordsNotice_Text"), /^text RecordsNotice_Text Dein Fortschritt kann auf diesem Gerät gerade nicht gespeichert werden/);
+  await page.waitForTimeout(1000);
+  mkdirSync(join(outDir, "screens"), { recursive: true });
+  await page.screenshot({ path: join(outDir, "screens", "records-notice-tablet-de.png") });
+  await tap(page, "RecordsNotice_Button");
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice false");
+  await tap(page, "m11_Button_Sound_On");
+  await page.waitForTimeout(1500);
+  assert.equal(await run(page, "print visible RecordsNotice"), "visible RecordsNotice false\n", "told again");
+  await ask(page, "freeing the storage", () => { window.__geoquizStorageFull = false; });
+  await tap(page, "m11_Button_Sound_Off");
+  await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
+  await ask(page, "saving the preferences", () => window.geoquiz.saved());
+  await page.reload();
+  await firstFrame(page);
+  await until(page, "print menu", "menu 9");
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled int:0\n");
+  assert.equal(await run(page, "print visible RecordsNotice"), "visible RecordsNotice false\n");
   await context.close();
 });
 

@@ -15,6 +15,11 @@
     pending: new Map(), // key -> text, or null for a delete, not yet in a transaction
     writing: false,
     idleWaiters: [],
+    // What the program asks before it starts: "closed" when the storage could not be
+    // opened, "unreadable" when its records could not be read (then none is written).
+    problem: null,
+    failing: false,     // the newest transaction failed; it is being retried
+    lateFailure: null,  // the reason of a failure the program has not been told of
     open() {
       return new Promise((resolve) => {
         let request;
@@ -22,12 +27,14 @@
           request = indexedDB.open("geoquiz", 1);
         } catch (e) {
           console.error("preferences: the browser's storage cannot be opened (" + e.message + "); nothing will be kept");
+          this.problem = "closed";
           resolve();
           return;
         }
         request.onupgradeneeded = () => request.result.createObjectStore("files");
         request.onerror = () => {
           console.error("preferences: the browser's storage cannot be opened (" + (request.error && request.error.message) + "); nothing will be kept");
+          this.problem = "closed";
           resolve();
         };
         request.onsuccess = () => {
@@ -46,7 +53,10 @@
             resolve();
           };
           tx.onerror = () => {
+            // What is stored may be fine: the program leaves it alone rather than
+            // writing its defaults over it.
             console.error("preferences: the browser's storage cannot be read (" + (tx.error && tx.error.message) + "); starting with defaults");
+            this.problem = "unreadable";
             this.db = db;
             resolve();
           };
@@ -55,12 +65,18 @@
     },
     read(key) { return this.records.has(key) ? this.records.get(key) : null; },
     exists(key) { return this.records.has(key); },
+    // false while writes fail: the text waits for the next try all the same.
     write(key, text) {
       if (!this.db) return false;
       this.records.set(key, text);
       this.pending.set(key, text);
       this.pump();
-      return true;
+      return !this.failing;
+    },
+    takeFailure() {
+      const why = this.lateFailure;
+      this.lateFailure = null;
+      return why;
     },
     rename(from, to) {
       if (!this.db || !this.records.has(from)) return false;
@@ -82,26 +98,46 @@
       const batch = this.pending;
       this.pending = new Map();
       this.writing = true;
-      let tx;
-      try {
-        tx = this.db.transaction("files", "readwrite", { durability: "strict" });
-      } catch (e) {
-        tx = this.db.transaction("files", "readwrite");
-      }
-      const files = tx.objectStore("files");
-      for (const [k, v] of batch) v === null ? files.delete(k) : files.put(v, k);
-      // Commit now rather than when the browser finds the transaction idle: a tab killed
-      // a moment later has already handed the whole write over.
-      if (tx.commit) tx.commit();
-      tx.oncomplete = () => { this.writing = false; this.pump(); };
-      const failed = () => {
+      let tx = null;
+      let settled = false;
+      // Once per transaction, whether it aborts, errs or throws as it is made.
+      const failed = (error) => {
+        if (settled) return;
+        settled = true;
         this.writing = false;
-        console.error("preferences: cannot save to the browser's storage (" + (tx.error && tx.error.message) + "); trying again");
+        const why = (error && (error.name || error.message)) || "the write was aborted";
+        if (!this.failing)
+          console.error("preferences: cannot save to the browser's storage (" + why + "); trying again");
+        this.failing = true;
+        this.lateFailure = "the browser's storage refused the save (" + why + ")";
         for (const [k, v] of batch) if (!this.pending.has(k)) this.pending.set(k, v);
         setTimeout(() => this.pump(), 1000);
       };
-      tx.onerror = failed;
-      tx.onabort = failed;
+      try {
+        try {
+          tx = this.db.transaction("files", "readwrite", { durability: "strict" });
+        } catch (e) {
+          tx = this.db.transaction("files", "readwrite");
+        }
+        const files = tx.objectStore("files");
+        for (const [k, v] of batch) v === null ? files.delete(k) : files.put(v, k);
+        // Commit now rather than when the browser finds the transaction idle: a tab
+        // killed a moment later has already handed the whole write over.
+        if (tx.commit) tx.commit();
+      } catch (e) {
+        if (tx) try { tx.abort(); } catch (_) { /* already over */ }
+        failed(e);
+        return;
+      }
+      tx.oncomplete = () => {
+        if (settled) return;
+        settled = true;
+        this.writing = false;
+        this.failing = false;
+        this.pump();
+      };
+      tx.onerror = () => failed(tx.error);
+      tx.onabort = () => failed(tx.error);
     },
     flush() { this.pump(); },
     idle() {
