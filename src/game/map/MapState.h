@@ -59,6 +59,12 @@ struct MapState {
     std::array<bool, 4> mcOptionZoomState{};
     // The region the details panel shows (its magnifier zooms onto it).
     const Region* infoRegion = nullptr;
+    // The zoom last started on each map node, so that a later zoom of the same map stops
+    // it: left running, an unfinished zoom would go on writing after a later one ended.
+    struct ZoomRun {
+        engine::SequenceHandle zoom, mapScale, magnifier;
+    };
+    std::map<const engine::Node*, ZoomRun> zoomRuns;
 
     // The gesture handler of the find-on-the-map map.
     PinchZoom* locationsQuizPinchZoom = nullptr;

@@ -130,18 +130,26 @@ void InitiateZoomInOut(const MapScope& gc, const Region* thisRegion, engine::Nod
         startPos = mask->localPosition;
         startScale = mask->localScale.x;
     }
-    gc.platform.sequences->Start(ZoomImageUnderMask(gc, mask, magnifyObj, startPos, endPos,
-                                                    startScale, endScale, isZoomIn, isInstant,
-                                                    clickedMagnify, speed),
-                                 "ZoomImageUnderMaskIE");
+    MapState::ZoomRun& run = gc.maps.zoomRuns[mask];
+    const bool magnifierMoving = run.magnifier.IsRunning();
+    run.zoom.Stop();
+    run.mapScale.Stop();
+    run.magnifier.Stop();
+    if (magnifierMoving && isInstant && magnifyObj) magnifyObj->localScale = {1, 1};
+    run.zoom = gc.platform.sequences->Start(
+        ZoomImageUnderMask(gc, mask, magnifyObj, startPos, endPos, startScale, endScale, isZoomIn,
+                           isInstant, clickedMagnify, speed, &run),
+        "ZoomImageUnderMaskIE");
 }
 
 engine::Sequence ZoomImageUnderMask(const MapScope& gc, engine::Node* mask,
                                     engine::Node* magnifyObj, engine::Vec3 startPos,
                                     engine::Vec3 endPos, float startScale, float endScale,
-                                    bool isZoomIn, bool isInstant, bool clickedMagnify,
-                                    float speed) {
+                                    bool isZoomIn, bool isInstant, bool clickedMagnify, float speed,
+                                    MapState::ZoomRun* run) {
     if (!clickedMagnify) speed = 1;
+    MapState::ZoomRun unused;
+    MapState::ZoomRun& handles = run ? *run : unused;
     SetMagnifierTaps(magnifyObj, false);
     auto* runner = gc.platform.sequences;
     if (isInstant) {
@@ -149,23 +157,25 @@ engine::Sequence ZoomImageUnderMask(const MapScope& gc, engine::Node* mask,
         mask->localPosition = endPos;
     } else {
         if (clickedMagnify && magnifyObj && runner)
-            runner->Start(Transitions::ScaleLerp(magnifyObj, 1, 0, 5), "ScaleLerp");
+            handles.magnifier =
+                runner->Start(Transitions::ScaleLerp(magnifyObj, 1, 0, 5), "ScaleLerp");
         if (gc.isQuizRunning) {
             if (runner)
-                runner->Start(ScaleLerpDuringQuiz(gc, mask, startScale, endScale, speed),
-                              "ScaleLerpDuringQuiz");
+                handles.mapScale =
+                    runner->Start(ScaleLerpDuringQuiz(gc, mask, startScale, endScale, speed),
+                                  "ScaleLerpDuringQuiz");
             co_await MoveObjectByVectorDuringQuiz(gc, mask, startPos, endPos, speed);
         } else {
             if (runner)
-                runner->Start(Transitions::ScaleLerp(mask, startScale, endScale, speed),
-                              "ScaleLerp");
+                handles.mapScale = runner->Start(
+                    Transitions::ScaleLerp(mask, startScale, endScale, speed), "ScaleLerp");
             co_await Transitions::MoveObjectByVector(mask, startPos, endPos, speed);
         }
     }
     ShowMagnifierIcon(gc, magnifyObj, isZoomIn);
     SetMagnifierTaps(magnifyObj, true);
     if (!isInstant && magnifyObj && runner)
-        runner->Start(Transitions::ScaleLerp(magnifyObj, 0, 1, 5), "ScaleLerp");
+        handles.magnifier = runner->Start(Transitions::ScaleLerp(magnifyObj, 0, 1, 5), "ScaleLerp");
     co_await engine::NextFrame{};
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "engine/Sequence.h"
+#include "game/map/MapState.h"
 
 #include <array>
 
@@ -22,7 +23,9 @@ struct ZoomVectors {
 
 ZoomVectors GetZoomVectorsByRegion(const MapScope& gc, const Region& region);
 
-// Starts one zoom of `mask` (the map node) and does not wait for it.
+// Starts one zoom of `mask` (the map node) and does not wait for it. A zoom of the same
+// map still running is stopped first; when it had the magnifier shrinking or growing and
+// the new zoom is instant, the magnifier is put back at full size.
 void InitiateZoomInOut(const MapScope& gc, const Region* thisRegion, engine::Node* mask,
                        engine::Node* magnifyObj, bool isZoomIn, bool isInstant, bool clickedMagnify,
                        float speed);
@@ -30,8 +33,8 @@ void InitiateZoomInOut(const MapScope& gc, const Region* thisRegion, engine::Nod
 engine::Sequence ZoomImageUnderMask(const MapScope& gc, engine::Node* mask,
                                     engine::Node* magnifyObj, engine::Vec3 startPos,
                                     engine::Vec3 endPos, float startScale, float endScale,
-                                    bool isZoomIn, bool isInstant, bool clickedMagnify,
-                                    float speed);
+                                    bool isZoomIn, bool isInstant, bool clickedMagnify, float speed,
+                                    MapState::ZoomRun* run = nullptr);
 
 // As Transitions::ScaleLerp and MoveObjectByVector, but each write first checks that a
 // quiz is still running; after the quiz has ended they stop without writing.

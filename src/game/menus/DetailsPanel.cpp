@@ -86,10 +86,11 @@ void MenuState::MoreInfoButton(engine::Node* body) {
     lastInfoAminoAcid = region;
     UpdateProgressBar(*region);
 
+    // The details map shows the region alone, zoomed out at once (which stops a zoom of
+    // the panel before, its magnifier too); then the magnifier is sized for this region.
+    ShowDetailsMapRegion(map, *region);
     engine::Node* magnify = Find(*this, "m3_AminoAcidInfo_Magnify");
     if (magnify) magnify->localScale = region->isSmall ? engine::Vec2{0, 0} : engine::Vec2{1, 1};
-    // The details map shows the region alone, zoomed out at once.
-    ShowDetailsMapRegion(map, *region);
 
     // Texts, in the current language.
     const RegionType* type = region->regionType.get();

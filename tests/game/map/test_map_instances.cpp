@@ -262,6 +262,42 @@ TEST_F(MapTest, LeavingTheQuizFreezesAZoomAndTheMagnifierComesBack) {
     EXPECT_EQ(magnifier->Child(0)->Get<engine::Image>()->picture, w.maps.zoomOutImage);
 }
 
+// A zoom started while another of the same map is under way stops it, whichever ends
+// first: the details panel opened on France while Luxembourg's close-up was still coming
+// in, and a new question's instant reset while the player's own zoom ran.
+TEST_F(MapTest, ALaterZoomOfAMapStopsTheOneUnderWay) {
+    const Region& lu = w.RegionByCode("LU");
+    const Region& fr = w.RegionByCode("FR");
+    ASSERT_TRUE(lu.isSmall);
+    engine::Node* info = SlotMap(w.menus.map, MapSlot::m);
+    engine::Node* infoMagnifier = w.Find("m3_AminoAcidInfo_Magnify");
+    ShowDetailsMapRegion(w.menus.map, lu);
+    Click_Info_ZoomButton(w.menus.map, false);
+    w.headless.RunSeconds(0.3f);
+    ASSERT_GT(info->localScale.x, 1.01f) << "the close-up is coming in";
+    ShowDetailsMapRegion(w.menus.map, fr);
+    w.headless.RunSeconds(1.5f);
+    EXPECT_FLOAT_EQ(info->localScale.x, 1);
+    EXPECT_EQ(info->localPosition, (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(infoMagnifier->Child(0)->Get<engine::Image>()->picture, w.maps.zoomInImage);
+    EXPECT_TRUE(infoMagnifier->Get<engine::Button>()->interactable);
+
+    w.quiz.gameType = "MC";
+    w.menus.isQuizRunning = true;
+    w.quiz.mcOption1 = &fr;
+    engine::Node* answer = SlotMap(w.menus.map, MapSlot::o1);
+    engine::Node* magnifier = w.Find("q_MC_Option_1_Button_Magnify");
+    Click_Option_ZoomButton(w.menus.map, 0);
+    w.headless.RunSeconds(0.1f);
+    ASSERT_LT(magnifier->localScale.x, 1) << "the magnifier shrinks away";
+    ResetMagnifications(w.menus.map, false, true);
+    w.headless.RunSeconds(1.5f);
+    EXPECT_FLOAT_EQ(answer->localScale.x, 1);
+    EXPECT_FLOAT_EQ(magnifier->localScale.x, 1) << "back at full size for the next question";
+    EXPECT_EQ(magnifier->Child(0)->Get<engine::Image>()->picture, w.maps.zoomInImage);
+    EXPECT_TRUE(magnifier->Get<engine::Button>()->interactable);
+}
+
 TEST_F(MapTest, SmallAnswerRegionsZoomInAfterAPause) {
     w.quiz.gameType = "MC";
     w.menus.isQuizRunning = true;
