@@ -157,7 +157,9 @@ void FrameLoop::SetVisible(bool visible) {
 
 void FrameLoop::PaceAmbient(float devicePixelsPerUnit, bool softwareRenderer) {
     if (devicePixelsPerUnit <= 0) return; // no screen yet: keep what was set
-    ambientRate = softwareRenderer ? 30 : 60;
+    // At most 30 a second either way: a slow drift reads as smooth at 30, and on a phone
+    // every frame drawn is battery.
+    ambientRate = 30;
     ambientStep = (softwareRenderer ? 2.0f : 1.0f) / devicePixelsPerUnit;
 }
 

@@ -98,8 +98,8 @@ public:
     // sets a device pixel or two in world units (PaceAmbient); 0 draws every move.
     float ambientStep = 0;
     // Every screen's rule for the ambient pace, from its device pixels a world unit: a
-    // step of one device pixel, drawn up to 60 times a second; where a software
-    // renderer shades every pixel of a frame on the processor, two pixels, up to 30.
+    // step of one device pixel, drawn up to 30 times a second; where a software
+    // renderer shades every pixel of a frame on the processor, a step of two pixels.
     void PaceAmbient(float devicePixelsPerUnit, bool softwareRenderer);
 
     // At rest: nothing has been drawn for restAfter seconds of frames (nothing moves), or

@@ -324,15 +324,15 @@ TEST(IdleFrames, ADriftShorterThanTheStepIsNotDrawn) {
 }
 
 // The pace every screen's backend sets, the desktop window's and the browser's alike:
-// one device pixel a step on a GPU at up to 60 frames a second; two in software, up to
-// 30. Here half a device pixel a world unit, frames of 1/60 s.
+// one device pixel a step on a GPU, two in software, at up to 30 frames a second either
+// way. Here half a device pixel a world unit, frames of 1/60 s.
 TEST(IdleFrames, TheDriftIsPacedInDevicePixelsOfTheScreen) {
     struct Case {
         bool software;
         float unitsAFrame; // how fast the drift goes
         std::uint64_t drawnOf60;
     };
-    for (const Case& c : {Case{false, 1, 30}, Case{true, 1, 15}, Case{false, 5, 60},
+    for (const Case& c : {Case{false, 1, 30}, Case{true, 1, 15}, Case{false, 5, 30},
                           Case{true, 5, 30}, Case{false, 0, 0}, Case{true, 0, 0}}) {
         IdleScene s;
         s.loop.PaceAmbient(0.5f, c.software);
