@@ -614,7 +614,9 @@ def menu4():
                 symbol("m4_RateApp_Star_%d" % k, "star", (-200 + 100 * k, 0), 80, "@yellow") for k in range(5)])]),
         card("m4_PhotoCredits_Button", (0, -200), (520, 130), WHITE, 40, button=True, children=[
             symbol("m4_PhotoCredits_Symbol", "camera", (-200, 0), 70, "@inactiveColor"),
-            label("m4_PhotoCredits_Text", "Photo credits", (40, 0), (400, 100), 46)]),
+            # The label's box starts clear of the camera and ends clear of the edge, so a
+            # long name ("Créditos das imagens") shrinks instead of running into either.
+            label("m4_PhotoCredits_Text", "Photo credits", (50, 0), (360, 100), 46)]),
         N("m4_Buttons", (0, -695), (700, 400), children=[
             main_button("m4_Button_NextLevel", "m4_Button_NextLevel_Text", "Next level", (0, 190), (600, 160)),
             # A custom quiz raises the label by 30 and shows its question count under it.

@@ -1,6 +1,6 @@
-// Every label of menus 2, 3, 7 and 10 in every language of each shipped edition, laid
-// out with the shipped fonts as the renderer lays it out: it fits its box, and its drawn
-// glyphs stay clear of the symbols and pictures beside it.
+// Every label of menus 2, 3, 4, 7, 9, 10 and 11 in every language of each shipped
+// edition, laid out with the shipped fonts as the renderer lays it out: it fits its box,
+// and its drawn glyphs stay clear of the symbols and pictures beside it.
 #include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
@@ -81,7 +81,7 @@ TEST_P(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
         w.menus.currentLanguage = language;
         w.menus.gameTranslations->ChangeLanguage(language);
         w.hp.RunFrames(1);
-        for (const char* menu : {"menu2", "menu3", "menu7", "menu10"}) {
+        for (const char* menu : {"menu2", "menu3", "menu4", "menu7", "menu9", "menu10", "menu11"}) {
             std::vector<engine::Text*> texts;
             CollectTexts(*w.Find(menu), texts);
             for (engine::Text* t : texts) {
@@ -102,9 +102,12 @@ TEST_P(LabelFit, MenuLabelsFitTheirBoxesAndClearTheirSymbolsInEveryLanguage) {
                         image->color.a <= 0 || sibling->Get<engine::Text>())
                         continue;
                     const engine::Rect r = sibling->WorldRect();
-                    // A backing card holds the whole text; a symbol beside it must not be hit.
+                    // A backing card holds the whole text; a symbol beside it must not be hit,
+                    // nor be touched: glyphs keep a small gap from it.
                     if (Contains(r, drawn)) continue;
-                    EXPECT_FALSE(Overlap(drawn, r))
+                    const float gap = 15;
+                    EXPECT_FALSE(
+                        Overlap(drawn, {r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap}))
                         << where << " runs into " << sibling->name << " (drawn " << drawn.x << ".."
                         << drawn.x + drawn.w << ", symbol " << r.x << ".." << r.x + r.w << ")";
                 }
