@@ -105,6 +105,7 @@ void MenuState::InitializeAttributionObjects() {
         return;
     }
     photographerTitles.clear();
+    publicDomainTexts.clear();
     float h = 344;
     float total = 0;
     if (auto* grid = list->Get<engine::LayoutGrid>()) {
@@ -142,6 +143,7 @@ void MenuState::InitializeAttributionObjects() {
         // none, so its entry says only that and takes no tap.
         const bool link = a.licence && !a.licence->url.empty();
         if (!link) {
+            if (a.licence) publicDomainTexts.push_back(texts[2]);
             texts[2]->color = {1, 1, 1, 0.85f};
             if (auto* backing = texts[2]->node->Get<engine::Image>()) backing->enabled = false;
         }

@@ -251,6 +251,9 @@ public:
     // --- Menu 8, the credits (Credits.cpp) ------------------------------------------
     // The caption of every picture entry (the interface texts write "photoBy" into it).
     std::vector<engine::Text*> photographerTitles;
+    // The licence name of every entry in the public domain: a fixed text of the
+    // interface, which the interface texts write in the player's language.
+    std::vector<engine::Text*> publicDomainTexts;
     // The program's assets folder (assets/credits.json lists the fonts' and sounds'
     // sources); set by the program before start-up.
     std::string assetsDir;

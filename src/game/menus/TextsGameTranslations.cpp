@@ -235,6 +235,10 @@ void GameTranslations::ChangeTexts() {
     if (auto* credits = Root()->Find("m8_Scroll_Content"))
         for (auto* t : credits->GetInChildren<engine::Text>(engine::Hidden::Include))
             if (t->node->name.rfind("m8_Attribution_Caption", 0) == 0) t->text = T("photoBy");
+    // A table without the word keeps the licence's own name.
+    if (const std::string publicDomain = T("publicDomain"); !publicDomain.empty())
+        for (auto* t : gc_.publicDomainTexts)
+            t->text = publicDomain;
     Set("m9_Standard_Text", T("standard"));
     Set("m9_Custom_Text", T("custom"));
     Set("m9_Title_GameType", T("selectGame"));

@@ -8,6 +8,7 @@
 #include "engine/Keys.h"
 #include "engine/Scroll.h"
 #include "game/menus/InterfaceSteps.h"
+#include "game/menus/TextsGameTranslations.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,36 @@ TEST(Credits, DefaultEditionFlagsArePublicDomainAndItsSourcesAreCredited) {
     EXPECT_EQ(entries, static_cast<int>(w.content->regionAttributesWithAttributions.size()));
     EXPECT_GT(entries, 40);
     EXPECT_TRUE(w.hp.Urls().opened.empty());
+}
+
+// "Public Domain" is a text of the interface, not a licence's code: each entry says it
+// in the player's language, and says it anew when the language changes.
+TEST(Credits, ThePublicDomainIsNamedInThePlayersLanguage) {
+    MenuWorld w("europe", 1.f,
+                [](engine::PreferenceStore& p) { p.SetString("currentLanguage", "French"); });
+    auto licenceTexts = [&w] {
+        std::vector<std::string> out;
+        engine::Node* list = w.Find("m8_Scroll_Content");
+        for (int i = 0; i < list->ChildCount(); ++i)
+            if (list->Child(i)->name == "m8_Attribution")
+                out.push_back(
+                    list->Child(i)->GetInChildren<engine::Text>(engine::Hidden::Include)[2]->text);
+        return out;
+    };
+    const std::pair<const char*, const char*> cases[] = {{"French", "Domaine public"},
+                                                         {"German", "Gemeinfrei"},
+                                                         {"Spanish", "Dominio público"},
+                                                         {"English", "Public Domain"}};
+    for (auto [language, word] : cases) {
+        if (std::string(language) != "French") {
+            w.gc->menus.currentLanguage = language;
+            w.gc->menus.gameTranslations->ChangeLanguage(language);
+        }
+        const auto texts = licenceTexts();
+        ASSERT_GT(texts.size(), 40u) << language;
+        for (const auto& t : texts)
+            EXPECT_EQ(t, word) << language;
+    }
 }
 
 // The end of a perfect run of the highest unlocked level, as the quiz run ends it: the
