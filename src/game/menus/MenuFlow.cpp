@@ -142,6 +142,8 @@ engine::Sequence MenuState::ShowMenu(int m, bool bt, bool cb, bool su) {
     } else if (m == 4) {
         if (menuNodes.m4_Buttons) menuNodes.m4_Buttons->localPosition = {0, -695, 0};
         ShowRateAppOrMoreApps();
+    } else if (m == 11) {
+        SetActive(menuNodes.m11_Button_Analytics, !PrivacyPageAddress().empty());
     }
     if (m == 7) {
         SwitchMapBetweenMenuSevenAndMoreInfo(map, false);

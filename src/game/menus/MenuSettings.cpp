@@ -194,6 +194,16 @@ void MenuState::ClickAnalyticsButton() {
         SetInteractable(b, true);
     };
     runner->Start(press(this, button), "ClickAnalyticsButtonIE");
+    if (const std::string address = PrivacyPageAddress(); !address.empty() && platform.urls)
+        platform.urls->Open(address);
+}
+
+std::string MenuState::PrivacyPageAddress() const {
+    std::string url;
+    if (auto it = edition.gameData.find("privacyPolicyUrl");
+        it != edition.gameData.end() && !it->second.empty())
+        url = Trim(it->second[0]);
+    return engine::IsOpenableUrl(url) ? url : std::string();
 }
 
 // --- Sounds ------------------------------------------------------------------------

@@ -333,6 +333,9 @@ public:
     void SoundOnOffSwitch(bool on);
     void ChangeSoundSwitchButtonColor(engine::Node* release, engine::Node* hold);
     void ClickAnalyticsButton();
+    // The privacy page from the edition's "privacyPolicyUrl" (http or https), or empty:
+    // without one the settings show no privacy button, which would open nothing.
+    std::string PrivacyPageAddress() const;
     engine::Sequence PlayEndOfLevelAudio(float delay);
     void ShowRateAppOrMoreApps();
     // The store page of this app from "googlePlay_AppID", or empty when the edition has

@@ -134,7 +134,7 @@ const ErrorCase kCases[] = {
     // Duplicates.
     {"DuplicateGameDataKey", "states",
      [](auto& f) { f.Append("fx_GameData.csv", "\nshowOceanMapQue,F"); },
-     "edition error: fx_GameData.csv:21:1: duplicate key \"showOceanMapQue\" (first at row 14)"},
+     "edition error: fx_GameData.csv:22:1: duplicate key \"showOceanMapQue\" (first at row 14)"},
     {"DuplicateRegionCode", "states",
      [](auto& f) { f.Append("fx_RegionNames.csv", "\nAB,a,b,c,d,e,f"); },
      "edition error: fx_RegionNames.csv:8:1: duplicate key \"AB\" (first at row 3)"},

@@ -206,6 +206,31 @@ TEST(Prompts, NoRatePromptWithoutAStorePage) {
     EXPECT_EQ(w.hp.Prefs().GetInt("hasClickedRateApp", 0), 0);
 }
 
+// The privacy button opens the edition's privacy page; an edition that names none (the
+// shipped ones) shows no button, which would answer a tap with nothing.
+TEST(Settings, ThePrivacyButtonOpensThePrivacyPageOrIsNotShown) {
+    {
+        MenuWorld w("states", 1.f);
+        w.Tap("SettingsButton");
+        w.Wait(1);
+        ASSERT_EQ(w.gc->currentMenu, 11);
+        ASSERT_TRUE(w.Find("m11_Button_Analytics")->ActiveInHierarchy());
+        ASSERT_TRUE(w.Tap("m11_Button_Analytics"));
+        w.Wait(0.5f);
+        ASSERT_EQ(w.hp.Urls().opened.size(), 1u);
+        EXPECT_EQ(w.hp.Urls().opened[0], "https://example.org/privacy");
+    }
+    {
+        MenuWorld w("europe", 1.f);
+        ASSERT_TRUE(w.gc->menus.PrivacyPageAddress().empty());
+        w.Tap("SettingsButton");
+        w.Wait(1);
+        ASSERT_EQ(w.gc->currentMenu, 11);
+        EXPECT_FALSE(w.Find("m11_Button_Analytics")->ActiveInHierarchy());
+        EXPECT_TRUE(w.Find("m11_Button_ChangeLanguage")->ActiveInHierarchy());
+    }
+}
+
 TEST(Prompts, UsageEventsCarryTheirParameters) {
     MenuWorld w;
     auto* sink = w.hp.RecordedEvents();
