@@ -2,6 +2,7 @@
 // with the shipped fonts: its texts fit their boxes at no less than the smallest type,
 // its buttons keep the smallest tap size, and the panel lies on the screen below the
 // back and settings buttons.
+#include "LaidOutText.h"
 #include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
@@ -24,43 +25,6 @@ constexpr float kTargetFloor = 130;
 std::string Describe(const engine::Rect& r) {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) +
            " x " + std::to_string(r.h) + ")";
-}
-
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-    constexpr float e = 0.5f; // touching edges are not an overlap
-    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
-}
-
-// The world rectangle of the glyphs as laid out (the panel's nodes stand upright).
-engine::Rect DrawnRect(const engine::Node& node, const render::TextLayout& layout) {
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const auto& g : layout.glyphs) {
-        x0 = std::min(x0, g.x);
-        x1 = std::max(x1, g.x + g.advance);
-        y0 = std::min(y0, g.y - 0.2f * g.size);
-        y1 = std::max(y1, g.y + 0.75f * g.size);
-    }
-    const engine::Rect local = node.LocalRect();
-    const engine::Affine world = node.LocalToWorld();
-    const engine::Vec2 a = world.Apply({local.x + x0, local.y + y0});
-    const engine::Vec2 b = world.Apply({local.x + x1, local.y + y1});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
-render::TextLayout LayOut(const engine::Text& t, const render::ParsedText& parsed,
-                          const render::FontLibrary& fonts) {
-    render::TextLayoutInput in;
-    in.text = &parsed;
-    in.font = t.font;
-    in.material = t.material;
-    in.fontSize = t.fontSize;
-    in.autoSize = t.autoSize;
-    in.fontSizeMin = t.fontSizeMin;
-    in.fontSizeMax = t.fontSizeMax;
-    in.alignment = t.alignment;
-    in.wrap = t.wrap;
-    in.rectSize = t.node->size;
-    return render::LayoutText(in, fonts);
 }
 
 bool Shown(const engine::Node* n) {

@@ -1,6 +1,7 @@
 // Every label of menus 2, 3, 4, 7, 9, 10 and 11 in every language of each shipped
 // edition, laid out with the shipped fonts as the renderer lays it out: it fits its box,
 // and its drawn glyphs stay clear of the symbols and pictures beside it.
+#include "LaidOutText.h"
 #include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
@@ -14,47 +15,9 @@
 
 namespace {
 
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-    constexpr float e = 0.5f; // touching edges are not an overlap
-    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
-}
-
 bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
-}
-
-// The world rectangle of the glyphs as laid out (upright nodes, as the menus are).
-engine::Rect DrawnRect(const engine::Node& node, const render::TextLayout& layout) {
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const auto& g : layout.glyphs) {
-        x0 = std::min(x0, g.x);
-        x1 = std::max(x1, g.x + g.advance);
-        y0 = std::min(y0, g.y - 0.2f * g.size);
-        y1 = std::max(y1, g.y + 0.75f * g.size);
-    }
-    const engine::Rect local = node.LocalRect();
-    const engine::Affine world = node.LocalToWorld();
-    const engine::Vec2 a = world.Apply({local.x + x0, local.y + y0});
-    const engine::Vec2 b = world.Apply({local.x + x1, local.y + y1});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
-// A text laid out as the renderer lays it out in its node's box.
-render::TextLayout LayOut(const engine::Text& t, const render::ParsedText& parsed,
-                          const render::FontLibrary& fonts) {
-    render::TextLayoutInput in;
-    in.text = &parsed;
-    in.font = t.font;
-    in.material = t.material;
-    in.fontSize = t.fontSize;
-    in.autoSize = t.autoSize;
-    in.fontSizeMin = t.fontSizeMin;
-    in.fontSizeMax = t.fontSizeMax;
-    in.alignment = t.alignment;
-    in.wrap = t.wrap;
-    in.rectSize = t.node->size;
-    return render::LayoutText(in, fonts);
 }
 
 void CollectTexts(engine::Node& node, std::vector<engine::Text*>& out) {
