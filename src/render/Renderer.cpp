@@ -1051,12 +1051,18 @@ void Renderer::Impl::Begin(const View& v) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glClearStencil(0);
+    // The depth buffer is cleared with the stencil although nothing tests depth: the
+    // window's depth and stencil share their words, and clearing the stencil bits alone
+    // costs a read and a write of every sample (in software) or a slow clear (on a GPU),
+    // where the whole word is a plain fill.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
     if (v.clear) {
         const engine::Color& c = v.clearColor;
         glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-        glClear(GL_STENCIL_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glEnable(GL_STENCIL_TEST);
     StencilNormal();

@@ -5,6 +5,8 @@
 
 #include "engine/Components.h"
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1002,6 +1004,76 @@ TEST_F(RenderTest, AChangeWhileTheKeptPictureIsMadeThrowsItAway) {
             differ += kept[i] != whole[i];
         EXPECT_EQ(differ, 0) << c.what;
     }
+}
+
+// A frame clears the depth buffer with the stencil, although nothing tests depth: in
+// a window whose depth and stencil share one buffer, clearing the stencil alone is a
+// read and a write of every sample under a software renderer. Seen through a quad
+// drawn afterwards with the depth test on, which passes only where depth was cleared.
+TEST_F(RenderTest, AFrameClearsTheDepthBufferWithTheStencil) {
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(extensions.find("GL_OES_packed_depth_stencil"), std::string::npos);
+    Node scene("scene");
+    Quad(&scene, {0, 0}, {80, 80}, {1, 1, 1, 1});
+    ctx->Render(scene, TargetView()); // the context current, its programs built
+    GLuint fbo = 0, color = 0, depthStencil = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, kSize, kSize);
+    glClearDepthf(0); // a quad at depth 0.5 fails GL_LESS here unless the frame clears it
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE); // as a caller may leave it
+    ctx->Renderer().Render(scene, TargetView());
+    // A red quad over the whole target at depth 0.5.
+    const char* vs = "attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }";
+    const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(1, 0, 0, 1); }";
+    GLuint prog = glCreateProgram();
+    for (auto [kind, src] : {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+        GLuint sh = glCreateShader(kind);
+        glShaderSource(sh, 1, &src, nullptr);
+        glCompileShader(sh);
+        glAttachShader(prog, sh);
+        glDeleteShader(sh);
+    }
+    glBindAttribLocation(prog, 0, "a_pos");
+    glLinkProgram(prog);
+    GLint linked = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+    ASSERT_TRUE(linked);
+    glUseProgram(prog);
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glUseProgram(0);
+    glDeleteProgram(prog);
+    const std::vector<std::uint8_t> px = render::ReadBoundPixels(kSize, kSize);
+    int red = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        red += px[i] > 250 && px[i + 1] < 5 && px[i + 2] < 5;
+    EXPECT_EQ(red, kSize * kSize) << "the depth buffer was left as it was";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depthStencil);
+    glDeleteFramebuffers(1, &fbo);
 }
 
 // The kept picture is laid over a frame tile by tile: its empty tiles are left out and
