@@ -687,6 +687,13 @@ struct Renderer::Impl {
     void End();
     void DrawNode(const engine::Node& n, const engine::Affine& parentWorld);
 
+    // Depth and stencil are cleared at the start of a frame, or (lazyStencil) just before
+    // the first draw that needs them: until then the stencil test is off, which passes
+    // what the cleared stencil would (nothing outside a mask writes or reads it).
+    bool lazyStencil = false;
+    bool stencilModeSet = false; // by ClearStencilOnFirstUse, not from the renderer's name
+    bool stencilLive = true;     // cleared in this frame's target, the test on
+    void UseStencil();
     // Stencil states.
     void StencilNormal() {
         glStencilFunc(GL_EQUAL, depth, 0x7F);
@@ -1001,6 +1008,12 @@ bool Renderer::Impl::Init(const std::string& fontDir, std::string* error) {
     if (stencilBits < 8)
         engine::Log("render: the framebuffer has " + std::to_string(stencilBits) +
                     " stencil bits; masks and shapes need 8");
+    if (!stencilModeSet) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string r = name ? name : "";
+        for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+            lazyStencil = lazyStencil || r.find(soft) != std::string::npos;
+    }
     ready = true;
     return true;
 }
@@ -1034,6 +1047,21 @@ void Renderer::Impl::ReleaseAll() {
     ready = false;
 }
 
+void Renderer::Impl::UseStencil() {
+    if (stencilLive) return;
+    // All of it, whatever the scissor leaves open now: later draws may reach anywhere.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_STENCIL_TEST);
+    stencilLive = true;
+    ++stats.stencilClears;
+    StencilNormal();
+}
+
 void Renderer::Impl::Begin(const View& v) {
     view = v;
     ++frame;
@@ -1057,14 +1085,20 @@ void Renderer::Impl::Begin(const View& v) {
     // where the whole word is a plain fill.
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
+    stencilLive = !lazyStencil;
+    GLbitfield bits = stencilLive ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
     if (v.clear) {
         const engine::Color& c = v.clearColor;
         glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        bits |= GL_COLOR_BUFFER_BIT;
     }
-    glEnable(GL_STENCIL_TEST);
+    if (bits) glClear(bits);
+    if (stencilLive) {
+        ++stats.stencilClears;
+        glEnable(GL_STENCIL_TEST);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
     StencilNormal();
     viewBox = TargetBox(v.VisibleWorld());
     clipBox = {0, 0, target.pixelWidth, target.pixelHeight};
@@ -1494,6 +1528,7 @@ void Renderer::Impl::DrawFill(const ShapeEntry& e, const engine::VectorShape& s,
         ++stats.drawCalls;
         return;
     }
+    UseStencil();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, depth, 0x7F);
     glStencilMask(0x80);
@@ -1517,6 +1552,7 @@ void Renderer::Impl::DrawStroke(const ShapeEntry& e, const engine::VectorShape& 
         c.a *= 2 * halfWidth * px;
         halfWidth = 0.5f / px;
     }
+    UseStencil();
     glUseProgram(stroke.id);
     auto m = ToMat3(worldToClip * world);
     glUniformMatrix3fv(stroke.U("u_matrix"), 1, GL_FALSE, m.data());
@@ -1579,6 +1615,7 @@ void Renderer::Impl::MaskPass(const engine::Node& n, const engine::Affine& world
     const int next = push ? depth + 1 : depth - 1;
     const GLenum op = push ? GL_INCR : GL_DECR;
     engine::Rect r = n.LocalRect();
+    UseStencil();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (img && img->picture && img->picture->IsVector() &&
         img->picture->shape->kind == engine::VectorShape::Kind::Fill) {
@@ -2570,6 +2607,8 @@ bool Renderer::Impl::MakeDrawing(const engine::Node& n, const engine::Affine& pa
     const engine::Node* savedLast = lastAmbient;
     const float savedKeptPpu = keptPixelsPerUnit;
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    const bool savedStencilLive = stencilLive;
+    stencilLive = true; // each strip clears its own
     part = Part::All;
     above = false;
     clip = nullptr;
@@ -2630,7 +2669,8 @@ bool Renderer::Impl::MakeDrawing(const engine::Node& n, const engine::Affine& pa
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     glViewport(0, 0, view.pixelWidth, view.pixelHeight);
     if (scissor) glEnable(GL_SCISSOR_TEST);
-    glEnable(GL_STENCIL_TEST);
+    stencilLive = savedStencilLive;
+    if (stencilLive) glEnable(GL_STENCIL_TEST);
     StencilNormal();
     d.box = box;
     d.valid = true;
@@ -2823,6 +2863,11 @@ void Renderer::KeepTexturesThroughMove(const engine::Node& top, const View& view
                 impl_->keptThroughMove[t.picture.get()] = {t.picture, t.step,
                                                            impl_->frame + Impl::kTextureIdleFrames};
     }
+}
+
+void Renderer::ClearStencilOnFirstUse(bool on) {
+    impl_->lazyStencil = on;
+    impl_->stencilModeSet = true;
 }
 
 void Renderer::SetKeptPictureBudget(int bandRows, double seconds) {

@@ -50,7 +50,10 @@ struct RenderStats {
     int keptTiles = 0;       // of its tiles, those laid over the frame: the ones that hold anything
     int keptBelowPixels = 0; // target pixels that pictures below it were drawn through
     int clears = 0;          // plain opaque rectangles covering the whole target, drawn as a clear
-    int glyphPages = 0;      // glyph atlas pages held after this frame
+    // Depth and stencil cleared in this frame: once each frame, or (see
+    // ClearStencilOnFirstUse) only in a frame that draws a mask, a fill or a line.
+    int stencilClears = 0;
+    int glyphPages = 0; // glyph atlas pages held after this frame
     // Subtrees marked engine::KeptDrawing: pictures of them held after this frame and
     // their pixels, those drawn into their pictures and those laid from them this frame.
     int keptDrawings = 0;
@@ -131,6 +134,14 @@ public:
     // drawn with the texture this renderer holds for it at its present size while it is
     // drawn up to one and a half octaves smaller or two quarter-octave steps larger.
     void KeepTexturesThroughMove(const engine::Node& top, const View& view);
+
+    // On: a frame clears the depth and stencil buffer only when it first draws something
+    // that needs the stencil (a mask, a fill of several rings, a line), so a frame of
+    // pictures and texts (a drifting background over the kept picture) does not clear
+    // it at all. A renderer in software pays for that clear in every sample; a GPU clears
+    // for nothing at the start of a frame, and a tiled one pays to keep what it did not
+    // clear. Init turns it on for a software renderer (llvmpipe, softpipe, SwiftShader).
+    void ClearStencilOnFirstUse(bool on);
 
     // How much of the kept picture is made per frame: it is made over several frames, a
     // band of `bandRows` target rows at a time (whole tiles), a further band while this

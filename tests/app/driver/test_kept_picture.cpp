@@ -68,3 +68,46 @@ TEST(KeptPicture, Menu9OverTheKeptPictureLooksAsDrawnNodeByNode) {
                            << where % kWidth << ", " << where / kWidth;
     }
 }
+
+// Depth and stencil cleared only where a frame first needs them change no pixel of
+// menu 9, drawn node by node or over the kept picture, and a drift frame over the kept
+// picture (pictures below it, nothing masked) clears neither.
+TEST(KeptPicture, Menu9ClearsNoStencilOverTheKeptPictureAndLooksTheSame) {
+    Menu9 s;
+    sdlplat::OffscreenContext eager, lazy;
+    std::string error;
+    ASSERT_TRUE(eager.Open(kWidth, kHeight, GEOQUIZ_ROOT "/assets/fonts", &error)) << error;
+    ASSERT_TRUE(lazy.Open(kWidth, kHeight, GEOQUIZ_ROOT "/assets/fonts", &error)) << error;
+    eager.Renderer().ClearStencilOnFirstUse(false);
+    lazy.Renderer().ClearStencilOnFirstUse(true);
+    s.Run("wait 3");
+    const engine::Node* background = s.Root().Find("Background");
+    ASSERT_NE(background, nullptr);
+    const std::vector<const engine::Node*> ambient{background};
+    const engine::DrawHint hint{true, &ambient};
+    const render::View view = render::FitDesign(kWidth, kHeight);
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        if (a.size() != b.size()) return -1;
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+    for (int step = 0; step < 2; ++step) {
+        s.Run("wait 1.5");
+        EXPECT_EQ(differing(eager.Render(s.Root(), view), lazy.Render(s.Root(), view)), 0)
+            << "drawn node by node, after " << 1.5 * (step + 1) << " s";
+        EXPECT_EQ(eager.Renderer().Stats().stencilClears, 1);
+        std::vector<std::uint8_t> a, b;
+        for (int frame = 0; frame < 60 && !lazy.Renderer().Stats().fromKeptLayer; ++frame) {
+            a = eager.Render(s.Root(), view, hint);
+            b = lazy.Render(s.Root(), view, hint);
+        }
+        ASSERT_TRUE(lazy.Renderer().Stats().fromKeptLayer);
+        ASSERT_TRUE(eager.Renderer().Stats().fromKeptLayer);
+        EXPECT_EQ(differing(a, b), 0)
+            << "over the kept picture, after " << 1.5 * (step + 1) << " s";
+        EXPECT_EQ(lazy.Renderer().Stats().stencilClears, 0);
+        EXPECT_EQ(eager.Renderer().Stats().stencilClears, 1);
+    }
+}

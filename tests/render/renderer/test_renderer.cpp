@@ -1008,14 +1008,22 @@ TEST_F(RenderTest, AChangeWhileTheKeptPictureIsMadeThrowsItAway) {
 
 // A frame clears the depth buffer with the stencil, although nothing tests depth: in
 // a window whose depth and stencil share one buffer, clearing the stencil alone is a
-// read and a write of every sample under a software renderer. Seen through a quad
-// drawn afterwards with the depth test on, which passes only where depth was cleared.
-TEST_F(RenderTest, AFrameClearsTheDepthBufferWithTheStencil) {
+// read and a write of every sample under a software renderer. Cleared on first use, a
+// frame that needs no stencil does not clear them at all. Seen through a quad drawn
+// afterwards with the depth test on, which passes only where depth was cleared.
+TEST_F(RenderTest, AFrameClearsTheDepthBufferWithTheStencilOrNeither) {
     const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     ASSERT_NE(extensions.find("GL_OES_packed_depth_stencil"), std::string::npos);
-    Node scene("scene");
-    Quad(&scene, {0, 0}, {80, 80}, {1, 1, 1, 1});
-    ctx->Render(scene, TargetView()); // the context current, its programs built
+    struct Case {
+        const char* what;
+        bool onFirstUse, masked;
+        int stencilClears; // also the pixels that show depth cleared, in whole targets
+    };
+    const Case cases[] = {
+        {"at the start of every frame", false, false, 1},
+        {"on first use, a frame of plain quads", true, false, 0},
+        {"on first use, a masked quad", true, true, 1},
+    };
     GLuint fbo = 0, color = 0, depthStencil = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1027,14 +1035,8 @@ TEST_F(RenderTest, AFrameClearsTheDepthBufferWithTheStencil) {
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, kSize, kSize);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, kSize, kSize);
-    glClearDepthf(0); // a quad at depth 0.5 fails GL_LESS here unless the frame clears it
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDepthMask(GL_FALSE); // as a caller may leave it
-    ctx->Renderer().Render(scene, TargetView());
     // A red quad over the whole target at depth 0.5.
     const char* vs = "attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }";
     const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(1, 0, 0, 1); }";
@@ -1051,25 +1053,44 @@ TEST_F(RenderTest, AFrameClearsTheDepthBufferWithTheStencil) {
     GLint linked = 0;
     glGetProgramiv(prog, GL_LINK_STATUS, &linked);
     ASSERT_TRUE(linked);
-    glUseProgram(prog);
-    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glUseProgram(0);
+    for (const Case& c : cases) {
+        Node scene("scene");
+        Node* q = Quad(&scene, {0, 0}, {80, 80}, {1, 1, 1, 1});
+        if (c.masked) {
+            q->Add<engine::Mask>();
+            Quad(q, {0, 0}, {120, 20}, {0, 0, 1, 1});
+        }
+        ctx->Renderer().ClearStencilOnFirstUse(c.onFirstUse);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, kSize, kSize);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(0); // a quad at depth 0.5 fails GL_LESS here unless the frame clears it
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE); // as a caller may leave it
+        ctx->Renderer().Render(scene, TargetView());
+        EXPECT_EQ(ctx->Renderer().Stats().stencilClears, c.stencilClears) << c.what;
+        glUseProgram(prog);
+        const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glUseProgram(0);
+        const std::vector<std::uint8_t> px = render::ReadBoundPixels(kSize, kSize);
+        int red = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            red += px[i] > 250 && px[i + 1] < 5 && px[i + 2] < 5;
+        EXPECT_EQ(red, c.stencilClears * kSize * kSize) << c.what;
+    }
+    ctx->Renderer().ClearStencilOnFirstUse(true); // as a software renderer starts
     glDeleteProgram(prog);
-    const std::vector<std::uint8_t> px = render::ReadBoundPixels(kSize, kSize);
-    int red = 0;
-    for (size_t i = 0; i < px.size(); i += 4)
-        red += px[i] > 250 && px[i + 1] < 5 && px[i + 2] < 5;
-    EXPECT_EQ(red, kSize * kSize) << "the depth buffer was left as it was";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteRenderbuffers(1, &color);
     glDeleteRenderbuffers(1, &depthStencil);
