@@ -591,7 +591,7 @@ struct Renderer::Impl {
         // The picture in tiles: only those that hold anything are laid over a frame,
         // the opaque ones without blending, and nothing below is drawn under those.
         GLuint tiles = 0; // vertex buffer: the opaque tiles' quads, then the others'
-        int opaqueVertices = 0, seeThroughVertices = 0, tilesShown = 0;
+        int opaqueVertices = 0, seeThroughVertices = 0, tilesShown = 0, pixelsShown = 0;
         std::vector<PixelRect> open; // the target outside the opaque tiles (empty: all of it)
         bool valid = false;
         View view;            // the target's view it was drawn for
@@ -2115,8 +2115,13 @@ void Renderer::Impl::Blit(GLuint tex, float uvScaleX, float uvScaleY, GLuint vbo
 
 namespace {
 
-// Target pixels a side of a kept picture's tile.
-constexpr int kKeptTile = 32;
+// Target pixels a side of a kept picture's tile: small, so the tiles laid over a frame
+// hug what the picture holds (the cards' rounded edges, the letters).
+constexpr int kKeptTile = 8;
+// What lies below is drawn through rectangles of a coarser grid, each cell of which
+// only opaque tiles cover: a few scissored draws per picture, not one per tile.
+constexpr int kKeptCover = 32;
+static_assert(kKeptCover % kKeptTile == 0);
 enum TileKind : std::uint8_t { kTileEmpty, kTileOpaque, kTileSeeThrough };
 
 } // namespace
@@ -2280,7 +2285,7 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
     auto kindAt = [&](int tx, int ty) {
         return kinds[static_cast<size_t>(ty) * static_cast<size_t>(cols) + static_cast<size_t>(tx)];
     };
-    kept.tilesShown = 0;
+    kept.tilesShown = kept.pixelsShown = 0;
     bool anyOpaque = false;
     for (int ty = 0; ty < rows; ++ty) {
         const int y0 = ty * kKeptTile, y1 = std::min(h, y0 + kKeptTile);
@@ -2292,6 +2297,7 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
             const int x0 = tx * kKeptTile, x1 = std::min(w, end * kKeptTile);
             if (kind != kTileEmpty) {
                 kept.tilesShown += end - tx;
+                kept.pixelsShown += (x1 - x0) * (y1 - y0);
                 const float u0 = static_cast<float>(x0) / static_cast<float>(w);
                 const float u1 = static_cast<float>(x1) / static_cast<float>(w);
                 const float v0 = static_cast<float>(y0) / static_cast<float>(h);
@@ -2301,19 +2307,31 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
             }
             tx = end;
         }
-        // The open rectangles of this row: runs of tiles that are not opaque, each
-        // carried up from the row below when it spans the same columns there.
+    }
+    // The open rectangles: in the coarser grid, runs of cells along a row that opaque
+    // tiles do not wholly cover, each carried up from the row below when it spans the
+    // same columns there.
+    constexpr int kPer = kKeptCover / kKeptTile;
+    const int coverCols = (cols + kPer - 1) / kPer, coverRows = (rows + kPer - 1) / kPer;
+    auto covered = [&](int cx, int cy) {
+        for (int ty = cy * kPer; ty < std::min(rows, (cy + 1) * kPer); ++ty)
+            for (int tx = cx * kPer; tx < std::min(cols, (cx + 1) * kPer); ++tx)
+                if (kindAt(tx, ty) != kTileOpaque) return false;
+        return true;
+    };
+    for (int cy = 0; cy < coverRows; ++cy) {
+        const int y0 = cy * kKeptCover, y1 = std::min(h, y0 + kKeptCover);
         std::vector<PixelRect> nowGrowing;
-        for (int tx = 0; tx < cols;) {
-            if (kindAt(tx, ty) == kTileOpaque) {
+        for (int cx = 0; cx < coverCols;) {
+            if (covered(cx, cy)) {
                 anyOpaque = true;
-                ++tx;
+                ++cx;
                 continue;
             }
-            int end = tx + 1;
-            while (end < cols && kindAt(end, ty) != kTileOpaque)
+            int end = cx + 1;
+            while (end < coverCols && !covered(end, cy))
                 ++end;
-            PixelRect run{tx * kKeptTile, y0, std::min(w, end * kKeptTile) - tx * kKeptTile,
+            PixelRect run{cx * kKeptCover, y0, std::min(w, end * kKeptCover) - cx * kKeptCover,
                           y1 - y0};
             for (auto it = growing.begin(); it != growing.end(); ++it)
                 if (it->x == run.x && it->w == run.w) {
@@ -2323,7 +2341,7 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
                     break;
                 }
             nowGrowing.push_back(run);
-            tx = end;
+            cx = end;
         }
         open.insert(open.end(), growing.begin(), growing.end()); // they end below this row
         growing = std::move(nowGrowing);
@@ -2347,9 +2365,9 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
 bool Renderer::Impl::MakeKeptPicture(const engine::Node& root, const View& v) {
     const int w = v.pixelWidth, h = v.pixelHeight;
     const bool whole = keptBandRows <= 0;
-    // Rows of the target per strip: whole tiles, so no tile spans two strips.
+    // Rows of the target per strip: whole cells of the coarser grid, so no tile spans two.
     const int stripRows =
-        whole ? 4 * kKeptTile : std::max(kKeptTile, keptBandRows / kKeptTile * kKeptTile);
+        whole ? 4 * kKeptCover : std::max(kKeptCover, keptBandRows / kKeptCover * kKeptCover);
     const int cols = (w + kKeptTile - 1) / kKeptTile, tileRows = (h + kKeptTile - 1) / kKeptTile;
     if (!kept.making) {
         if (!kept.strip.Make(2 * w, 2 * std::min(stripRows, h), true)) return false;
@@ -2481,6 +2499,7 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     End();
     stats.fromKeptLayer = true;
     stats.keptTiles = kept.tilesShown;
+    stats.keptPixels = kept.pixelsShown;
     kept.unused = 0;
     return true;
 }

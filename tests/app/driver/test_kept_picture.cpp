@@ -39,7 +39,6 @@ TEST(KeptPicture, Menu9OverTheKeptPictureLooksAsDrawnNodeByNode) {
     const std::vector<const engine::Node*> ambient{background};
     const engine::DrawHint hint{true, &ambient};
     const render::View view = render::FitDesign(kWidth, kHeight);
-    const int tiles = ((kWidth + 31) / 32) * ((kHeight + 31) / 32);
     for (int step = 0; step < 4; ++step) {
         s.Run("wait 1.5"); // the silhouettes move on, under the cards and beside them
         const std::vector<std::uint8_t> smoothed = smooth.Render(s.Root());
@@ -50,8 +49,9 @@ TEST(KeptPicture, Menu9OverTheKeptPictureLooksAsDrawnNodeByNode) {
             kept = ctx.Render(s.Root(), view, hint);
         const render::RenderStats& st = ctx.Renderer().Stats();
         ASSERT_TRUE(st.fromKeptLayer) << step;
-        EXPECT_GT(st.keptTiles, tiles / 4) << "the cards, the button and the texts";
-        EXPECT_LT(st.keptTiles, tiles * 3 / 4) << "most of what lies above the sky is empty";
+        EXPECT_GT(st.keptPixels, kWidth * kHeight / 4) << "the cards, the button and the texts";
+        EXPECT_LT(st.keptPixels, kWidth * kHeight / 2)
+            << "the tiles laid hug the cards, the button and the letters";
         ASSERT_EQ(kept.size(), direct.size());
         ASSERT_EQ(kept.size(), smoothed.size());
         // Where the two ways of smoothing part, some 20 pixel values are off by more than

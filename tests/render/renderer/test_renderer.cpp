@@ -1112,7 +1112,6 @@ TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
     v.clearColor = kBackground;
     const std::vector<const Node*> ambient{bg};
     const engine::DrawHint hint{true, &ambient};
-    const int tiles = 7 * 7; // 32 pixels a side, the last row and column cut short
     for (Vec2 at : {Vec2{-20, 40}, Vec2{50, -50}, Vec2{-60, -60}, Vec2{-70, 70}}) {
         drift->localPosition = {at.x, at.y, 0};
         auto direct = ctx->Render(scene, v);
@@ -1120,7 +1119,10 @@ TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
         const render::RenderStats& st = ctx->Renderer().Stats();
         ASSERT_TRUE(st.fromKeptLayer);
         EXPECT_GT(st.keptTiles, 0);
-        EXPECT_LT(st.keptTiles, tiles / 2) << "most of the picture is empty";
+        // The tiles laid hug the two quads: whole tiles of 8 pixels, so at most one tile
+        // more across a side than the quad's width or height rounded up to whole tiles.
+        EXPECT_GE(st.keptPixels, 96 * 64 + 60 * 40);
+        EXPECT_LE(st.keptPixels, (96 + 8) * (64 + 8) + (64 + 8) * (40 + 8));
         ASSERT_EQ(kept.size(), direct.size());
         int worst = 0, where = 0;
         for (size_t i = 0; i < kept.size(); ++i)
