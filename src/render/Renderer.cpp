@@ -2287,8 +2287,24 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
     };
     kept.tilesShown = kept.pixelsShown = 0;
     bool anyOpaque = false;
+    // Runs of tiles of a kind along a row, each carried up from the row below when it
+    // spans the same columns there: a card's inside is one quad, not one a row.
+    struct Run {
+        int x0, x1, y0;
+        std::uint8_t kind;
+    };
+    std::vector<Run> below, now;
+    auto lay = [&](const Run& r, int y1) {
+        const float u0 = static_cast<float>(r.x0) / static_cast<float>(w);
+        const float u1 = static_cast<float>(r.x1) / static_cast<float>(w);
+        const float v0 = static_cast<float>(r.y0) / static_cast<float>(h);
+        const float v1 = static_cast<float>(y1) / static_cast<float>(h);
+        std::vector<float>& to = r.kind == kTileOpaque ? opaque : seeThrough;
+        to.insert(to.end(), {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1});
+    };
     for (int ty = 0; ty < rows; ++ty) {
         const int y0 = ty * kKeptTile, y1 = std::min(h, y0 + kKeptTile);
+        now.clear();
         for (int tx = 0; tx < cols;) {
             const std::uint8_t kind = kindAt(tx, ty);
             int end = tx + 1;
@@ -2298,16 +2314,23 @@ void Renderer::Impl::BuildKeptTiles(const std::vector<std::uint8_t>& kinds) {
             if (kind != kTileEmpty) {
                 kept.tilesShown += end - tx;
                 kept.pixelsShown += (x1 - x0) * (y1 - y0);
-                const float u0 = static_cast<float>(x0) / static_cast<float>(w);
-                const float u1 = static_cast<float>(x1) / static_cast<float>(w);
-                const float v0 = static_cast<float>(y0) / static_cast<float>(h);
-                const float v1 = static_cast<float>(y1) / static_cast<float>(h);
-                std::vector<float>& to = kind == kTileOpaque ? opaque : seeThrough;
-                to.insert(to.end(), {u0, v0, u1, v0, u1, v1, u0, v0, u1, v1, u0, v1});
+                Run run{x0, x1, y0, kind};
+                for (auto it = below.begin(); it != below.end(); ++it)
+                    if (it->x0 == x0 && it->x1 == x1 && it->kind == kind) {
+                        run.y0 = it->y0;
+                        below.erase(it);
+                        break;
+                    }
+                now.push_back(run);
             }
             tx = end;
         }
+        for (const Run& r : below)
+            lay(r, y0); // they end below this row
+        std::swap(below, now);
     }
+    for (const Run& r : below)
+        lay(r, h);
     // The open rectangles: in the coarser grid, runs of cells along a row that opaque
     // tiles do not wholly cover, each carried up from the row below when it spans the
     // same columns there.
@@ -2500,6 +2523,7 @@ bool Renderer::Impl::DrawWithKeptLayer(const engine::Node& root, const View& v,
     stats.fromKeptLayer = true;
     stats.keptTiles = kept.tilesShown;
     stats.keptPixels = kept.pixelsShown;
+    stats.keptQuads = (kept.opaqueVertices + kept.seeThroughVertices) / 6;
     kept.unused = 0;
     return true;
 }

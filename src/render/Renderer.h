@@ -49,6 +49,7 @@ struct RenderStats {
     bool fromKeptLayer = false;   // what lies above the ambient subtrees came from the kept picture
     int keptTiles = 0;       // of its tiles, those laid over the frame: the ones that hold anything
     int keptPixels = 0;      // the target pixels of those tiles
+    int keptQuads = 0;       // the quads they are laid in (tiles of a kind side by side are one)
     int keptBelowPixels = 0; // target pixels that pictures below it were drawn through
     int clears = 0;          // plain opaque rectangles covering the whole target, drawn as a clear
     // Depth and stencil cleared in this frame: once each frame, or (see

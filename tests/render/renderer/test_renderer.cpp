@@ -1123,6 +1123,9 @@ TEST_F(RenderTest, TheKeptPicturesEmptyTilesAreLeftOutAndItsOpaqueOnesCover) {
         // more across a side than the quad's width or height rounded up to whole tiles.
         EXPECT_GE(st.keptPixels, 96 * 64 + 60 * 40);
         EXPECT_LE(st.keptPixels, (96 + 8) * (64 + 8) + (64 + 8) * (40 + 8));
+        // The opaque quad lies on whole tiles and the see-through one's tiles are all
+        // see-through: one quad each, the rows of tiles carried up.
+        EXPECT_EQ(st.keptQuads, 2);
         ASSERT_EQ(kept.size(), direct.size());
         int worst = 0, where = 0;
         for (size_t i = 0; i < kept.size(); ++i)
