@@ -781,15 +781,16 @@ def details_panel():
             # The title takes what a code leaves ("Abréviation postale de l’État").
             label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-130, 0), (620, 70), 40, align="left"),
             label("m3_AminoAcidInfo_2LetterCode", "", (315, 0), (250, 70), 52)]),
+        # The symbol stands clear of the title's box, which a long title fills.
         faded("m3_FadedBack_Capital", (-240, 10), (460, 150), [
-            N("m3_FadedBack_Capital_Title", (20, 40), (380, 50), children=[
+            N("m3_FadedBack_Capital_Title", (24, 40), (380, 50), children=[
                 label("m3_AminoAcidInfo_CapitalCity_Title", "Capital", (0, 0), (380, 50), 40, symbols="MenuSymbols")]),
-            symbol("m3_FadedBack_Capital_Symbol", "capital", (-190, 40), 44, "@inactiveColor"),
+            symbol("m3_FadedBack_Capital_Symbol", "capital", (-194, 40), 44, "@inactiveColor"),
             label("m3_AminoAcidInfo_sideChainPolarity", "", (0, -28), (420, 70), 48)]),
         faded("m3_FadedBack_LargestCity", (240, 10), (460, 150), [
-            N("m3_FadedBack_LargestCity_Title", (20, 40), (380, 50), children=[
+            N("m3_FadedBack_LargestCity_Title", (24, 40), (380, 50), children=[
                 label("m3_AminoAcidInfo_Largest_Title", "Largest city", (0, 0), (380, 50), 40, symbols="MenuSymbols")]),
-            symbol("m3_FadedBack_LargestCity_Symbol", "city", (-190, 40), 44, "@inactiveColor"),
+            symbol("m3_FadedBack_LargestCity_Symbol", "city", (-194, 40), 44, "@inactiveColor"),
             label("m3_AminoAcidInfo_isEssential", "", (0, -28), (420, 70), 48)]),
         faded("m3_FadedBack_Bird", (-240, -180), (460, 210), [
             label("m3_AminoAcidInfo_Bird_Title", "Bird", (0, 75), (420, 50), 40),

@@ -132,6 +132,42 @@ TEST_P(DetailsPanelFit, EveryRegionInEveryLanguageKeepsTypeTargetsAndTheScreen) 
                 const float drawn = smallest * t->node->LossyScale().y;
                 EXPECT_GE(drawn, kTextFloor - 0.01f) << what << " is set at " << drawn;
             }
+            // A symbol keeps clear of every text box it does not stand in or carry, even
+            // where the text is short: a longer one in another language fills the box.
+            auto carries = [](const engine::Node* a, const engine::Node* n) {
+                for (const engine::Node* p = n; p; p = p->Parent())
+                    if (p == a) return true;
+                return false;
+            };
+            // What a picture shows is cut to the masks above it (the map to its frame).
+            auto shownRect = [](const engine::Node* n) {
+                engine::Rect r = n->WorldRect();
+                for (const engine::Node* p = n->Parent(); p; p = p->Parent()) {
+                    if (!p->Get<engine::Mask>()) continue;
+                    const engine::Rect m = p->WorldRect();
+                    const float x0 = std::max(r.x, m.x), y0 = std::max(r.y, m.y);
+                    const float x1 = std::min(r.x + r.w, m.x + m.w);
+                    const float y1 = std::min(r.y + r.h, m.y + m.h);
+                    r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+                }
+                return r;
+            };
+            for (engine::Image* symbol : panel->GetInChildren<engine::Image>()) {
+                const engine::Node* sn = symbol->node;
+                if (!symbol->enabled || symbol->color.a <= 0 || !Shown(sn) ||
+                    sn->Get<engine::Text>())
+                    continue;
+                const engine::Rect s = shownRect(sn);
+                if (s.w <= 0 || s.h <= 0) continue;
+                for (engine::Text* t : panel->GetInChildren<engine::Text>()) {
+                    if (!t->enabled || !Shown(t->node)) continue;
+                    const engine::Rect box = t->node->WorldRect();
+                    if (carries(sn, t->node) || Inside(box, s) || Inside(s, box)) continue;
+                    EXPECT_FALSE(Overlap(s, box))
+                        << where << " " << sn->name << " " << Describe(s) << " overlaps the box of "
+                        << t->node->name << " " << Describe(box);
+                }
+            }
             for (engine::Button* b : panel->GetInChildren<engine::Button>()) {
                 if (!Shown(b->node)) continue;
                 EXPECT_TRUE(Inside(b->node->WorldRect(), within(b->node)))
