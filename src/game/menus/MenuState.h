@@ -358,14 +358,18 @@ public:
     // read (and were set aside, or left untouched) or cannot be saved on this device.
     // Watched every frame from the end of the opening; held back while a quiz runs, so
     // it comes up on the end screen. Each of the two kinds (the start's, the saves')
-    // is told at most once a run; a store in memory never has anything to tell.
-    enum class RecordsNoticeKind { None, SetAside, NotRead, NotSaved };
+    // is told at most once a run; a store in memory never has anything to tell. Records
+    // set aside while saves fail are told in one notice that says both.
+    enum class RecordsNoticeKind { None, SetAside, NotRead, NotSaved, SetAsideNotSaved };
     RecordsNoticeKind recordsNoticeShown = RecordsNoticeKind::None; // the one up now
     bool toldRecordsAtStart = false, toldRecordsNotSaved = false;
     bool openingDone = false;          // the opening has faded the first buttons in
     float recordsNoticeVeilAlpha = -1; // the design's, read when it first shows
     void WatchRecords();
     void ShowRecordsNotice(RecordsNoticeKind kind);
+    // Puts the text of `kind` on the notice (up now or about to come up) in the language
+    // of the moment.
+    void SetRecordsNoticeText(RecordsNoticeKind kind);
     engine::Sequence ShowRecordsNoticeIE();
     void ClickRecordsNotice();
     engine::Sequence CloseRecordsNoticeIE();

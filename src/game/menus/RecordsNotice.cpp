@@ -31,6 +31,8 @@ const char* MenuState::RecordsNoticeTextKey(RecordsNoticeKind kind) {
         return "recordsNotRead";
     case RecordsNoticeKind::NotSaved:
         return "recordsNotSaved";
+    case RecordsNoticeKind::SetAsideNotSaved:
+        return "recordsSetAsideNotSaved";
     case RecordsNoticeKind::None:
         break;
     }
@@ -39,8 +41,17 @@ const char* MenuState::RecordsNoticeTextKey(RecordsNoticeKind kind) {
 
 void MenuState::WatchRecords() {
     if (toldRecordsAtStart && toldRecordsNotSaved) return;
-    if (!platform.prefs || !menuNodes.recordsNotice || !openingDone || IsRecordsNoticeShown())
+    if (!platform.prefs || !menuNodes.recordsNotice || !openingDone) return;
+    if (IsRecordsNoticeShown()) {
+        // Saves found failing while the player reads of the set-aside copy: the notice up
+        // says both rather than a second one following it.
+        if (recordsNoticeShown == RecordsNoticeKind::SetAside && !toldRecordsNotSaved &&
+            platform.prefs->Health().savesFailing) {
+            toldRecordsNotSaved = true;
+            SetRecordsNoticeText(RecordsNoticeKind::SetAsideNotSaved);
+        }
         return;
+    }
     // A running quiz keeps the screen; the notice comes with the end screen or the menu
     // the player goes back to.
     if (isQuizRunning || currentMenu == 0) return;
@@ -48,7 +59,12 @@ void MenuState::WatchRecords() {
     if (!toldRecordsAtStart) {
         toldRecordsAtStart = true;
         if (health.start == engine::RecordsHealth::Start::SetAside) {
-            ShowRecordsNotice(RecordsNoticeKind::SetAside);
+            if (health.savesFailing) {
+                toldRecordsNotSaved = true;
+                ShowRecordsNotice(RecordsNoticeKind::SetAsideNotSaved);
+            } else {
+                ShowRecordsNotice(RecordsNoticeKind::SetAside);
+            }
             return;
         }
         if (health.start == engine::RecordsHealth::Start::NotRead) {
@@ -68,13 +84,19 @@ void MenuState::ShowRecordsNotice(RecordsNoticeKind kind) {
     engine::Node* notice = menuNodes.recordsNotice;
     auto* runner = Runner(*this);
     if (!notice || !runner || kind == RecordsNoticeKind::None) return;
+    SetRecordsNoticeText(kind);
+    runner->Start(ShowRecordsNoticeIE(), "ShowRecordsNoticeIE", *notice);
+}
+
+void MenuState::SetRecordsNoticeText(RecordsNoticeKind kind) {
+    engine::Node* notice = menuNodes.recordsNotice;
+    if (!notice || kind == RecordsNoticeKind::None) return;
     recordsNoticeShown = kind;
     engine::Log(std::string("records: told the player \"") + RecordsNoticeTextKey(kind) + "\"");
     if (gameTranslations)
         if (auto* t = notice->Find("RecordsNotice_Text"))
             if (auto* text = t->Get<engine::Text>())
                 text->text = gameTranslations->T(RecordsNoticeTextKey(kind));
-    runner->Start(ShowRecordsNoticeIE(), "ShowRecordsNoticeIE", *notice);
 }
 
 engine::Sequence MenuState::ShowRecordsNoticeIE() {

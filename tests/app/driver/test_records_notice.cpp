@@ -49,7 +49,10 @@ public:
     }
     bool Exists(const std::string& p) override { return real->Exists(p); }
     std::string Target(const std::string& p) override { return real->Target(p); }
-    std::string WriteProblem(const std::string& p) override { return real->WriteProblem(p); }
+    std::string writeProblem; // what the start-up check finds, when not the real one
+    std::string WriteProblem(const std::string& p) override {
+        return writeProblem.empty() ? real->WriteProblem(p) : writeProblem;
+    }
     bool LateFailure(std::string& e) override {
         if (!lateFailure_.exchange(false)) return false;
         e = "QuotaExceededError";
@@ -177,6 +180,44 @@ TEST(RecordsNotice, ADamagedFileIsSetAsideAndTheNoticeShowsOnce) {
     again.Run("wait 3");
     EXPECT_FALSE(again.Shown());
     EXPECT_EQ(again.Run("print pref isSoundEnabled"), "pref isSoundEnabled int:0\n");
+}
+
+// A damaged file set aside on a device where saves fail: one notice says both, whether
+// the failure is known at the start or found while the notice is up, and no second
+// notice follows it.
+TEST(RecordsNotice, ADamagedFileThatCannotBeSavedIsToldInOneNotice) {
+    enum class When { StartCheck, FirstSave, WhileUp };
+    for (When when : {When::StartCheck, When::FirstSave, When::WhileUp}) {
+        SCOPED_TRACE(when == When::StartCheck  ? "the start-up check finds it"
+                     : when == When::FirstSave ? "the first save fails"
+                                               : "a save fails while the notice is up");
+        Folder f;
+        // One well-formed entry beside a malformed one: the kept value is saved at once.
+        std::ofstream(f.File(), std::ios::binary)
+            << "{\"version\": 1, \"values\": {\"NumOfGamesPlayed\": {\"int\": 12}, "
+               "\"isSoundEnabled\": {\"int\": \"loud\"}}}";
+        auto ops = std::make_shared<FlakyOps>();
+        if (when == When::StartCheck) ops->writeProblem = "Read-only file system";
+        if (when == When::FirstSave) ops->failWrites = true;
+        NoticeScene s(f.File(), ops);
+        s.Run("wait 3");
+        ASSERT_TRUE(s.Shown());
+        s.Saved(); // the kept values' save has ended by now
+        if (when == When::WhileUp) {
+            EXPECT_EQ(s.Run("print text RecordsNotice_Text"), s.Text("recordsSetAside"));
+            ops->failWrites = true;
+            s.gc().platform.prefs->SetInt("NumOfGamesStarted", 1); // a record of the game's
+            s.Saved();
+            ASSERT_TRUE(s.Shown());
+        }
+        EXPECT_EQ(s.Run("print text RecordsNotice_Text"), s.Text("recordsSetAsideNotSaved"));
+        EXPECT_EQ(SetAside(f.dir).size(), 1u);
+        s.CloseAndCheckItStaysClosed();
+        s.TurnSoundOff();
+        s.Saved();
+        EXPECT_FALSE(s.Shown()) << "the failing saves were told with the damage";
+        EXPECT_EQ(s.Run("print pref NumOfGamesPlayed"), "pref NumOfGamesPlayed int:12\n");
+    }
 }
 
 // A file where the records' folder should be: found at the start, told over the main

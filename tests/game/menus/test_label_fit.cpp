@@ -126,6 +126,7 @@ TEST_P(LabelFit, RecordsNoticeTextsFitInEveryLanguage) {
         {"RecordsNotice_Text", "recordsSetAside"},
         {"RecordsNotice_Text", "recordsNotRead"},
         {"RecordsNotice_Text", "recordsNotSaved"},
+        {"RecordsNotice_Text", "recordsSetAsideNotSaved"},
     };
     for (const std::string& language : w.content->languages) {
         w.menus.gameTranslations->ChangeLanguage(language);
