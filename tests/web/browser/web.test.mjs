@@ -1,6 +1,6 @@
 // The web build in headless Chromium with touch: menu 9 on screen (pixels), taps through
 // menus 9 and 10 into a quiz, a setting kept across a reload and a killed tab, a damaged
-// store started fresh and the player told, storage that cannot be opened or refuses a
+// store started fresh and the player told, storage that cannot be opened, read or refuses a
 // save, the browser's back going through the menus, a two-finger pinch zooming the
 // find-on-the-map map, and the offline second start. Every wait has a time limit and
 // fails saying what it waited for.
@@ -429,6 +429,58 @@ const FULL_STORAGE = () => {
     return commit.call(this);
   };
 };
+
+// Storage that opens but whose records cannot be read, once the page's session asks for
+// it: the read transaction aborts, as a browser's does when it cannot get at the data.
+const UNREADABLE_STORAGE = () => {
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+    const tx = transaction.call(this, names, mode, ...rest);
+    if (mode !== "readwrite" && sessionStorage.getItem("geoquizUnreadable")) queueMicrotask(() => tx.abort());
+    return tx;
+  };
+};
+
+test("storage that cannot be read is left alone and told at the start", TEST, async () => {
+  const context = await browser.newContext(PHONE_FLOW);
+  await context.addInitScript(UNREADABLE_STORAGE);
+  const log = [];
+  const page = await open(context, { log });
+  await menu9Ready(page);
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_Off");
+  await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:0");
+  await ask(page, "saving the preferences", () => window.geoquiz.saved());
+  await ask(page, "making the storage unreadable", () => sessionStorage.setItem("geoquizUnreadable", "1"));
+  log.length = 0;
+  await page.reload();
+  await firstFrame(page);
+  await menu9Ready(page);
+  assert.equal(log.filter((l) => l.includes("the browser's storage cannot be read")).length, 1, log.join("\n"));
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice true");
+  assert.match(await run(page, "print text RecordsNotice_Text"), /^text RecordsNotice_Text Your saved progress could not be opened on this device/);
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled <absent>\n");
+  await page.waitForTimeout(1000);
+  await tap(page, "RecordsNotice_Button");
+  await until(page, "print visible RecordsNotice", "visible RecordsNotice false");
+  // What this run records is not written over the stored records.
+  await tap(page, "SettingsButton");
+  await until(page, "print menu", "menu 11");
+  await page.waitForTimeout(1500);
+  await tap(page, "m11_Button_Sound_On");
+  await until(page, "print pref isSoundEnabled", "pref isSoundEnabled int:1");
+  await ask(page, "saving the preferences", () => window.geoquiz.saved());
+  await ask(page, "making the storage readable", () => sessionStorage.removeItem("geoquizUnreadable"));
+  await page.reload();
+  await firstFrame(page);
+  await until(page, "print menu", "menu 9");
+  assert.equal(await run(page, "print pref isSoundEnabled"), "pref isSoundEnabled int:0\n");
+  assert.equal(await run(page, "print visible RecordsNotice"), "visible RecordsNotice false\n");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
 
 test("storage that cannot be opened is told at the start", TEST, async () => {
   const context = await browser.newContext(PHONE_FLOW);
