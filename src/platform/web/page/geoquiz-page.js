@@ -52,10 +52,15 @@
             this.db = db;
             resolve();
           };
-          tx.onerror = () => {
+          // Once, whether the read errs (each of its two requests says so) or aborts.
+          let unreadable = false;
+          tx.onerror = tx.onabort = (event) => {
+            if (unreadable) return;
+            unreadable = true;
             // What is stored may be fine: the program leaves it alone rather than
             // writing its defaults over it.
-            console.error("preferences: the browser's storage cannot be read (" + (tx.error && tx.error.message) + "); starting with defaults");
+            const error = tx.error || (event && event.target && event.target.error);
+            console.error("preferences: the browser's storage cannot be read (" + ((error && error.message) || "the read was aborted") + "); starting with defaults");
             this.problem = "unreadable";
             this.db = db;
             resolve();
