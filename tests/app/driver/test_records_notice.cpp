@@ -197,8 +197,9 @@ TEST(RecordsNotice, ADamagedFileThatCannotBeSavedIsToldInOneNotice) {
             << "{\"version\": 1, \"values\": {\"NumOfGamesPlayed\": {\"int\": 12}, "
                "\"isSoundEnabled\": {\"int\": \"loud\"}}}";
         auto ops = std::make_shared<FlakyOps>();
+        // A read-only file system: the start-up check finds it, and the saves fail too.
         if (when == When::StartCheck) ops->writeProblem = "Read-only file system";
-        if (when == When::FirstSave) ops->failWrites = true;
+        if (when != When::WhileUp) ops->failWrites = true;
         NoticeScene s(f.File(), ops);
         s.Run("wait 3");
         ASSERT_TRUE(s.Shown());
