@@ -242,13 +242,23 @@ std::string MadeKey(const std::string& file, int variant) {
 } // namespace
 
 PictureCache::~PictureCache() {
+    StopWorker();
+}
+
+void PictureCache::StopWorker() {
+    std::thread worker;
     {
         std::lock_guard<std::mutex> hold(lock_);
+        aheadOn_ = false;
         stopping_ = true;
         ahead_.clear();
+        worker = std::move(worker_);
     }
     changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    if (worker.joinable()) worker.join();
+    std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = false;
+    changed_.notify_all(); // the queue is empty: a WaitForDecodesAhead may go on
 }
 
 PixelsRef PictureCache::Get(const Picture& picture, std::string* error) {
@@ -453,7 +463,7 @@ void PictureCache::Work() {
                 decodedHere = true;
             }
         }
-        if (pixels && job.make) {
+        if (pixels && job.make && !stopping_) {
             hold.unlock();
             PixelsRef made = job.make(*pixels);
             pixels.reset();

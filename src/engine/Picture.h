@@ -117,6 +117,11 @@ public:
     void WaitForDecodesAhead();
     // Pictures asked for ahead are still queued or being decoded.
     bool DecodingAhead() const;
+    // Ends the worker thread: what is queued is dropped, a decode under way finishes
+    // first and nothing more is made of it. Decoding ahead is off afterwards (a later
+    // SetDecodeAhead(true) starts a new worker on demand). The window calls it as it
+    // closes, so no thread of the cache outlives the game.
+    void StopWorker();
 
     void SetBudget(std::size_t bytes);
     std::size_t Budget() const;

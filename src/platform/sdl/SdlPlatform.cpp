@@ -61,7 +61,10 @@ int SdlPlatform::Run(WindowOptions window) {
         if (then) then();
         audio_.Close(); // before the window's SDL_Quit
     };
-    return RunWindow(window, nullptr, nullptr);
+    const int status = RunWindow(window, nullptr, nullptr);
+    // The window is gone: nothing will show what the worker would decode.
+    engine::PictureCache::Shared().StopWorker();
+    return status;
 }
 
 } // namespace sdlplat

@@ -2,19 +2,26 @@
 // wheel pushed as SDL events walk the menus, F11 and Escape switch fullscreen, the bars
 // beside the design show its sky, and the window's place is kept for the next run.
 #include "app/DesktopWindow.h"
+#include "app/GameControllerHooks.h"
 #include "app/Session.h"
+#include "app/driver/Driver.h"
 #include "engine/Picture.h"
+#include "engine/Preferences.h"
 #include "engine/Scroll.h"
+#include "game/map/MapInstance.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -198,6 +205,171 @@ TEST(DesktopWindow, FullscreenKeys) {
     EXPECT_TRUE(kept->fullscreen);
     EXPECT_EQ(kept->rect.w, 480);
     EXPECT_EQ(kept->rect.h, 240);
+}
+
+// Threads of this process now.
+int Threads() {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// The player closes the window in the middle of a quiz, with the map zooming and the
+// picture worker busy: what was recorded is on disk, and no thread of the game is left.
+TEST(DesktopWindow, ClosingMidQuizKeepsTheRecordsAndLeavesNoThread) {
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("desktop_window_close-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string prefsFile = (dir / "preferences.json").string();
+    const int threadsBefore = Threads();
+    std::map<std::string, engine::ValuePreferenceStore::Value> atClose;
+    std::size_t keysAtStart = 0;
+    std::atomic<int> made{0};
+    bool closedMidQuiz = false, zoomed = false;
+    {
+        sdlplat::SdlPlatformOptions o;
+        o.prefsFile = prefsFile;
+        o.seed = 5;
+        sdlplat::SdlPlatform desktop(o);
+        engine::Platform services = desktop.Services();
+        auto* store = dynamic_cast<engine::FilePreferenceStore*>(services.prefs);
+        ASSERT_TRUE(store);
+        app::GamePaths paths{GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe",
+                             GEOQUIZ_ROOT "/assets/strings/GameStrings.csv"};
+        std::string error;
+        std::unique_ptr<app::Game> game = app::StartGame(services, desktop.Root(), paths, error);
+        ASSERT_TRUE(game) << error;
+        GameController& gc = *game->controller;
+        app::GameControllerHooks hooks(gc);
+        engine::Input& input = desktop.Runtime().GetInput();
+        keysAtStart = store->Values().size();
+
+        // Pictures for the worker to be busy with as the window closes: each takes long
+        // to make, so the close finds one under way and the rest queued.
+        std::vector<engine::PictureCache::MadeAhead> slow;
+        for (const char* code : {"FR", "DE", "IT", "ES", "PL", "SE"}) {
+            auto pic = engine::OpenPictureFile(
+                std::string(GEOQUIZ_ROOT "/editions/europe/eu_flags_") + code + ".png", code,
+                &error);
+            ASSERT_TRUE(pic) << error;
+            slow.push_back({pic, 77, 64, [&made](const std::vector<std::uint8_t>&) {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                ++made;
+                                return std::make_shared<const std::vector<std::uint8_t>>(64);
+                            }});
+        }
+
+        sdlplat::WindowOptions w = app::DesktopWindowOptions(*game, input, prefsFile);
+        w.width = 270;
+        w.height = 480;
+        w.vsync = false;
+        int step = 0;
+        double stepAt = 0;
+        engine::Node* mapBox = nullptr;
+        float scaleBefore = 0;
+        bool release = false;
+        engine::Vec2 tapAt{};
+        auto tap = [&](engine::Vec2 p) {
+            input.Press(0, p);
+            tapAt = p;
+            release = true;
+        };
+        auto tapNamed = [&](const char* name) {
+            if (engine::Node* n = driver::FindNamed(&desktop.Root(), name, true))
+                tap(driver::TapPoint(*n));
+        };
+        w.beforeFrame = [&](float, double nowMs) {
+            if (release) {
+                input.Release(0, tapAt);
+                release = false;
+                return true;
+            }
+            auto next = [&] {
+                ++step;
+                stepAt = nowMs;
+            };
+            const double since = nowMs - stepAt;
+            if (nowMs > 90000 && step < 8) { // something is stuck: close anyway
+                ADD_FAILURE() << "stuck at step " << step << " on menu " << gc.currentMenu;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                step = 8;
+            }
+            switch (step) {
+            case 0: // the opening is over: standard find on the map
+                if (gc.currentMenu == 9 && since > 4000) tapNamed("m9_Continue_Button"), next();
+                break;
+            case 1: // the edition may ask for a part of the map first
+                if (gc.currentMenu == 10 && since > 1500) tapNamed("m10_Continue_Button"), next();
+                if (gc.currentMenu == 7) next();
+                break;
+            case 2:
+                if (gc.currentMenu == 7 && since > 1500) tapNamed("m7_StartQuiz_Button"), next();
+                break;
+            case 3: // the region asked, on the map
+                if (hooks.Quiz().open && since > 1000) {
+                    if (auto p = hooks.RegionTapPoint(hooks.CurrentQuestion())) tap(*p), next();
+                }
+                break;
+            case 4:
+                if (since > 500) tapNamed("q_Locations_Submit"), next();
+                break;
+            case 5: // the next question is up: two fingers on the map start a pinch
+                if (hooks.Quiz().question == 2 && hooks.Quiz().open && since > 500) {
+                    mapBox = gc.screenRoot->Find("q_Locations_MapBox_Mask");
+                    if (!mapBox) break;
+                    const engine::Vec2 c = mapBox->WorldCenter();
+                    scaleBefore = SlotMap(gc.map, MapSlot::l)->localScale.x;
+                    input.Press(1, {c.x - 60, c.y});
+                    input.Press(2, {c.x + 60, c.y});
+                    next();
+                }
+                break;
+            case 6: // ... and spread
+                if (since > 100) {
+                    const engine::Vec2 c = mapBox->WorldCenter();
+                    input.Move(1, {c.x - 160, c.y});
+                    input.Move(2, {c.x + 160, c.y});
+                    next();
+                }
+                break;
+            case 7: // mid-pinch, the fingers still down and the worker busy: the window closes
+                if (since > 100) {
+                    zoomed = SlotMap(gc.map, MapSlot::l)->localScale.x > scaleBefore * 1.2f;
+                    engine::PictureCache::Shared().MakeAhead(slow);
+                    closedMidQuiz = hooks.Quiz().questions > 0 && hooks.Quiz().question == 2;
+                    atClose = store->Values();
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                    next();
+                }
+                break;
+            default:
+                break;
+            }
+            return true;
+        };
+        EXPECT_EQ(desktop.Run(w), 0);
+        EXPECT_EQ(step, 8) << "the quiz was not reached";
+    }
+    EXPECT_TRUE(closedMidQuiz);
+    EXPECT_TRUE(zoomed) << "the map did not zoom under the fingers";
+    // At most the picture under way was made; the rest were dropped with the worker.
+    EXPECT_LE(made.load(), 1);
+    EXPECT_FALSE(engine::PictureCache::Shared().DecodingAhead());
+    EXPECT_EQ(Threads(), threadsBefore) << "threads left running after the window closed";
+    // The answer given is on disk, with everything else recorded up to the close.
+    EXPECT_GT(atClose.size(), keysAtStart) << "no answer was recorded";
+    engine::FilePreferenceStore reopened(prefsFile);
+    EXPECT_EQ(reopened.Values(), atClose);
+    engine::PictureCache::Shared().SetDecodeAhead(false);
+    fs::remove_all(dir);
 }
 
 TEST(DesktopWindow, AGameThatCannotStartSaysWhyInABox) {
