@@ -3,6 +3,7 @@
 #include "engine/Preferences.h"
 #include "engine/StandardServices.h"
 
+#include "engine/InputLimits.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 
@@ -216,6 +217,8 @@ public:
             }
             if (n == 0) break;
             contents.append(buf, static_cast<size_t>(n));
+            // No store is this long: the rest is not read, and the file counts as damaged.
+            if (contents.size() > kMaxInputFileBytes) break;
         }
         calls_->Close(fd);
         return true;
@@ -490,6 +493,19 @@ std::string FilePreferenceStore::Serialize(const std::map<std::string, Value>& v
     return out;
 }
 
+long long FilePreferenceStore::NewerVersion(const std::string& text) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object()) return 0;
+    auto ver = doc.find("version");
+    if (ver == doc.end() || !ver->is_number_integer()) return 0;
+    if (ver->is_number_unsigned())
+        return ver->get<unsigned long long>() > 1
+                   ? static_cast<long long>(
+                         std::min<unsigned long long>(ver->get<unsigned long long>(), LLONG_MAX))
+                   : 0;
+    return ver->get<long long>() > 1 ? ver->get<long long>() : 0;
+}
+
 bool FilePreferenceStore::Parse(const std::string& text, std::map<std::string, Value>& values,
                                 std::string& error, std::vector<std::string>& dropped) {
     values.clear();
@@ -598,8 +614,22 @@ void FilePreferenceStore::Load() {
             "); started with defaults and will not save");
         return;
     }
-    if (Parse(text, values_, error, dropped_) && dropped_.empty()) {
+    if (text.size() > kMaxInputFileBytes) {
+        error = "more than " + std::to_string(kMaxInputFileBytes) + " bytes long";
+        values_.clear();
+        dropped_.clear();
+    } else if (Parse(text, values_, error, dropped_) && dropped_.empty()) {
         CheckWritable();
+        return;
+    } else if (const long long version = NewerVersion(text); version > 0) {
+        // A later version of the game wrote it: its records are whole, only not readable
+        // here. Setting it aside would lose them for that version; left as it is.
+        writable_ = false;
+        values_.clear();
+        dropped_.clear();
+        Log("preferences: " + path_ + " was written by a newer version of the game (version " +
+            std::to_string(version) +
+            "); left it untouched, started with defaults and will not save");
         return;
     }
     damaged_ = true;

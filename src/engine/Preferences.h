@@ -134,8 +134,9 @@ struct FileStoreOptions {
 // after twice as long each time up to a minute, with one log line per run of failures;
 // the last saved file stays as it was. A damaged file is moved aside to
 // "<file>.damaged-<UTC timestamp>", reported in one log line, and the store starts
-// with every well-formed entry it held. A path that cannot be read (a folder, a file
-// without read permission) is left alone: the store starts empty and never saves.
+// with every well-formed entry it held; so is a file longer than kMaxInputFileBytes. A
+// path that cannot be read (a folder, a file without read permission) is left alone:
+// the store starts empty and never saves; so is a file a newer version wrote.
 // Health() tells which of these happened at load, and whether saves fail now (a folder
 // that cannot be written is found at load, before the first save).
 class FilePreferenceStore : public ValuePreferenceStore {
@@ -169,6 +170,9 @@ public:
     // then describes the first of them).
     static bool Parse(const std::string& text, std::map<std::string, Value>& values,
                       std::string& error, std::vector<std::string>& dropped);
+    // The version of a store file written by a later version of the game (a JSON object
+    // whose "version" is a whole number above 1); 0 for any other text.
+    static long long NewerVersion(const std::string& text);
     // The same, true only when every entry was well-formed.
     static bool Parse(const std::string& text, std::map<std::string, Value>& values,
                       std::string& error);

@@ -173,11 +173,40 @@ Outcome Driver::RunLine(std::string_view line) {
     return outcome;
 }
 
+namespace {
+
+// std::getline up to `max` bytes: false at the end of the script; `tooLong` when the
+// line goes on past `max` (what follows is left unread).
+bool ReadScriptLine(std::istream& in, std::string& line, std::size_t max, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() == max) return (tooLong = true);
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+} // namespace
+
 int Driver::RunScript(std::istream& script, std::ostream& err) {
     std::string line;
     int number = 0;
-    while (std::getline(script, line)) {
+    bool tooLong = false;
+    while (script.good() && ReadScriptLine(script, line, kMaxScriptLine, tooLong)) {
         ++number;
+        if (tooLong) {
+            err << "line " << number << ": longer than " << kMaxScriptLine
+                << " bytes; no script line is that long\n";
+            return 2;
+        }
         // Editors that save "UTF-8 with BOM" put a byte-order mark before line 1.
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         Outcome outcome = RunLine(line);

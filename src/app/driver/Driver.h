@@ -41,8 +41,9 @@ public:
     Outcome RunLine(std::string_view line);
     // Reads and runs a script line by line until its end, `quit` or the first error.
     // Returns the exit status: 0 for a good script, 2 after writing "line N: <reason>"
-    // to err.
+    // to err. A line longer than kMaxScriptLine bytes is refused unread to its end.
     int RunScript(std::istream& script, std::ostream& err);
+    static constexpr std::size_t kMaxScriptLine = 64u << 10;
 
     // Frames run so far, and the simulated time they make.
     long FrameCount() const { return frames_; }

@@ -161,7 +161,7 @@ TEST_F(PrefsFixture, DamagedFileIsMovedAsideWithOneLogLine) {
     const char* damaged[] = {
         "{\"version\": 1, \"values\": {\"a\": {\"int\": 1}", // cut off mid-write
         "[1, 2]",
-        "{\"version\": 2, \"values\": {}}",
+        "{\"version\": 0, \"values\": {}}", // a newer version is left untouched instead
         "{\"version\": 1, \"values\": {\"a\": {\"int\": \"one\"}}}",
         "{\"version\": 1, \"values\": {\"a\": {\"int\": 99999999999}}}",
         "{\"version\": 1, \"values\": {\"a\": {\"int\": 1, \"float\": 2}}}",
