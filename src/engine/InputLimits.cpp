@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -76,6 +77,44 @@ void LineAndColumn(std::string_view text, std::size_t offset, int& line, int& co
     }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i], or 0.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (len == 0 || c > 0xF4 || i + len > s.size()) return 0;
+    std::uint32_t cp = c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+} // namespace
+
+std::string EscapeNonUtf8(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t len = Utf8Length(s, i)) {
+            out.append(s.substr(i, len));
+            i += len;
+            continue;
+        }
+        static const char* hex = "0123456789abcdef";
+        const unsigned char c = static_cast<unsigned char>(s[i++]);
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
 bool ParseJsonLimited(std::string_view text, nlohmann::json& out, int& line, int& column,
                       std::string& reason) {
     line = column = 0;
@@ -112,13 +151,14 @@ bool ParseJsonLimited(std::string_view text, nlohmann::json& out, int& line, int
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax
         // error while parsing value - invalid literal; last read: 'x'"
         size_t colon = what.find(": ");
-        reason = "not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
+        reason = "not valid JSON: " +
+                 EscapeNonUtf8(colon == std::string::npos ? what : what.substr(colon + 2));
     } catch (const nlohmann::json::exception& e) {
         // A number beyond a double; the library's own tag is no help to a reader.
         std::string what = e.what();
         if (what.rfind('[', 0) == 0 && what.find("] ") != std::string::npos)
             what.erase(0, what.find("] ") + 2);
-        reason = "not valid JSON: " + what;
+        reason = "not valid JSON: " + EscapeNonUtf8(what);
     }
     return false;
 }

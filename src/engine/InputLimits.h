@@ -34,6 +34,10 @@ bool ReadInputFile(const std::string& path, std::string& text, std::string& erro
 // start-up can show that it reads and parses each file once.
 int InputFileReads(const std::string& path);
 
+// `s` for a message: bytes that are not part of well-formed UTF-8 become \xHH, so a
+// quoted piece of a broken file stays a readable line on a terminal or in a dialog.
+std::string EscapeNonUtf8(std::string_view s);
+
 // The 1-based line and column of a byte offset of `text`.
 void LineAndColumn(std::string_view text, std::size_t offset, int& line, int& column);
 

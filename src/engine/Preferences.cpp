@@ -346,7 +346,8 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A key or reason on one log line: control bytes become \xHH.
+// A key or reason on one log line: control bytes, and bytes that are no UTF-8, become
+// \xHH.
 std::string Printable(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
@@ -359,7 +360,7 @@ std::string Printable(const std::string& s) {
             out += static_cast<char>(c);
         }
     }
-    return out;
+    return EscapeNonUtf8(out);
 }
 
 } // namespace

@@ -174,9 +174,13 @@ protected:
     fs::path root, file;
 };
 
-// The file's name as the game spells it in its messages: the folder it sits in is
-// named too for the shared names (two files are called GameStrings.csv).
+// The file's name as the game spells it in its messages.
+// The message also stays readable: the bytes put into a file (0xff 0xfe 0xc3), which no
+// UTF-8 text holds, are not copied into it.
 ::testing::AssertionResult NamesTheFile(const std::string& message, const fs::path& file) {
+    if (message.find_first_of("\xff\xfe") != std::string::npos)
+        return ::testing::AssertionFailure()
+               << "the message quotes bytes that are not UTF-8: \"" << message << "\"";
     if (message.find(file.filename().string()) != std::string::npos)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()

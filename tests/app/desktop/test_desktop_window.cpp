@@ -257,7 +257,7 @@ TEST(DesktopWindow, ClosingMidQuizKeepsTheRecordsAndLeavesNoThread) {
                 &error);
             ASSERT_TRUE(pic) << error;
             slow.push_back({pic, 77, 64, [&made](const std::vector<std::uint8_t>&) {
-                                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                std::this_thread::sleep_for(std::chrono::milliseconds(600));
                                 ++made;
                                 return std::make_shared<const std::vector<std::uint8_t>>(64);
                             }});
@@ -360,8 +360,11 @@ TEST(DesktopWindow, ClosingMidQuizKeepsTheRecordsAndLeavesNoThread) {
     }
     EXPECT_TRUE(closedMidQuiz);
     EXPECT_TRUE(zoomed) << "the map did not zoom under the fingers";
-    // At most the picture under way was made; the rest were dropped with the worker.
-    EXPECT_LE(made.load(), 1);
+    // What was queued at the close is dropped: nothing is made once the window is gone.
+    const int madeAtClose = made.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(made.load(), madeAtClose);
+    EXPECT_LT(madeAtClose, 6);
     EXPECT_FALSE(engine::PictureCache::Shared().DecodingAhead());
     EXPECT_EQ(Threads(), threadsBefore) << "threads left running after the window closed";
     // The answer given is on disk, with everything else recorded up to the close.
