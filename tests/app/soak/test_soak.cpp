@@ -9,7 +9,9 @@
 // be the same, heap and resident memory flat within 5 % each when GEOQUIZ_SOAK_MEMORY=1
 // (the release build; the sanitizers keep freed memory in quarantine). The same drawing, twice at
 // the start, opens the renderer and fills the caches, so both samples hold them; memory is taken
-// before a sample's drawing, whose frame buffers the allocator may keep.
+// before a sample's drawing, whose frame buffers the allocator may keep. The records go
+// to a store file as in the game, saved on the store's thread: at the end the file reads
+// back exactly what the game holds, and no unfinished save is left beside it.
 //   GEOQUIZ_SOAK_ROUNDS=N (50)
 //   GEOQUIZ_SOAK_LEAK_MIB=N: leak N MiB over the rounds after 10, so the memory check
 //   can be seen to fail
@@ -17,6 +19,7 @@
 #include "app/Session.h"
 #include "app/driver/Driver.h"
 #include "engine/Node.h"
+#include "engine/Preferences.h"
 #include "game/GameController.h"
 #include "game/map/MapInstance.h"
 
@@ -96,6 +99,8 @@ struct Sample {
     double keptFreeMib = 0;  // free memory the allocator held then
     double mib = 0;          // resident once the allocator gave its free pages back
     double heapMib = 0;
+    size_t recordKeys = 0;  // keys in the store
+    size_t recordBytes = 0; // the store file's length once saved
 };
 
 class Soak {
@@ -105,6 +110,9 @@ public:
         config.seed = 7;
         config.pictureDirs = {GEOQUIZ_ROOT "/assets", GEOQUIZ_ROOT "/editions/europe"};
         config.fontDir = GEOQUIZ_ROOT "/assets/fonts";
+        std::filesystem::create_directories(kShots);
+        std::filesystem::remove(PrefsFile());
+        config.prefsFile = PrefsFile();
         session_ = std::make_unique<app::Session>(config);
         std::string error;
         game_ = app::StartGame(session_->Headless().Services(), *session_->Root(),
@@ -292,7 +300,18 @@ public:
         s.mib = ResidentMiB();
         s.heapMib = HeapMiB();
         s.textures = DrawSelection();
+        if (engine::FilePreferenceStore* store = Store()) {
+            EXPECT_TRUE(store->Sync());
+            s.recordKeys = store->Values().size();
+            std::error_code ec;
+            s.recordBytes = static_cast<size_t>(std::filesystem::file_size(PrefsFile(), ec));
+        }
         return s;
+    }
+
+    static std::string PrefsFile() { return std::string(kShots) + "/preferences.json"; }
+    engine::FilePreferenceStore* Store() {
+        return dynamic_cast<engine::FilePreferenceStore*>(session_->Prefs());
     }
 
     // A deliberate leak for checking the memory check: `mib` MiB held and written, in
@@ -338,17 +357,30 @@ TEST(Soak, QuizAfterQuizLeavesNothingBehind) {
         if (r > 10) soak.Leak(leak / (rounds - 10));
     }
     last = soak.Take();
+    // The records on disk are the game's, whole: read back as a new start would.
+    ASSERT_TRUE(soak.Store());
+    {
+        engine::FilePreferenceStore reread(Soak::PrefsFile());
+        EXPECT_EQ(reread.Health().start, engine::RecordsHealth::Start::Read);
+        EXPECT_EQ(reread.Values(), soak.Store()->Values());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(Soak::PrefsFile()).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("preferences.json."), std::string::npos)
+            << "left beside the store: " << entry.path();
     auto change = [](double from, double to) { return 100 * (to - from) / from; };
     std::printf("soak: %d quizzes, %ld answers, %ld frames; after quiz 10: %ld nodes, %zu "
                 "sequences, %d textures, %.1f MiB; after quiz %d: %ld nodes, %zu sequences, %d "
                 "textures, %.1f MiB (%+.2f %%); heap in use %.2f MiB, then %.2f MiB (%+.2f %%); "
                 "before giving back free pages %.1f and %.1f MiB resident, %.1f and %.1f MiB "
-                "kept free; peak %.1f MiB\n",
+                "kept free; peak %.1f MiB; records %zu keys in %zu bytes, then %zu keys in %zu "
+                "bytes\n",
                 rounds, soak.Answers(), soak.Frames(), at10.nodes, at10.sequences, at10.textures,
                 at10.mib, rounds, last.nodes, last.sequences, last.textures, last.mib,
                 change(at10.mib, last.mib), at10.heapMib, last.heapMib,
                 change(at10.heapMib, last.heapMib), at10.untrimmedMib, last.untrimmedMib,
-                at10.keptFreeMib, last.keptFreeMib, PeakMiB());
+                at10.keptFreeMib, last.keptFreeMib, PeakMiB(), at10.recordKeys, at10.recordBytes,
+                last.recordKeys, last.recordBytes);
     EXPECT_EQ(last.nodes, at10.nodes);
     EXPECT_EQ(last.sequences, at10.sequences);
     EXPECT_EQ(last.textures, at10.textures);
