@@ -3,12 +3,14 @@
 // edition's data from its PROVENANCE.json and those of the program's own fonts and
 // sounds (assets/credits.json), so what is owed to each source is shown to players.
 #include "engine/Components.h"
+#include "engine/InputLimits.h"
 #include "engine/Log.h"
 #include "engine/Scroll.h"
 #include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,10 +23,38 @@ using menus_detail::SetActive;
 using menus_detail::SetPicture;
 using menus_detail::SetText;
 
-nlohmann::json ReadJson(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return nlohmann::json();
-    return nlohmann::json::parse(in, nullptr, false);
+// The credits file at `path`; null when there is none. One that is there but cannot be
+// read, or holds no credits of the form `wanted` says, is logged: the credits it owes
+// would be missing from the menu without a word.
+nlohmann::json ReadCredits(const std::string& path, const char* wanted,
+                           bool (*wellFormed)(const nlohmann::json&)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nlohmann::json();
+    std::string text, error;
+    nlohmann::json doc;
+    int line = 0, column = 0;
+    if (!engine::ReadInputFile(path, text, error)) {
+        engine::Log("credits: cannot read " + path + ": " + error);
+        return nlohmann::json();
+    }
+    if (!engine::ParseJsonLimited(text, doc, line, column, error)) {
+        engine::Log("credits: " + path + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                    ": " + error);
+        return nlohmann::json();
+    }
+    if (!wellFormed(doc)) {
+        engine::Log("credits: " + path + " holds no " + wanted + "; its sources are not credited");
+        return nlohmann::json();
+    }
+    return doc;
+}
+
+bool HasPackages(const nlohmann::json& j) {
+    return j.is_object() && j.contains("packages") && j["packages"].is_object();
+}
+
+bool IsList(const nlohmann::json& j) {
+    return j.is_array();
 }
 
 bool MentionsPackage(const nlohmann::json& j, const std::string& package) {
@@ -76,7 +106,8 @@ std::vector<MenuState::SourceCredit> MenuState::DataSourceCredits() const {
     std::vector<SourceCredit> out;
     const Edition* rg = &edition;
     if (!rg->editionDir.empty()) {
-        const nlohmann::json provenance = ReadJson(rg->editionDir + "/PROVENANCE.json");
+        const nlohmann::json provenance =
+            ReadCredits(rg->editionDir + "/PROVENANCE.json", "\"packages\" object", HasPackages);
         if (provenance.is_object() && provenance.contains("packages") &&
             provenance["packages"].is_object())
             for (const auto& [key, value] : provenance["packages"].items()) {
@@ -87,7 +118,7 @@ std::vector<MenuState::SourceCredit> MenuState::DataSourceCredits() const {
                 out.push_back({package, LicenceOfPackage(provenance, name)});
             }
     }
-    const nlohmann::json own = ReadJson(assetsDir + "/credits.json");
+    const nlohmann::json own = ReadCredits(assetsDir + "/credits.json", "list of sources", IsList);
     if (own.is_array())
         for (const auto& entry : own)
             if (entry.is_object() && entry.value("source", "") != "")

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 enum class Reader {
     Game,    // read as the game starts: the edition's files, the screen design
+    Credits, // read as the game starts, not needed to play: the data sources credited
     Picture, // a picture of the edition: its header at start, its pixels on first use
     Records, // the preference store
     Window,  // the window's remembered place
@@ -49,6 +50,9 @@ const BadFile kFiles[] = {
      "{\"picture\": 12, \"columns\": \"two\", \"rows\": null}"},
     {"ScreenDesign", Reader::Game, "assets/screen/GameScreen.json", "{\"root\": [true, false]}"},
     {"ProgramStrings", Reader::Game, "assets/strings/GameStrings.csv", "key\n\"unclosed"},
+    {"Provenance", Reader::Credits, "edition/PROVENANCE.json", "[\"region-flags 1.1.0\"]"},
+    {"ProgramCredits", Reader::Credits, "assets/credits.json",
+     "{\"source\": \"Barlow\", \"licence\": \"SIL Open Font License 1.1\"}"},
     {"Flag", Reader::Picture, "edition/fx_flags_AA.png", "{\"width\": 8, \"height\": 8}"},
     {"Records", Reader::Records, "records/preferences.json",
      "{\"version\": 1, \"values\": [\"int\", 5]}"},
@@ -118,9 +122,12 @@ protected:
         fs::create_directories(root);
         const BadFile& f = GetParam().file;
         const std::string where = f.path;
-        if (f.reader == Reader::Game || f.reader == Reader::Picture) {
+        if (f.reader == Reader::Game || f.reader == Reader::Picture ||
+            f.reader == Reader::Credits) {
             fs::copy(GEOQUIZ_ROOT "/tests/fixtures/states", root / "edition",
                      fs::copy_options::recursive);
+            if (where == "edition/PROVENANCE.json")
+                fs::copy(GEOQUIZ_ROOT "/editions/europe/PROVENANCE.json", root / where);
             if (where.rfind("assets/", 0) == 0)
                 fs::copy(GEOQUIZ_ROOT "/assets", root / "assets", fs::copy_options::recursive);
         } else {
@@ -199,6 +206,7 @@ TEST_P(BadInput, EndsInOneClearErrorNamingTheFile) {
     };
     switch (f.reader) {
     case Reader::Game:
+    case Reader::Credits:
     case Reader::Picture: {
         platform::HeadlessPlatform headless;
         engine::Node canvas("canvas");
@@ -211,6 +219,11 @@ TEST_P(BadInput, EndsInOneClearErrorNamingTheFile) {
         if (!game) {
             EXPECT_TRUE(NamesTheFile(error, file));
             EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+            break;
+        }
+        // The credits are not needed to play: the game starts without them, and says so.
+        if (f.reader == Reader::Credits) {
+            EXPECT_TRUE(NamesTheFile(loggedText(), file));
             break;
         }
         // Only a picture may wait until it is shown: its pixels are decoded then.
