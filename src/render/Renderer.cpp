@@ -290,6 +290,8 @@ struct TextureEntry {
     unsigned lastUsed = 0;
     // Drawn into the kept picture being laid: it stays while that picture is used.
     bool inKept = false;
+    // Asked for ahead and not drawn since: kept until this frame (see kAheadFrames).
+    unsigned aheadUntil = 0;
     // Where the texture holds anything, as a rectangle of the unit square (x0, y0, x1,
     // y1; y up): see TextureContent. Empty (x0 >= x1) when every texel is clear.
     std::array<float, 4> content{0, 0, 1, 1};
@@ -517,10 +519,12 @@ struct Renderer::Impl {
         std::string file;
         int step = 0;
         unsigned until = 0;
+        unsigned aheadUntil = 0; // for the texture once uploaded (see kAheadFrames)
     };
     std::vector<MadeFor> madeFor;
     // Pictures moving a little (KeepTexturesThroughMove): the step of the texture held
-    // for them, taken for nearby steps until frame `until`.
+    // for them, taken for nearby steps until frame `until`, which each such draw moves
+    // on; asked for ahead again, a picture takes the step asked for.
     std::unordered_map<const engine::Picture*, GrowingTo> keptThroughMove;
     // The worker's pixels of `pic` at `step` are taken; with `drop`, `pic` was made in
     // the frame at `step`, and what the worker makes of it at any step is for no one
@@ -683,6 +687,11 @@ struct Renderer::Impl {
     bool Init(const std::string& fontDir, std::string* error);
     void ReleaseAll();
     static constexpr unsigned kTextureIdleFrames = 120;
+    // A texture asked for ahead (uploaded from the worker's pixels, or held when asked)
+    // waits this long for its first draw: the next question's options wait while the
+    // player thinks and the answer's feedback plays, which at 60 frames a second is
+    // longer than two seconds of frames. Half a minute at 60 a second.
+    static constexpr unsigned kAheadFrames = 1800;
     void Begin(const View& v);
     void End();
     void DrawNode(const engine::Node& n, const engine::Affine& parentWorld);
@@ -1116,7 +1125,8 @@ void Renderer::Impl::End() {
     for (auto it = textures.begin(); it != textures.end();) {
         auto& list = it->second;
         for (auto e = list.begin(); e != list.end();)
-            if (e->owner.expired() || frame - e->lastUsed > kTextureIdleFrames) {
+            if (e->owner.expired() ||
+                (frame - e->lastUsed > kTextureIdleFrames && frame > e->aheadUntil)) {
                 glDeleteTextures(1, &e->tex);
                 e = list.erase(e);
             } else {
@@ -1234,10 +1244,15 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
         }
     }
     if (auto k = keptThroughMove.find(pic.get()); k != keptThroughMove.end()) {
-        if (k->second.owner.lock() != pic || frame > k->second.until)
+        if (k->second.owner.lock() != pic || frame > k->second.until) {
             keptThroughMove.erase(k);
-        else if (step - k->second.step <= kGrowSteps && k->second.step - step <= kMoveLargerSteps)
+        } else if (step - k->second.step <= kGrowSteps &&
+                   k->second.step - step <= kMoveLargerSteps) {
+            // Kept while it goes on moving: a press, a pulse and the exit of an answer
+            // take longer than two seconds of frames at 60 a second.
             step = k->second.step;
+            k->second.until = frame + kTextureIdleFrames;
+        }
     }
     auto& list = textures[pic.get()];
     // An entry of a picture that died and whose address came back is stale.
@@ -1251,6 +1266,7 @@ GLuint Renderer::Impl::Texture(const engine::PictureRef& pic, const engine::Affi
     for (auto& e : list)
         if (e.step == step) {
             e.lastUsed = frame;
+            e.aheadUntil = 0; // drawn: it goes 120 frames after its last draw
             e.inKept = e.inKept || part == Part::Above;
             return e.tex;
         }
@@ -1355,6 +1371,7 @@ void Renderer::Impl::UploadMadeAhead() {
         } else if (made->size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
             const double before = spent();
             TextureEntry e = NewTexture(pic, m->step, w, h, made->data());
+            e.aheadUntil = m->aheadUntil;
             if (list.empty()) engine::PictureCache::Shared().Drop(pic->file);
             list.push_back(e);
             Trace(*pic, w, h, TextureTraced::From::Worker, spent() - before);
@@ -2828,7 +2845,13 @@ void Renderer::Impl::WantedSymbols(const engine::Node& n, const engine::Affine& 
 void Renderer::Impl::AskAhead(const std::vector<Wanted>& wanted, bool growsIn, bool keepHeld) {
     std::vector<engine::PictureCache::MadeAhead> jobs;
     jobs.reserve(wanted.size());
+    // A screen or question about to show waits for its textures; what is asked again
+    // every frame (the drifting background) is kept by each ask.
+    const unsigned aheadUntil = keepHeld ? 0 : frame + kAheadFrames;
     for (const Wanted& t : wanted) {
+        // About to show anew (the next question's options): at the step asked for, not
+        // the one it was kept at as it left.
+        keptThroughMove.erase(t.picture.get());
         if (growsIn) growingTo[t.picture.get()] = {t.picture, t.step, frame + kTextureIdleFrames};
         // A texture held now is what its first frame draws.
         bool held = false;
@@ -2837,6 +2860,7 @@ void Renderer::Impl::AskAhead(const std::vector<Wanted>& wanted, bool growsIn, b
                 if (e.step == t.step && e.owner.lock() == t.picture) {
                     held = true;
                     if (keepHeld) e.lastUsed = frame; // about to be drawn: kept for it
+                    e.aheadUntil = std::max(e.aheadUntil, aheadUntil);
                 }
         if (held) continue;
         if (!t.picture->file.empty()) {
@@ -2845,9 +2869,10 @@ void Renderer::Impl::AskAhead(const std::vector<Wanted>& wanted, bool growsIn, b
             for (MadeFor& m : madeFor)
                 if (m.step == t.step && m.owner.lock() == t.picture) {
                     m.until = until; // asked again: wanted for longer
+                    m.aheadUntil = std::max(m.aheadUntil, aheadUntil);
                     known = true;
                 }
-            if (!known) madeFor.push_back({t.picture, t.picture->file, t.step, until});
+            if (!known) madeFor.push_back({t.picture, t.picture->file, t.step, until, aheadUntil});
         }
         const int w = t.picture->width, h = t.picture->height, nw = t.width, nh = t.height;
         jobs.push_back(

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The symbol beside an option's word (a text answer's subtitle).
+constexpr engine::Vec2 kSubtitleSymbolSize{44, 44};
+
 const std::string& At(const Texts& texts, int index) {
     static const std::string empty;
     if (texts.empty()) return empty;
@@ -359,7 +362,7 @@ void SetAnswerSubtitles(GameController& gc) {
         o.subtitle->size = {right - x, 60};
         if (o.subtitleSymbol) {
             SetPicture(o.subtitleSymbol, symbol);
-            o.subtitleSymbol->size = {44, 44};
+            o.subtitleSymbol->size = kSubtitleSymbolSize;
             o.subtitleSymbol->localPosition = {22, 0, o.subtitleSymbol->localPosition.z};
         }
         if (o.subtitleText) {
@@ -532,37 +535,67 @@ engine::Sequence InitializeMultipleChoiceOptions(GameController& gc) {
     PrepareNextQuestionPictures(gc);
 }
 
+namespace {
+
+// Hands `picture` to the drawer under a stand-in of `shown`, the node that will show it:
+// the size and pivot it will have, scaled as the node is at rest in the world (its tile
+// `tile` at full size). The size step a picture is drawn at depends on nothing else, and
+// the nodes on screen are left alone.
+void HandAhead(engine::FrameLoop& frames, engine::Node* shown, engine::Node* tile,
+               const engine::PictureRef& picture, engine::Vec2 size, bool growsIn) {
+    if (!shown || !shown->Parent() || !picture || size.x <= 0 || size.y <= 0) return;
+    const engine::Vec2 was = tile ? tile->localScale : engine::Vec2{1, 1};
+    if (tile) tile->localScale = {1, 1};
+    const engine::Affine world = shown->Parent()->LocalToWorld();
+    if (tile) tile->localScale = was;
+    engine::Node stand("next question");
+    stand.localScale = {std::hypot(world.a, world.b), std::hypot(world.c, world.d)};
+    engine::Node* n = stand.NewChild(shown->name);
+    n->size = size;
+    n->pivot = shown->pivot;
+    auto* image = n->Add<engine::Image>();
+    image->picture = picture;
+    if (const auto* real = ImageOf(shown)) image->preserveAspect = real->preserveAspect;
+    const engine::Rect everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
+    if (growsIn)
+        frames.PrepareToGrowIn(stand, everywhere);
+    else
+        frames.PrepareToShow(stand, everywhere);
+}
+
+// The symbol beside each option's word for a text answer (a name, a capital, a largest
+// city), as SetAnswerSubtitles picks it; null for any other answer.
+engine::PictureRef OptionSubtitleSymbol(GameController& gc, const TopicRef& a) {
+    const QuizScreen& s = gc.quizScreen;
+    if (a == Topics::capitalName) return s.capitalSymbol;
+    if (a == Topics::largestCityName) return s.largestCitySymbol;
+    if (a == Topics::regionName && !gc.menus.displayRegionSubtitleBelowMC) return s.nameSymbol;
+    return nullptr;
+}
+
+} // namespace
+
+void PrepareOptionSymbols(GameController& gc, const TopicRef& answerTopic) {
+    engine::FrameLoop* frames = gc.platform.frames;
+    const engine::PictureRef symbol = OptionSubtitleSymbol(gc, answerTopic);
+    if (!frames || !symbol) return;
+    // Every option shows the same picture at the same size: one stand-in does.
+    for (MCOptionNodes& o : gc.quizScreen.options)
+        if (o.subtitleSymbol && o.tile) {
+            HandAhead(*frames, o.subtitleSymbol, o.tile, symbol, kSubtitleSymbolSize, true);
+            return;
+        }
+}
+
 void PrepareNextQuestionPictures(GameController& gc) {
     engine::FrameLoop* frames = gc.platform.frames;
     if (!frames) return;
     const QuizState::QuestionAhead next = gc.quiz.LookAheadAtQuestion(gc.currentQuestionNum);
     if (!next.question) return;
     QuizScreen& s = gc.quizScreen;
-    const engine::Rect everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
-    // Each picture goes under a stand-in of the node that will show it: the size and
-    // pivot the next question gives that node, scaled as the node is at rest in the
-    // world (its tile at full size). The size step a picture is drawn at depends on
-    // nothing else, and the nodes on screen are left alone.
     auto hand = [&](engine::Node* shown, engine::Node* tile, const engine::PictureRef& picture,
-                    engine::Vec2 size, bool growsIn) {
-        if (!shown || !shown->Parent() || !picture || size.x <= 0 || size.y <= 0) return;
-        const engine::Vec2 was = tile ? tile->localScale : engine::Vec2{1, 1};
-        if (tile) tile->localScale = {1, 1};
-        const engine::Affine world = shown->Parent()->LocalToWorld();
-        if (tile) tile->localScale = was;
-        engine::Node stand("next question");
-        stand.localScale = {std::hypot(world.a, world.b), std::hypot(world.c, world.d)};
-        engine::Node* n = stand.NewChild(shown->name);
-        n->size = size;
-        n->pivot = shown->pivot;
-        auto* image = n->Add<engine::Image>();
-        image->picture = picture;
-        if (const auto* real = ImageOf(shown)) image->preserveAspect = real->preserveAspect;
-        if (growsIn)
-            frames->PrepareToGrowIn(stand, everywhere);
-        else
-            frames->PrepareToShow(stand, everywhere);
-    };
+                    engine::Vec2 size,
+                    bool growsIn) { HandAhead(*frames, shown, tile, picture, size, growsIn); };
     auto pictureOf = [](const Region& r, const TopicRef& t) -> const RegionAttribute* {
         if (t == Topics::flagImg) return r.flag.get();
         if (t == Topics::shieldImg) return r.shield.get();
@@ -589,4 +622,6 @@ void PrepareNextQuestionPictures(GameController& gc) {
         if (q == Topics::flagImg || q == Topics::shieldImg)
             hand(s.q_MC_Question_Box_Image_Overlay, nullptr, attr->overlay, size, false);
     }
+    // A text answer's symbol, shared by its options.
+    PrepareOptionSymbols(gc, a);
 }

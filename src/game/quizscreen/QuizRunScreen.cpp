@@ -243,6 +243,8 @@ engine::Sequence NewQuestion(GameController& gc) {
         if (gc.platform.frames)
             gc.platform.frames->PrepareToShow(*s.q_MC_Question,
                                               engine::Rect{-1e6f, -1e6f, 2e6f, 2e6f});
+        // So is the symbol of a text answer's options, which show after the slide.
+        PrepareOptionSymbols(gc, gc.currentAnswerTopic);
         co_await QuestionElementMoveLeft(gc, s.q_MC_Question, true, 4);
     }
     if (!first) co_await engine::WaitSeconds{0.1f};

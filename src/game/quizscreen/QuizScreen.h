@@ -124,6 +124,10 @@ engine::Vec2 OptionPictureSize(const TopicRef& answerTopic, const TopicRef& ques
 // and its own) are handed to the drawer to be made ahead at the sizes they will be drawn
 // at, so that the frames that show them make none. Nothing is shown or drawn here.
 void PrepareNextQuestionPictures(GameController& gc);
+// The symbol every option of a text answer shows beside its word, handed to the drawer at
+// the size it grows to: before the question's options are set, so that the frame the
+// first one shows in finds it made.
+void PrepareOptionSymbols(GameController& gc, const TopicRef& answerTopic);
 // The map instance inside option tile `index` (0..3); null before the maps are built.
 engine::Node* OptionMap(GameController& gc, int index);
 void SetAnswerSubtitles(GameController& gc);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
@@ -27,10 +29,21 @@ struct OffscreenDrawer : engine::Drawer {
     // so what a frame finds depends only on what was asked before it.
     bool waitForWorker = false;
     std::vector<render::TextureTraced> traced; // while counting, when traced
+    // Frames drawn; when `watched` is asked for ahead (the frames drawn before the ask),
+    // and the frames in which `shown` turned true.
+    int frames = 0;
+    std::string watched;
+    std::vector<int> askedAt, shownAt;
+    std::function<bool()> shown;
+    bool wasShown = false;
     explicit OffscreenDrawer(sdlplat::OffscreenContext& c) : ctx(c) {}
     void Draw(engine::Node& root) override { DrawFrame(root, {}); }
     void DrawFrame(engine::Node& root, const engine::DrawHint& hint) override {
         if (waitForWorker) engine::PictureCache::Shared().WaitForDecodesAhead();
+        const bool now = shown && shown();
+        if (now && !wasShown) shownAt.push_back(frames);
+        wasShown = now;
+        ++frames;
         ctx.Render(root, view, hint);
         if (!counting) return;
         madeHere += ctx.Renderer().Stats().texturesMadeHere;
@@ -50,10 +63,21 @@ struct OffscreenDrawer : engine::Drawer {
                 return true;
         return false;
     }
+    // Whether the shown tree under `n` (taken as shown) holds the watched picture.
+    bool Holds(const engine::Node& n) const {
+        if (const auto* img = n.Get<engine::Image>();
+            img && img->enabled && img->picture && img->picture->name == watched)
+            return true;
+        for (int i = 0; i < n.ChildCount(); ++i)
+            if (const engine::Node* c = n.Child(i); c && c->ActiveSelf() && Holds(*c)) return true;
+        return false;
+    }
     void PrepareToShow(const engine::Node& top, const engine::Rect& world) override {
+        if (!watched.empty() && Holds(top)) askedAt.push_back(frames);
         ctx.Renderer().PrepareTexturesAhead(top, world, view);
     }
     void PrepareToGrowIn(const engine::Node& top, const engine::Rect& world) override {
+        if (!watched.empty() && Holds(top)) askedAt.push_back(frames);
         ctx.Renderer().PrepareTexturesAhead(top, world, view, true);
     }
     void KeepTexturesThroughMove(const engine::Node& top) override {
@@ -63,7 +87,9 @@ struct OffscreenDrawer : engine::Drawer {
 
 class FlagQuiz : public GameScene {
 public:
-    FlagQuiz() : GameScene({.dt = 1.0f / 30.0f, .seed = 5}) {}
+    // `dt`: 1/60 is the window's pace, at which an answer's feedback outlasts two
+    // seconds of frames.
+    explicit FlagQuiz(float dt = 1.0f / 30.0f) : GameScene({.dt = dt, .seed = 5}) {}
     GameController& gc() { return *game_->controller; }
     engine::FrameLoop& Loop() { return session_->Headless().Loop(); }
     double Now() const { return driver_->SimulatedSeconds(); }
@@ -114,8 +140,9 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
     engine::PictureCache& cache = engine::PictureCache::Shared();
     cache.Clear();
     cache.SetDecodeAhead(true);
+    ctx.Renderer().TraceTextures(true);
     OffscreenDrawer drawer(ctx);
-    FlagQuiz s;
+    FlagQuiz s(1.0f / 60.0f); // the window's pace: the feedback outlasts 120 frames
     ASSERT_TRUE(s.Start(drawer));
     ASSERT_EQ(s.gc().currentAnswerTopic, Topics::flagImg);
     ASSERT_EQ(s.gc().currentQuestionTopic, Topics::regionName);
@@ -132,7 +159,8 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
         ASSERT_TRUE(s.WaitForAnswers());
         drawer.counting = false;
         EXPECT_EQ(s.gc().currentQuestionNum, question);
-        EXPECT_EQ(drawer.madeHere, 0) << "a texture made in a frame of the question change";
+        EXPECT_EQ(drawer.madeHere, 0)
+            << "a texture made in a frame of the question change: " << drawer.MadeInFrames();
         // What the worker finished after the last frame (a background outline drifting
         // towards the view) is taken after the next; nothing else waits.
         cache.WaitForDecodesAhead();
@@ -141,6 +169,7 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
         EXPECT_EQ(cache.MadeHeld(), 0) << "made and not taken";
     }
     s.Loop().drawer = nullptr;
+    ctx.Renderer().TraceTextures(false);
     cache.WaitForDecodesAhead();
     cache.SetDecodeAhead(false);
 }
@@ -199,6 +228,45 @@ TEST(QuizTextures, TheFirstQuestionsPicturesAndSymbolsAreMadeAhead) {
     EXPECT_EQ(drawer.madeHere, 0) << drawer.MadeInFrames();
     s.Loop().drawer = nullptr;
     ctx.Renderer().TraceTextures(false);
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+}
+
+// A map asked with names as answers: every option shows the edition's name symbol beside
+// its word, one picture for all. A question's first option shows in the frame its
+// options are set, so the symbol is asked for before that, with the look-ahead while the
+// question before is answered.
+TEST(QuizTextures, TheNameSymbolOfTheOptionsIsAskedForFramesBeforeTheyShow) {
+    sdlplat::OffscreenContext ctx;
+    std::string error;
+    ASSERT_TRUE(ctx.Open(kWidth, kHeight, GEOQUIZ_ROOT "/assets/fonts", &error)) << error;
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    cache.SetDecodeAhead(true);
+    OffscreenDrawer drawer(ctx);
+    FlagQuiz s(1.0f / 60.0f);
+    const auto& symbol = s.gc().quizScreen.nameSymbol;
+    ASSERT_TRUE(symbol);
+    drawer.watched = symbol->name;
+    drawer.shown = [&s] {
+        const MCOptionNodes& o = s.gc().quizScreen.options[0];
+        const auto* image = o.subtitleSymbol ? o.subtitleSymbol->Get<engine::Image>() : nullptr;
+        return image && o.subtitleSymbol->ActiveInHierarchy() && image->enabled &&
+               image->color.a > 0;
+    };
+    ASSERT_TRUE(s.Start(drawer, 1, 0)); // maps asked, names as answers
+    ASSERT_EQ(s.gc().currentQuestionTopic, Topics::mapImg);
+    ASSERT_EQ(s.gc().currentAnswerTopic, Topics::regionName);
+    s.Run("key " + std::to_string(s.Slot(true)));
+    ASSERT_TRUE(s.WaitForAnswers());
+    ASSERT_EQ(drawer.shownAt.size(), 2u);
+    // The next question's: asked for since the first question's showed.
+    int first = -1;
+    for (int a : drawer.askedAt)
+        if (a > drawer.shownAt[0] && first < 0) first = a;
+    ASSERT_GE(first, 0) << "never asked for";
+    EXPECT_GE(drawer.shownAt[1] - first, 2) << "asked for in the frame it shows in";
+    s.Loop().drawer = nullptr;
     cache.WaitForDecodesAhead();
     cache.SetDecodeAhead(false);
 }

@@ -1558,9 +1558,57 @@ TEST_F(RenderTest, APictureMovingALittleKeepsItsTexture) {
     }
 }
 
+// An answer's press, pulse and exit can take longer than two seconds of frames (at 60 a
+// second in the window): the texture is kept while the picture goes on moving, however
+// long. Asked for ahead again (it is an option of the next question), it takes the step
+// asked for, made on the worker, not the one it was kept at.
+TEST_F(RenderTest, APictureKeptThroughALongMoveKeepsItsTextureUntilAskedForAgain) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(GEOQUIZ_RENDER_OUT) / "long-moves";
+    fs::create_directories(dir);
+    const int w = 120, h = 80;
+    const auto rgba = TestPixels(w, h, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>((x % 4) * 80);
+        p[1] = static_cast<std::uint8_t>(y * 3);
+        p[2] = 40;
+        p[3] = 255;
+    });
+    engine::PictureCache& cache = engine::PictureCache::Shared();
+    cache.Clear();
+    render::View v;
+    v.pixelWidth = v.pixelHeight = kSize;
+    v.clearColor = kBackground;
+    Node scene("scene");
+    Node* tile = scene.NewChild("tile");
+    Node* shown = Quad(tile, {0, 0}, {96, 64}, {1, 1, 1, 1});
+    shown->Get<engine::Image>()->picture = TestPictureFile(dir / "long.png", "long", w, h, rgba);
+    ctx->Render(scene, v);
+    ctx->Renderer().KeepTexturesThroughMove(*tile, v);
+    int made = 0;
+    for (int frame = 0; frame < 300; ++frame) { // five seconds of frames, a step below
+        tile->localScale = {0.8f, 0.8f};
+        ctx->Render(scene, v);
+        made += ctx->Renderer().Stats().texturesMadeHere;
+    }
+    EXPECT_EQ(made, 0);
+    // The next question shows it at that smaller size.
+    Node stand("stand");
+    stand.localScale = {0.8f, 0.8f};
+    Node* next = Quad(&stand, {0, 0}, {96, 64}, {1, 1, 1, 1});
+    next->Get<engine::Image>()->picture = shown->Get<engine::Image>()->picture;
+    cache.SetDecodeAhead(true);
+    ctx->Renderer().PrepareTexturesAhead(stand, {-150, -150, 300, 300}, v);
+    cache.WaitForDecodesAhead();
+    ctx->Render(scene, v);
+    EXPECT_EQ(ctx->Renderer().Stats().texturesMadeHere, 0);
+    EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1) << "its own step, from the worker";
+    cache.WaitForDecodesAhead();
+    cache.SetDecodeAhead(false);
+}
+
 // Made ahead for a picture that is then not drawn (the next question never came: the
 // player left the quiz), its pixels are uploaded in the frames after they are made and
-// the texture goes once two seconds of frames have gone by: nothing is left in the
+// the texture goes once half a minute of frames has gone by: nothing is left in the
 // cache or the driver. Made in a frame before the worker was done, what the worker makes
 // is not held.
 TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
@@ -1600,13 +1648,14 @@ TEST_F(RenderTest, TexturesMadeAheadAndNotTakenLeaveThePictureCache) {
     EXPECT_EQ(ctx->Renderer().Stats().texturesUploaded, 1);
     EXPECT_EQ(ctx->Renderer().LiveTextures(), shownAlone + 1);
     int frames = 1;
-    while (ctx->Renderer().LiveTextures() > shownAlone && frames < 400) {
+    while (ctx->Renderer().LiveTextures() > shownAlone && frames < 2000) {
         ctx->Render(scene, v);
         ++frames;
     }
     EXPECT_EQ(ctx->Renderer().LiveTextures(), shownAlone);
-    EXPECT_GT(frames, 60) << "kept for the next screen a while";
-    EXPECT_LE(frames, 125);
+    // A player may think a while over the question before the one it was made for.
+    EXPECT_GT(frames, 600) << "kept for the next screen a while";
+    EXPECT_LE(frames, 1805);
 
     // Drawn before the worker is done: made in the frame, and what the worker makes of it
     // is not held.
