@@ -162,9 +162,10 @@ TEST(QuizTextures, TheNextQuestionsFlagsAreMadeWhileThisOneIsAnswered) {
         EXPECT_EQ(drawer.madeHere, 0)
             << "a texture made in a frame of the question change: " << drawer.MadeInFrames();
         // What the worker finished after the last frame (a background outline drifting
-        // towards the view) is taken after the next; nothing else waits.
+        // towards the view, the next question's pictures) is taken in the frames after,
+        // about 2 ms of uploads a frame; nothing is left waiting.
         cache.WaitForDecodesAhead();
-        for (int frame = 0; frame < 3 && cache.MadeHeld() > 0; ++frame)
+        for (int frame = 0; frame < 30 && cache.MadeHeld() > 0; ++frame)
             s.Run("frames 1");
         EXPECT_EQ(cache.MadeHeld(), 0) << "made and not taken";
     }
