@@ -294,6 +294,12 @@ void GameTranslations::ChangeStdMenuItemPositions() {
         if (auto* n = Root()->Find(row.node))
             n->localPosition = {row.x[c], row.y, n->localPosition.z};
     }
+    // Without shields the code is the only topic level 3 adds: its row moves to the
+    // middle of the two rows' places instead of sitting under an empty first row.
+    if (!rg->containsShields)
+        for (const char* name : {"m7_Hard_TwoLetterCode_Title_Back", "m7_Hard_TwoLetterCode_Title",
+                                 "m7_Hard_TwoLetterCode_Symbol"})
+            if (auto* n = Root()->Find(name)) n->localPosition.y = (71.0f + -250.0f) / 2;
 }
 
 void GameTranslations::ChangeRegionGroupTitles() {

@@ -174,6 +174,24 @@ TEST(GeneratedPages, EditionWithoutShieldsOffersNoShieldAnywhere) {
     EXPECT_FALSE(Shown(w, "m7_Hard_Shields_Symbol"));
 }
 
+TEST(GeneratedPages, LevelThreesLoneCodeRowSitsInTheMiddleWithoutShields) {
+    // The random quiz's level 3 adds shields and codes; without shields the code row
+    // alone takes the middle of the two rows' places, and keeps it through a language
+    // change (which places the level symbols again).
+    const char* row[] = {"m7_Hard_TwoLetterCode_Title_Back", "m7_Hard_TwoLetterCode_Title",
+                         "m7_Hard_TwoLetterCode_Symbol"};
+    MenuPartsWorld without("noshields", 0.5f);
+    for (int change = 0; change < 2; ++change) {
+        for (const char* n : row)
+            EXPECT_FLOAT_EQ(without.Find(n)->localPosition.y, -89.5f) << n;
+        without.menus.gameTranslations->ChangeLanguage("English");
+    }
+    MenuPartsWorld with("states", 0.5f);
+    for (const char* n : row)
+        EXPECT_FLOAT_EQ(with.Find(n)->localPosition.y, -250) << n;
+    EXPECT_FLOAT_EQ(with.Find("m7_Hard_Shields_Symbol")->localPosition.y, 71);
+}
+
 TEST(GeneratedPages, RegionPagesAndBlocks) {
     MenuPartsWorld one("noshields", 1.0f); // one group
     auto& rg = *one.content;
