@@ -122,6 +122,8 @@ void RecordsState::SetPageActivity(int page, bool isActive) {
 }
 
 bool RecordsState::IsWeakHistory(const std::string& history) {
+    // The newest five results (the history is newest first), the share the region's
+    // badge shows: a region at 100 % is not picked for old mistakes, one at 60 % is.
     int total = 0, correct = 0;
     for (std::string_view part : records::SplitParts(history)) {
         // Empty parts and parts that are not numbers read as absent, as everywhere else.
@@ -129,6 +131,7 @@ bool RecordsState::IsWeakHistory(const std::string& history) {
         if (!value) continue;
         ++total;
         if (*value == 1) ++correct;
+        if (total == 5) break;
     }
     // Integer form of correct / total < 0.8, free of rounding at exactly 80 %.
     return total == 0 || 5 * correct < 4 * total;

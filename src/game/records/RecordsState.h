@@ -101,7 +101,7 @@ public:
     // Select all (true) or deselect all (false) on one page of the selection pages.
     void SetPageActivity(int page, bool isActive);
     // A region to practise: its history under the current topic pair is empty or has
-    // under 80 % of its results correct.
+    // under 80 % of its newest five results correct (what its badge shows).
     static bool IsWeakHistory(const std::string& history);
     // Selects exactly the page's regions to practise and deselects the rest.
     void SelectWeakOnPage(int page);

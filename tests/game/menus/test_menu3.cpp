@@ -117,7 +117,8 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
 }
 
 // Weak spots selects exactly the regions whose history under the topic pair is empty or
-// under 80 % correct, on the page on show; the first page uses its own flags.
+// under 80 % correct over its newest five, on the page on show; the first page uses its
+// own flags.
 TEST(Menu3, WeakSpotsSelectsTheRegionsToPractise) {
     struct Case {
         const char* code;
@@ -172,7 +173,10 @@ TEST(Menu3, WeakHistories) {
     for (const Case& c :
          {Case{"", true}, Case{"1:", false}, Case{"0:", true}, Case{"1:1:1:1:0:", false},
           Case{"1:1:1:0:", true}, Case{"1:1:1:1:1:1:1:1:1:1:", false}, Case{"1:x:0:", true},
-          Case{"x:", true}, Case{"1:1:1:1:1:1:1:1:0:0:", false}})
+          Case{"x:", true}, Case{"1:1:1:1:1:1:1:1:0:0:", false},
+          // Only the newest five count, as on the badge (newest first).
+          Case{"1:1:1:1:1:0:0:0:0:0:", false}, Case{"0:0:1:1:1:1:1:1:1:1:", true},
+          Case{"1:x:1:1:1:0:0:0:", false}})
         EXPECT_EQ(RecordsState::IsWeakHistory(c.history), c.weak) << c.history;
 }
 
