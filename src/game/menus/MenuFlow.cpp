@@ -230,27 +230,43 @@ engine::Sequence MenuState::MenuButtonFade(engine::Node* b, bool fadeIn, bool sc
     if (!b) co_return;
     const float speed = fadeIn ? 4.f : 10.f;
     auto* runner = Runner(*this);
+    std::vector<engine::SequenceHandle>& running = buttonFades[b];
+    for (const engine::SequenceHandle& h : running)
+        h.Stop();
+    running.clear();
     if (runner) {
         for (auto* image : b->GetInChildren<engine::Image>(engine::Hidden::Include)) {
             const bool partial = image->node->tag == "partialFade";
             const float full = partial ? 0.4f : 1.f;
-            runner->Start(Transitions::FadeImageLerp(image->node, fadeIn ? 0 : full,
-                                                     fadeIn ? full : 0, speed, false, false),
-                          "FadeImageLerpIE");
+            running.push_back(
+                runner->Start(Transitions::FadeImageLerp(image->node, fadeIn ? 0 : full,
+                                                         fadeIn ? full : 0, speed, false, false),
+                              "FadeImageLerpIE"));
         }
         for (auto* text : b->GetInChildren<engine::Text>(engine::Hidden::Include)) {
             const bool partial = text->node->tag == "partialFade";
             const float full = partial ? 0.4f : 1.f;
-            runner->Start(Transitions::FadeTextLerp(text->node, fadeIn ? 0 : full,
-                                                    fadeIn ? full : 0, speed, false),
-                          "FadeTextLerpIE");
+            running.push_back(
+                runner->Start(Transitions::FadeTextLerp(text->node, fadeIn ? 0 : full,
+                                                        fadeIn ? full : 0, speed, false),
+                              "FadeTextLerpIE"));
         }
     }
     if (scale) {
-        if (fadeIn)
+        if (runner) {
+            // Started on its own so that a later fade of this button can stop it; stopped,
+            // it lets this fade go on at its next step.
+            const engine::SequenceHandle grow =
+                runner->Start(fadeIn ? Transitions::ScaleLerp(b, 0.4f, 1.f, speed)
+                                     : Transitions::ScaleLerp(b, 1.f, 0.8f, speed),
+                              "ScaleLerpIE");
+            running.push_back(grow);
+            co_await grow;
+        } else if (fadeIn) {
             co_await Transitions::ScaleLerp(b, 0.4f, 1.f, speed);
-        else
+        } else {
             co_await Transitions::ScaleLerp(b, 1.f, 0.8f, speed);
+        }
     }
     co_await engine::NextFrame{};
 }

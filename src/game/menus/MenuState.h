@@ -195,6 +195,10 @@ public:
     engine::Sequence MenuButtonTransitionOut(engine::Node* button);
     engine::Sequence MenuButtonTransitionIn();
     engine::Sequence MenuButtonFade(engine::Node* button, bool fadeIn, bool scale);
+    // The fades and the scale last started on each button by MenuButtonFade: a later fade
+    // of the same button stops them, or a fade-in still under way would end after a
+    // quicker fade-out and leave the button shown (the submit button tapped as it grew).
+    std::map<const engine::Node*, std::vector<engine::SequenceHandle>> buttonFades;
     engine::Sequence ClickSmallButtonLerp(engine::Node* node, float pressScale, float speed);
     engine::Node* MenuLayer(int menu) const;
 

@@ -208,6 +208,21 @@ TEST(FindOnMap, TappingAThenBThenSubmitJudgesBWithABackToNeutral) {
     EXPECT_EQ(s.gc().incorrectVal, 0);
 }
 
+TEST(FindOnMap, ASubmitTappedWhileTheButtonGrowsInStillTakesTheButtonAway) {
+    // The submit button grows in over a quarter of a second after the first tap on the
+    // map; a quick player confirms before it has finished, and the button must go.
+    FindScene s;
+    s.StartStandard();
+    s.TapAt(s.TapPoint(s.Question()));
+    s.Run("tap q_Locations_Submit"); // two frames after the map tap
+    EXPECT_EQ(s.gc().correctVal, 1);
+    s.Run("wait 0.5");
+    engine::Node* submit = s.gc().screenRoot->Find("q_Locations_Submit");
+    EXPECT_FLOAT_EQ(submit->Get<engine::Image>()->color.a, 0);
+    EXPECT_FLOAT_EQ(submit->Child(0)->Get<engine::Text>()->color.a, 0);
+    EXPECT_FLOAT_EQ(submit->localScale.x, 0.8f);
+}
+
 TEST(FindOnMap, AFastDragThatEndsOnARegionSelectsNothingAndPansTheMap) {
     FindScene s;
     s.StartStandard();
