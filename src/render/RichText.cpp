@@ -492,8 +492,11 @@ Pass RunPass(const TextLayoutInput& in, const FontMetrics& fm, const std::vector
             continue;
         }
         if (wrap && !m.space && k > lineStart && pen + m.width > limit) {
-            size_t cut = (lastBreak != SIZE_MAX && lastBreak > lineStart) ? lastBreak : k;
-            if (cut == k) p.brokeWord = true;
+            // A break opportunity right before k (the word starting at k is the first to
+            // cross the edge) is a clean break too, not a word cut between letters.
+            const bool atBreak = lastBreak != SIZE_MAX && lastBreak > lineStart;
+            size_t cut = atBreak ? lastBreak : k;
+            if (!atBreak) p.brokeWord = true;
             const TextStyle& cutStyle =
                 pt.styles[static_cast<size_t>(p.items[cut - 1].item->style)];
             closeLine(cut, cut, cutStyle.lineHeightPct);

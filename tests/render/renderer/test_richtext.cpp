@@ -179,6 +179,15 @@ TEST_F(LayoutFixture, AutoSizeShrinksRatherThanCutAWord) {
     l = Run("aaaaaaaa");
     EXPECT_GT(l.lineCount, 1);
     EXPECT_TRUE(l.fits);
+    // A line that ends at a space because the next word is the first to cross the edge
+    // keeps every word whole: at 10, "aaaa" fills the 20 units and "bb" crosses at its
+    // first letter, so the text wraps there instead of shrinking to one line.
+    in.fontSizeMin = 5;
+    in.fontSizeMax = 40;
+    in.rectSize = {20, 100};
+    l = Run("aaaa bb");
+    EXPECT_EQ(l.lineCount, 2);
+    EXPECT_NEAR(l.fontSize, 10, 0.02);
 }
 
 TEST_F(LayoutFixture, NineAnchors) {
