@@ -57,6 +57,16 @@ public:
     std::string GetLocalizedRegionalString(int languageIndex) const;
     // Entry languageIndex of a list, or the empty text when the list is absent.
     static std::string TextOf(const Texts& list, int languageIndex);
+    // A count and its word ("1 question", "0 question" in French, "25 Fragen"): `one` is
+    // the word for a count the language says in the singular, `other` for every other.
+    std::string CountText(long long count, const Texts& one, const Texts& other,
+                          int languageIndex) const;
+    // The same with the count words of the generic strings table under those keys.
+    std::string CountText(long long count, const std::string& oneKey, const std::string& otherKey,
+                          int languageIndex) const;
+    // Whether the language at languageIndex says `count` in the singular: French for 0
+    // and 1, the others for 1 only.
+    bool TakesSingular(long long count, int languageIndex) const;
 
     // ---- The content store ----
 

@@ -83,7 +83,8 @@ struct RegionAttribute {
 struct RegionType {
     explicit RegionType(bool countryPart = false) : isCountryPart(countryPart) {}
     Texts regionSingular;
-    Texts regionPlural;
+    Texts regionPlural;        // the count word for several ("+12 countries")
+    Texts regionCountSingular; // the count word for one ("+1 country")
     Texts allRegionsStrings;
     Texts nameStrings;
     Texts mapStrings;

@@ -34,6 +34,7 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
             *state, containsStates, "states",
             {{&RT::regionSingular, "state"},
              {&RT::regionPlural, "states"},
+             {&RT::regionCountSingular, "countState"},
              {&RT::allRegionsStrings, "allStates"},
              {&RT::nameStrings, "stateName"},
              {&RT::mapStrings, "stateMap"},
@@ -107,6 +108,7 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
     if (auto e = fill(*country, containsCountries, "countries",
                       {{&RT::regionSingular, "country"},
                        {&RT::regionPlural, "countries"},
+                       {&RT::regionCountSingular, "countCountry"},
                        {&RT::allRegionsStrings, "allCountries"},
                        {&RT::nameStrings, "countryName"},
                        {&RT::mapStrings, "countryMap"},
@@ -119,6 +121,7 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
     if (auto e = fill(*countryPart, containsCountries, "country parts",
                       {{&RT::regionSingular, "country"},
                        {&RT::regionPlural, "countries"},
+                       {&RT::regionCountSingular, "countCountry"},
                        {&RT::allRegionsStrings, "allCountries"},
                        {&RT::nameStrings, "name"},
                        {&RT::mapStrings, "map"},
@@ -142,6 +145,28 @@ ContentStatus RegionsGenerator::GenerateRegionTypes() {
 std::string Edition::TextOf(const Texts& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)]
                                                           : std::string();
+}
+
+bool Edition::TakesSingular(long long count, int i) const {
+    const std::string language = i >= 0 && static_cast<size_t>(i) < languages.size()
+                                     ? languages[static_cast<size_t>(i)]
+                                     : "";
+    // French counts nothing and one alike ("0 question"); European Portuguese, like
+    // English, German, Spanish and Italian, only one.
+    if (language == "French") return count == 0 || count == 1;
+    return count == 1;
+}
+
+std::string Edition::CountText(long long count, const Texts& one, const Texts& other, int i) const {
+    return std::to_string(count) + ' ' + TextOf(TakesSingular(count, i) ? one : other, i);
+}
+
+std::string Edition::CountText(long long count, const std::string& oneKey,
+                               const std::string& otherKey, int i) const {
+    static const Texts none;
+    auto one = gameStrings.find(oneKey), other = gameStrings.find(otherKey);
+    return CountText(count, one == gameStrings.end() ? none : one->second,
+                     other == gameStrings.end() ? none : other->second, i);
 }
 
 std::string Edition::GetLocalizedQuestionType(const std::string& topicName,

@@ -249,7 +249,8 @@ void MenuState::UpdateMenu7() {
                       : Find(*this, p),
                   i < levels);
         SetText(Find(*this, p + "_Button_NumOfQuestions_Text"),
-                std::to_string(questions[static_cast<std::size_t>(i)]) + " " + T("questions"));
+                edition.CountText(questions[static_cast<std::size_t>(i)], "countQuestion",
+                                  "countQuestions", play.languageIndex));
         // The top three of the level.
         for (int rank = 1; rank <= 3; ++rank) {
             const std::string row = p + "_HighScore_" + std::to_string(rank);

@@ -205,9 +205,9 @@ void GameTranslations::ChangeTexts() {
             // Built by appending: g++ 12 at -O3 misreads `"+" + std::string` as an
             // overlapping copy (-Wrestrict) and the build treats that as an error.
             std::string text = "+";
-            text += std::to_string(count);
-            text += ' ';
-            if (type) text += gc_.play.TextOf(type->regionPlural);
+            text += type ? rg->CountText(static_cast<long long>(count), type->regionCountSingular,
+                                         type->regionPlural, gc_.play.languageIndex)
+                         : std::to_string(count);
             return text;
         };
         const char* notes[] = {"m7_Medium_AdditionalRegionsNum_Text_1",

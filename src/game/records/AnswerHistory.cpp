@@ -161,12 +161,10 @@ int RecordsState::SelectedQuestionCount(int page) const {
 }
 
 std::string RecordsState::QuestionNumString(int page) const {
-    const int n = SelectedQuestionCount(page);
-    std::string word;
-    if (auto it = edition.gameStrings.find(n == 1 ? "question" : "questions");
-        it != edition.gameStrings.end())
-        word = play.TextOf(it->second);
-    return std::to_string(n) + " " + word;
+    // The count words, not the "Questions" of the menus' titles: a count is lower case
+    // where the language wants it.
+    return edition.CountText(SelectedQuestionCount(page), "countQuestion", "countQuestions",
+                             play.languageIndex);
 }
 
 std::string RecordsState::GetCodeFromObjName(const std::string& name) {

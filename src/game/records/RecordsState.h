@@ -107,7 +107,7 @@ public:
     void SelectWeakOnPage(int page);
     // The number behind the count text: selected regions of that page.
     int SelectedQuestionCount(int page) const;
-    // That number, a space and the localized "question" or "questions".
+    // That number and its count word in the language shown ("1 question", "46 questions").
     std::string QuestionNumString(int page) const;
     // The region code in a toggle's node name: its second "_"-separated field.
     static std::string GetCodeFromObjName(const std::string& name);

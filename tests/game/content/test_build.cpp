@@ -482,6 +482,7 @@ TEST_P(Vocabulary, ShieldAndCodeLabels) {
     RegionsGenerator g;
     for (const char* key : {"state",
                             "states",
+                            "countState",
                             "allStates",
                             "stateName",
                             "stateMap",
@@ -536,6 +537,7 @@ TEST_P(Vocabulary, ShieldAndCodeLabels) {
                             "ofTheProvinces",
                             "country",
                             "countries",
+                            "countCountry",
                             "allCountries",
                             "countryName",
                             "countryMap",

@@ -103,7 +103,7 @@ TEST(Menu3, PageTogglesRedrawTheBlocksAndPulseThePage) {
                         0.2f)
             << r->Code();
     }
-    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "0 Questions");
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "0 questions");
     w.Wait(0.5f);
     EXPECT_FLOAT_EQ(page->localScale.x, 1.f);
     ASSERT_TRUE(w.Tap("m3_SelectAll_Button"));
@@ -160,7 +160,7 @@ TEST(Menu3, WeakSpotsSelectsTheRegionsToPractise) {
             c.selected ? 1.f : 0.2f)
             << c.code;
     }
-    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "3 Questions");
+    EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"), "3 questions");
     // The group pages keep their own flags.
     EXPECT_EQ(prefs.GetInt("flagImg:name:AB:SetActive", -1), -1);
 }

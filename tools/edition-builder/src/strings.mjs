@@ -7,9 +7,17 @@ export const LANGUAGES = ['English', 'French', 'German', 'Spanish', 'Portuguese'
 export const STRINGS = {
   // Menus and quiz screens
   rateTheApp: ['Enjoying the quiz? Rate the app!', 'Le quiz vous plaît ? Notez l’appli !', 'Gefällt dir das Quiz? Bewerte die App!', '¿Te gusta el quiz? ¡Valora la app!', 'Gosta do quiz? Avalie a aplicação!', 'Ti piace il quiz? Valuta l’app!'],
+  recordsNoticeTitle: ['Your progress', 'Votre progression', 'Dein Fortschritt', 'Tu progreso', 'O seu progresso', 'I tuoi progressi'],
+  recordsSetAside: ['Your saved progress was damaged and could not be read. A copy was set aside and the game goes on with what was readable.', 'Votre progression enregistrée était endommagée et n’a pas pu être lue. Une copie a été mise de côté et le jeu continue avec ce qui était lisible.', 'Dein gespeicherter Fortschritt war beschädigt und ließ sich nicht lesen. Eine Kopie wurde beiseitegelegt und das Spiel geht mit dem Lesbaren weiter.', 'Tu progreso guardado estaba dañado y no se pudo leer. Se ha apartado una copia y el juego sigue con lo que se pudo leer.', 'O seu progresso guardado estava danificado e não pôde ser lido. Foi posta de parte uma cópia e o jogo continua com o que foi possível ler.', 'I tuoi progressi salvati erano danneggiati e non si potevano leggere. Una copia è stata messa da parte e il gioco continua con ciò che era leggibile.'],
+  recordsNotRead: ['Your saved progress could not be opened on this device. It is left untouched. What you play now will not be saved.', 'Votre progression enregistrée n’a pas pu être ouverte sur cet appareil. Elle reste intacte. Ce que vous jouez maintenant ne sera pas enregistré.', 'Dein gespeicherter Fortschritt ließ sich auf diesem Gerät nicht öffnen. Er bleibt unverändert. Neue Ergebnisse werden diesmal nicht gespeichert.', 'No se pudo abrir tu progreso guardado en este dispositivo. Queda intacto. Lo que juegues ahora no se guardará.', 'Não foi possível abrir o seu progresso guardado neste dispositivo. Fica intacto. O que jogar agora não será guardado.', 'Non è stato possibile aprire i tuoi progressi salvati su questo dispositivo. Restano intatti. Ciò che giochi ora non verrà salvato.'],
+  recordsNotSaved: ['Your progress cannot be saved on this device right now. It is kept until you close the game and each new result tries to save it again.', 'Votre progression ne peut pas être enregistrée sur cet appareil pour l’instant. Elle est gardée jusqu’à la fermeture du jeu et chaque nouveau résultat retente l’enregistrement.', 'Dein Fortschritt kann auf diesem Gerät gerade nicht gespeichert werden. Er bleibt bis zum Schließen des Spiels erhalten und jedes neue Ergebnis versucht es erneut.', 'Ahora mismo no se puede guardar tu progreso en este dispositivo. Se conserva hasta que cierres el juego y cada nuevo resultado vuelve a intentarlo.', 'De momento não é possível guardar o seu progresso neste dispositivo. Mantém-se até fechar o jogo e cada novo resultado volta a tentar guardá-lo.', 'Al momento non è possibile salvare i tuoi progressi su questo dispositivo. Restano fino alla chiusura del gioco e ogni nuovo risultato riprova a salvarli.'],
+  recordsNoticeOk: ['OK', 'OK', 'OK', 'Aceptar', 'OK', 'OK'],
   complete: ['Complete', 'Terminé', 'Abgeschlossen', 'Completado', 'Concluído', 'Completato'],
   questions: ['Questions', 'Questions', 'Fragen', 'Preguntas', 'Perguntas', 'Domande'],
-  question: ['Question', 'Question', 'Frage', 'Pregunta', 'Pergunta', 'Domanda'],
+  // A count and its word ("1 question", "25 questions"): lower case where the language
+  // writes it so; the menus' titles keep "questions".
+  countQuestion: ['question', 'question', 'Frage', 'pregunta', 'pergunta', 'domanda'],
+  countQuestions: ['questions', 'questions', 'Fragen', 'preguntas', 'perguntas', 'domande'],
   answers: ['Answers', 'Réponses', 'Antworten', 'Respuestas', 'Respostas', 'Risposte'],
   continue: ['Continue', 'Continuer', 'Weiter', 'Continuar', 'Continuar', 'Continua'],
   names: ['Names', 'Noms', 'Namen', 'Nombres', 'Nomes', 'Nomi'],
@@ -47,6 +55,7 @@ export const STRINGS = {
   photoCredits: ['Photo Credits', 'Crédits photo', 'Bildnachweise', 'Créditos de imágenes', 'Créditos das imagens', 'Crediti immagini'],
   photoBy: ['Image by', 'Image de', 'Bild von', 'Imagen de', 'Imagem de', 'Immagine di'],
   dataSources: ['Data Sources', 'Sources des données', 'Datenquellen', 'Fuentes de datos', 'Fontes dos dados', 'Fonti dei dati'],
+  publicDomain: ['Public Domain', 'Domaine public', 'Gemeinfrei', 'Dominio público', 'Domínio público', 'Pubblico dominio'],
   language: ['Language', 'Langue', 'Sprache', 'Idioma', 'Idioma', 'Lingua'],
   changeLanguage: ['Change Language', 'Changer de langue', 'Sprache ändern', 'Cambiar idioma', 'Mudar idioma', 'Cambia lingua'],
   confirm: ['Confirm', 'Confirmer', 'Bestätigen', 'Confirmar', 'Confirmar', 'Conferma'],
@@ -75,7 +84,9 @@ export const STRINGS = {
 
   // Countries (the kind of region of the Europe edition)
   country: ['Country', 'Pays', 'Land', 'País', 'País', 'Paese'],
-  countries: ['Countries', 'Pays', 'Länder', 'Países', 'Países', 'Paesi'],
+  // The count words of the levels' notes ("+12 countries", "+1 country").
+  countries: ['countries', 'pays', 'Länder', 'países', 'países', 'paesi'],
+  countCountry: ['country', 'pays', 'Land', 'país', 'país', 'paese'],
   allCountries: ['All Countries', 'Tous les pays', 'Alle Länder', 'Todos los países', 'Todos os países', 'Tutti i paesi'],
   countryName: ['Country Name', 'Nom du pays', 'Name des Landes', 'Nombre del país', 'Nome do país', 'Nome del paese'],
   countryMap: ['Country Map', 'Carte du pays', 'Karte des Landes', 'Mapa del país', 'Mapa do país', 'Mappa del paese'],
@@ -86,7 +97,8 @@ export const STRINGS = {
 
   // States
   state: ['State', 'État', 'Bundesstaat', 'Estado', 'Estado', 'Stato'],
-  states: ['States', 'États', 'Bundesstaaten', 'Estados', 'Estados', 'Stati'],
+  states: ['states', 'États', 'Bundesstaaten', 'estados', 'estados', 'stati'],
+  countState: ['state', 'État', 'Bundesstaat', 'estado', 'estado', 'stato'],
   allStates: ['All States', 'Tous les États', 'Alle Bundesstaaten', 'Todos los estados', 'Todos os estados', 'Tutti gli stati'],
   stateName: ['State Name', 'Nom de l’État', 'Name des Bundesstaats', 'Nombre del estado', 'Nome do estado', 'Nome dello stato'],
   stateMap: ['State Map', 'Carte de l’État', 'Karte des Bundesstaats', 'Mapa del estado', 'Mapa do estado', 'Mappa dello stato'],
@@ -137,7 +149,7 @@ export const STRINGS = {
   provincialTerritorial: ['Province or Territory', 'Province ou territoire', 'Provinz oder Territorium', 'Provincia o territorio', 'Província ou território', 'Provincia o territorio'],
   provincialTerritorialFrenchFem: ['Provincial or territorial', 'provinciale ou territoriale', 'Provinz oder Territorium', 'Provincial o territorial', 'Provincial ou territorial', 'Provinciale o territoriale'],
   ofTheProvincesAndTerritories: ['of the Provinces and Territories', 'des provinces et territoires', 'der Provinzen und Territorien', 'de las provincias y territorios', 'das províncias e territórios', 'delle province e dei territori'],
-  selectProvincesAndTerritories: ['Select Provinces and Territories', 'Choisir provinces et territoires', 'Provinzen und Territorien wählen', 'Elegir provincias y territorios', 'Escolher províncias e territórios', 'Scegli province e territori'],
+  selectProvincesAndTerritories: ['Select Provinces and Territories', 'Choisir les provinces et les territoires', 'Provinzen und Territorien wählen', 'Elegir provincias y territorios', 'Escolher províncias e territórios', 'Scegli le province e i territori'],
 
   // Autonomous communities
   autonomousCommunity: ['Autonomous Community', 'Communauté autonome', 'Autonome Gemeinschaft', 'Comunidad autónoma', 'Comunidade autónoma', 'Comunità autonoma'],

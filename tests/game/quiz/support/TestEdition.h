@@ -200,8 +200,8 @@ struct TestEdition {
                 rg.regionGroups.back().push_back(&R(next + 1));
         }
         rg.numOfPagesMenuThree = static_cast<int>(rg.regionGroups.size());
-        rg.gameStrings["question"] = perLanguage("question");
-        rg.gameStrings["questions"] = perLanguage("questions");
+        rg.gameStrings["countQuestion"] = perLanguage("question");
+        rg.gameStrings["countQuestions"] = perLanguage("questions");
         rg.gameStrings["newHighScore"] = perLanguage("New high score!  ");
     }
 

@@ -1,0 +1,109 @@
+// The shipped texts as a reader of each language sees them: counts with their own word
+// in the number the language wants, titles with the articles the language uses.
+#include "MenuPartsWorld.h"
+
+#include "engine/Components.h"
+#include "game/menus/TextsGameTranslations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct CountWords {
+    const char* language;
+    // The words after 0, 1 and 2 (and every larger count).
+    std::array<const char*, 3> question, country;
+    const char* title; // menus 2's and 10's "Questions"
+};
+
+const CountWords kCounts[] = {
+    {"English",
+     {"questions", "question", "questions"},
+     {"countries", "country", "countries"},
+     "Questions"},
+    // French counts nothing in the singular.
+    {"French", {"question", "question", "questions"}, {"pays", "pays", "pays"}, "Questions"},
+    {"German", {"Fragen", "Frage", "Fragen"}, {"Länder", "Land", "Länder"}, "Fragen"},
+    {"Spanish", {"preguntas", "pregunta", "preguntas"}, {"países", "país", "países"}, "Preguntas"},
+    {"Portuguese",
+     {"perguntas", "pergunta", "perguntas"},
+     {"países", "país", "países"},
+     "Perguntas"},
+    {"Italian", {"domande", "domanda", "domande"}, {"paesi", "paese", "paesi"}, "Domande"},
+};
+
+int IndexOf(const Edition& e, const std::string& language) {
+    for (std::size_t i = 0; i < e.languages.size(); ++i)
+        if (e.languages[i] == language) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(ShippedTexts, CountsTakeTheirOwnWordInTheLanguagesNumber) {
+    MenuPartsWorld w("europe", 0.5f);
+    const Edition& e = *w.content;
+    const RegionType& country = *e.gameRegionType;
+    for (const CountWords& c : kCounts) {
+        const int i = IndexOf(e, c.language);
+        ASSERT_GE(i, 0) << c.language;
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(e.CountText(n, "countQuestion", "countQuestions", i),
+                      std::to_string(n) + " " + c.question[static_cast<std::size_t>(n)])
+                << c.language;
+            EXPECT_EQ(e.CountText(n, country.regionCountSingular, country.regionPlural, i),
+                      std::to_string(n) + " " + c.country[static_cast<std::size_t>(n)])
+                << c.language;
+        }
+        EXPECT_EQ(e.CountText(25, "countQuestion", "countQuestions", i),
+                  std::string("25 ") + c.question[2]);
+
+        // What the menus show: the level counts, the levels' notes and menu 3's count take
+        // the count words, the titles keep theirs.
+        w.menus.gameTranslations->ChangeLanguage(c.language);
+        w.menus.UpdateMenu7();
+        w.menus.UpdateMenu3();
+        const std::string level1 = w.TextOf("m7_Easy_Button_NumOfQuestions_Text");
+        EXPECT_EQ(level1.substr(level1.find(' ') + 1), c.question[2]) << c.language;
+        const std::string note = w.TextOf("m7_Medium_AdditionalRegionsNum_Text_1");
+        EXPECT_EQ(note,
+                  "+" + std::to_string(e.regionsByDifficulty.at(1).size()) + " " + c.country[2])
+            << c.language;
+        const int selected = w.records.SelectedQuestionCount(0);
+        EXPECT_EQ(w.TextOf("m3_QuestionNum_Text"),
+                  std::to_string(selected) + " " +
+                      c.question[static_cast<std::size_t>(std::min(selected, 2))])
+            << c.language;
+        EXPECT_EQ(w.TextOf("m2_Title_Questions"), c.title) << c.language;
+        EXPECT_EQ(w.TextOf("m10_Questions_Text"), c.title) << c.language;
+    }
+}
+
+TEST(ShippedTexts, RegionChoiceTitlesCarryTheArticleInFrenchAndItalian) {
+    for (const char* edition : {"europe", "canada", "usa"}) {
+        MenuPartsWorld w(edition, 0.5f);
+        w.menus.gameTranslations->ChangeLanguage("French");
+        const std::string french = w.TextOf("m3_SelectRegions");
+        EXPECT_EQ(french.rfind("Choisir les ", 0), 0u) << edition << ": " << french;
+        // Every noun of the title has its own article in French ("les provinces et les
+        // territoires").
+        if (french.find(" et ") != std::string::npos) {
+            EXPECT_NE(french.find(" et les "), std::string::npos) << edition << ": " << french;
+        }
+        w.menus.gameTranslations->ChangeLanguage("Italian");
+        const std::string italian = w.TextOf("m3_SelectRegions");
+        bool article = false;
+        for (const char* a : {"Scegli i ", "Scegli gli ", "Scegli le ", "Scegli il "})
+            article = article || italian.rfind(a, 0) == 0;
+        EXPECT_TRUE(article) << edition << ": " << italian;
+        if (italian.find(" e ") != std::string::npos) {
+            bool second = false;
+            for (const char* a : {" e i ", " e gli ", " e le ", " e il "})
+                second = second || italian.find(a) != std::string::npos;
+            EXPECT_TRUE(second) << edition << ": " << italian;
+        }
+    }
+}
+
+} // namespace
