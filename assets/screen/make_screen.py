@@ -648,7 +648,8 @@ def attribution_template():
     return N("m8_Attribution_Template", (0, 0), (960, 320), children=[
         N("m8_Attribution_Picture", (-345, 0), (230, 220), image=img(WHITE, preserveAspect=True),
           outline=[{"kind": "standard", "color": "#FFFFFFFF", "distance": [4, -4]}]),
-        label("m8_Attribution_Caption", "Photo by", (130, 138), (680, 44), 40, "#FFFFFFC0", align="left"),
+        # A line of 40-unit type needs 48 units: the caption box holds it whole.
+        label("m8_Attribution_Caption", "Photo by", (130, 135), (680, 50), 40, "#FFFFFFC0", align="left"),
         # Room for a credit of three lines (a file name and its package).
         label("m8_Attribution_Author", "", (130, 42), (680, 146), 40, WHITE, align="left"),
         # The licence takes taps over its whole box (a faint backing), as its logo does.

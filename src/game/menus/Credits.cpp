@@ -1,7 +1,8 @@
 // Menu 8, the credits: one entry per credited picture of the edition (its picture, the
 // author and the licence, whose deed page a tap opens), then the sources of the
-// edition's data from its PROVENANCE.json and those of the program's own fonts and
-// sounds (assets/credits.json), so what is owed to each source is shown to players.
+// edition's data (its CREDITS.json) and those of the program's own fonts, sounds and
+// drawings (assets/credits.json), so what is owed to each source is shown to players,
+// in their language around the sources' and licences' own names.
 #include "engine/Components.h"
 #include "engine/InputLimits.h"
 #include "engine/Log.h"
@@ -9,12 +10,12 @@
 #include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuNodes.h"
 #include "game/menus/MenuState.h"
+#include "game/menus/TextsGameTranslations.h"
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
 
 namespace {
 
@@ -24,10 +25,9 @@ using menus_detail::SetPicture;
 using menus_detail::SetText;
 
 // The credits file at `path`; null when there is none. One that is there but cannot be
-// read, or holds no credits of the form `wanted` says, is logged: the credits it owes
-// would be missing from the menu without a word.
-nlohmann::json ReadCredits(const std::string& path, const char* wanted,
-                           bool (*wellFormed)(const nlohmann::json&)) {
+// read, or holds no list of sources, is logged: the credits it owes would be missing
+// from the menu without a word.
+nlohmann::json ReadCredits(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return nlohmann::json();
     std::string text, error;
@@ -42,88 +42,89 @@ nlohmann::json ReadCredits(const std::string& path, const char* wanted,
                     ": " + error);
         return nlohmann::json();
     }
-    if (!wellFormed(doc)) {
-        engine::Log("credits: " + path + " holds no " + wanted + "; its sources are not credited");
+    if (!doc.is_array()) {
+        engine::Log("credits: " + path + " holds no list of sources; its sources are not credited");
         return nlohmann::json();
     }
     return doc;
 }
 
-bool HasPackages(const nlohmann::json& j) {
-    return j.is_object() && j.contains("packages") && j["packages"].is_object();
-}
-
-bool IsList(const nlohmann::json& j) {
-    return j.is_array();
-}
-
-bool MentionsPackage(const nlohmann::json& j, const std::string& package) {
-    if (j.is_string()) return j.get<std::string>().find(package) != std::string::npos;
-    if (j.is_array())
-        for (const auto& v : j)
-            if (v.is_string() && v.get<std::string>().find(package) != std::string::npos)
-                return true;
-    return false;
-}
-
-// Every record in the provenance whose source (or source notes) names `package` carries
-// its licence beside it; the package's licence is the one most of them give (a notice
-// covering several packages is outnumbered by the package's own records).
-void CountLicences(const nlohmann::json& j, const std::string& package,
-                   std::map<std::string, int>& counts) {
-    if (j.is_object()) {
-        auto licence = j.find("licence");
-        if (licence != j.end() && licence->is_string())
-            for (const auto& [key, value] : j.items())
-                if (key != "licence" && key != "value" && MentionsPackage(value, package)) {
-                    ++counts[licence->get<std::string>()];
-                    break;
-                }
-        for (const auto& [key, value] : j.items())
-            CountLicences(value, package, counts);
-    } else if (j.is_array()) {
-        for (const auto& value : j)
-            CountLicences(value, package, counts);
-    }
-}
-
-std::string LicenceOfPackage(const nlohmann::json& j, const std::string& package) {
-    std::map<std::string, int> counts;
-    CountLicences(j, package, counts);
-    std::string best;
-    int most = 0;
-    for (const auto& [licence, n] : counts)
-        if (n > most) {
-            best = licence;
-            most = n;
+// One source of a credits file; an entry without a source or a licence is left out.
+std::optional<MenuState::SourceCredit> ReadSource(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    auto text = [](const nlohmann::json& o, const char* key) {
+        auto it = o.find(key);
+        return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    MenuState::SourceCredit credit{text(j, "what"), text(j, "source"), {}};
+    if (auto it = j.find("licence"); it != j.end() && it->is_array())
+        for (const auto& l : *it) {
+            if (!l.is_object()) continue;
+            MenuState::SourceCredit::Licence licence{
+                text(l, "name"), text(l, "words"), text(l, "of"), {}};
+            if (auto r = l.find("regions"); r != l.end() && r->is_array())
+                for (const auto& code : *r)
+                    if (code.is_string()) licence.regions.push_back(code.get<std::string>());
+            if (!licence.name.empty() || !licence.words.empty())
+                credit.licences.push_back(std::move(licence));
         }
-    return best;
+    if (credit.source.empty() || credit.licences.empty()) return std::nullopt;
+    return credit;
+}
+
+void ReadSources(const std::string& path, std::vector<MenuState::SourceCredit>& out) {
+    const nlohmann::json list = ReadCredits(path); // null: none, or logged
+    if (!list.is_array()) return;
+    for (const auto& entry : list)
+        if (auto credit = ReadSource(entry))
+            out.push_back(std::move(*credit));
+        else
+            engine::Log("credits: an entry of " + path + " lacks its source or licence");
 }
 
 } // namespace
 
 std::vector<MenuState::SourceCredit> MenuState::DataSourceCredits() const {
     std::vector<SourceCredit> out;
-    const Edition* rg = &edition;
-    if (!rg->editionDir.empty()) {
-        const nlohmann::json provenance =
-            ReadCredits(rg->editionDir + "/PROVENANCE.json", "\"packages\" object", HasPackages);
-        if (provenance.is_object() && provenance.contains("packages") &&
-            provenance["packages"].is_object())
-            for (const auto& [key, value] : provenance["packages"].items()) {
-                if (!value.is_string()) continue;
-                const std::string package = value.get<std::string>();
-                // The package's name is its first word ("region-flags 1.1.0").
-                const std::string name = package.substr(0, package.find(' '));
-                out.push_back({package, LicenceOfPackage(provenance, name)});
-            }
-    }
-    const nlohmann::json own = ReadCredits(assetsDir + "/credits.json", "list of sources", IsList);
-    if (own.is_array())
-        for (const auto& entry : own)
-            if (entry.is_object() && entry.value("source", "") != "")
-                out.push_back({entry.value("source", ""), entry.value("licence", "")});
+    if (!edition.editionDir.empty()) ReadSources(edition.editionDir + "/CREDITS.json", out);
+    ReadSources(assetsDir + "/credits.json", out);
     return out;
+}
+
+std::string MenuState::SourceLicenceText(const SourceCredit& credit) const {
+    auto words = [this](const std::string& key) {
+        return gameTranslations ? gameTranslations->T(key) : std::string();
+    };
+    std::string line;
+    for (const SourceCredit::Licence& l : credit.licences) {
+        // A table without the words keeps the key, so the line never goes blank.
+        std::string part = l.words.empty() ? l.name : words(l.words);
+        if (part.empty()) part = l.words;
+        std::string whose = l.of;
+        for (const std::string& code : l.regions) {
+            auto region = edition.regionsDict.find(code);
+            const std::string name =
+                region != edition.regionsDict.end() ? play.TextOf(region->second->regionNames) : "";
+            if (!whose.empty()) whose += ", ";
+            whose += name.empty() ? code : name;
+        }
+        if (!whose.empty()) part += " (" + whose + ")";
+        if (!line.empty()) line += " \u00b7 ";
+        line += part;
+    }
+    return line;
+}
+
+void MenuState::ChangeSourceTexts() {
+    for (const ShownSource& shown : shownSources) {
+        if (shown.caption) {
+            const std::string what =
+                gameTranslations ? gameTranslations->T(shown.credit.what) : std::string();
+            shown.caption->text = what;
+            shown.caption->node->SetActive(!what.empty());
+        }
+        if (shown.licence) shown.licence->text = SourceLicenceText(shown.credit);
+    }
 }
 
 void MenuState::InitializeAttributionObjects() {
@@ -208,26 +209,33 @@ void MenuState::InitializeAttributionObjects() {
         }
         total += h;
     }
+    shownSources.clear();
     for (const SourceCredit& source : sources) {
         engine::Node* entry = engine::Node::Instantiate(*templ, list);
         entry->name = "m8_Source";
         auto texts = entry->GetInChildren<engine::Text>(engine::Hidden::Include);
         if (texts.size() < 3) continue;
-        // No picture and no link: the source across the entry, its licence below.
+        // No picture and no link: what the source gave on top, as a picture's caption
+        // is, the source across the entry, its licences below.
         SetActive(entry->Find("m8_Attribution_Picture"), false);
         SetActive(entry->Find("m8_Attribution_Logo"), false);
         if (auto* backing = texts[2]->node->Get<engine::Image>()) backing->enabled = false;
-        SetActive(texts[0]->node, false);
-        texts[1]->node->localPosition = {0, 50, 0};
-        texts[1]->node->size = {900, 160};
+        texts[0]->node->name = "m8_Source_Caption";
+        texts[0]->node->localPosition = {0, 125, 0};
+        texts[0]->node->size = {900, 56};
+        texts[1]->node->name = "m8_Source_Source";
+        texts[1]->node->localPosition = {0, 35, 0};
+        texts[1]->node->size = {900, 120};
         texts[1]->text = source.source;
+        texts[2]->node->name = "m8_Source_Licence";
         texts[2]->node->localPosition = {0, -95, 0};
-        texts[2]->node->size = {900, 130};
-        texts[2]->text = source.licence;
+        texts[2]->node->size = {900, 120};
         texts[2]->color = {1, 1, 1, 0.85f};
         if (auto* b = texts[2]->node->Get<engine::Button>()) b->interactable = false;
+        shownSources.push_back({source, texts[0], texts[2]});
         total += h;
     }
+    ChangeSourceTexts();
     list->size = {list->size.x, total};
 }
 

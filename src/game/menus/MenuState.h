@@ -261,11 +261,33 @@ public:
     // The program's assets folder (assets/credits.json lists the fonts' and sounds'
     // sources); set by the program before start-up.
     std::string assetsDir;
+    // A data source of the credits: what it gave (a key of the strings table, shown
+    // above it), the source as it names itself, and its licences. A licence is its own
+    // name or words of the strings table (the public domain), with whose it is and the
+    // regions it covers where it does not cover all.
     struct SourceCredit {
-        std::string source, licence;
+        struct Licence {
+            std::string name, words, of;
+            std::vector<std::string> regions; // region codes
+        };
+        std::string what, source;
+        std::vector<Licence> licences;
     };
-    // The edition's packages with their licences, then the program's own sources.
+    // The edition's sources (its CREDITS.json), then the program's own (assets/credits.json).
     std::vector<SourceCredit> DataSourceCredits() const;
+    // The licence line of a source in the language shown ("Domaine public (Natural Earth) ·
+    // ISC (world-atlas)").
+    std::string SourceLicenceText(const SourceCredit& credit) const;
+    // The source entries shown, with their caption and licence texts, rewritten in the
+    // player's language by the interface texts.
+    struct ShownSource {
+        SourceCredit credit;
+        engine::Text* caption = nullptr;
+        engine::Text* licence = nullptr;
+    };
+    std::vector<ShownSource> shownSources;
+    // Writes the captions and licence lines of the shown sources in the language shown.
+    void ChangeSourceTexts();
     void InitializeAttributionObjects();
     // Opens the deed page of the tapped entry's licence; the public domain has none.
     void ClickLicence();

@@ -239,6 +239,7 @@ void GameTranslations::ChangeTexts() {
     if (const std::string publicDomain = T("publicDomain"); !publicDomain.empty())
         for (auto* t : gc_.publicDomainTexts)
             t->text = publicDomain;
+    gc_.ChangeSourceTexts();
     Set("m9_Standard_Text", T("standard"));
     Set("m9_Custom_Text", T("custom"));
     Set("m9_Title_GameType", T("selectGame"));

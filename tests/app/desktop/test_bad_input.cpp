@@ -50,7 +50,8 @@ const BadFile kFiles[] = {
      "{\"picture\": 12, \"columns\": \"two\", \"rows\": null}"},
     {"ScreenDesign", Reader::Game, "assets/screen/GameScreen.json", "{\"root\": [true, false]}"},
     {"ProgramStrings", Reader::Game, "assets/strings/GameStrings.csv", "key\n\"unclosed"},
-    {"Provenance", Reader::Credits, "edition/PROVENANCE.json", "[\"region-flags 1.1.0\"]"},
+    {"EditionCredits", Reader::Credits, "edition/CREDITS.json",
+     "{\"what\": \"flags\", \"source\": \"region-flags 1.1.0\"}"},
     {"ProgramCredits", Reader::Credits, "assets/credits.json",
      "{\"source\": \"Barlow\", \"licence\": \"SIL Open Font License 1.1\"}"},
     {"Flag", Reader::Picture, "edition/fx_flags_AA.png", "{\"width\": 8, \"height\": 8}"},
@@ -126,8 +127,8 @@ protected:
             f.reader == Reader::Credits) {
             fs::copy(GEOQUIZ_ROOT "/tests/fixtures/states", root / "edition",
                      fs::copy_options::recursive);
-            if (where == "edition/PROVENANCE.json")
-                fs::copy(GEOQUIZ_ROOT "/editions/europe/PROVENANCE.json", root / where);
+            if (where == "edition/CREDITS.json")
+                fs::copy(GEOQUIZ_ROOT "/editions/europe/CREDITS.json", root / where);
             if (where.rfind("assets/", 0) == 0)
                 fs::copy(GEOQUIZ_ROOT "/assets", root / "assets", fs::copy_options::recursive);
         } else {

@@ -144,5 +144,32 @@ TEST_P(LabelFit, RecordsNoticeTextsFitInEveryLanguage) {
     }
 }
 
+// The credits in every language: each picture's caption, author and licence, and each
+// data source's caption, source and licence line, in its box.
+TEST_P(LabelFit, CreditsFitInEveryLanguage) {
+    render::FontLibrary fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.LoadDefaults(std::string(GEOQUIZ_ASSETS) + "/fonts", &error)) << error;
+    MenuPartsWorld w(GetParam(), 1.f);
+    ASSERT_FALSE(w.menus.shownSources.empty());
+    engine::Node* list = w.Find("m8_Scroll_Content");
+    ASSERT_NE(list, nullptr);
+    int checked = 0;
+    for (const std::string& language : w.content->languages) {
+        w.menus.gameTranslations->ChangeLanguage(language);
+        std::vector<engine::Text*> texts;
+        CollectTexts(*list, texts);
+        for (engine::Text* t : texts) {
+            if (t->text.empty() || !t->node->ActiveSelf()) continue;
+            const render::ParsedText parsed = render::ParseRichText(t->text);
+            EXPECT_TRUE(LayOut(*t, parsed, fonts).fits)
+                << language << " " << t->node->name << " \"" << t->text << "\" does not fit its "
+                << t->node->size.x << " x " << t->node->size.y << " box";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 6 * 7);
+}
+
 // The shipped editions, each with its own region words.
 INSTANTIATE_TEST_SUITE_P(Editions, LabelFit, ::testing::Values("europe", "canada", "usa"));

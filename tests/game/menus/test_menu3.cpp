@@ -292,11 +292,11 @@ TEST(Credits, DefaultEditionFlagsArePublicDomainAndItsSourcesAreCredited) {
     const auto sources = w.gc->menus.DataSourceCredits();
     bool flags = false;
     for (const auto& s : sources)
-        flags = flags || (s.source.rfind("region-flags", 0) == 0 &&
-                          s.licence.rfind("Public Domain", 0) == 0);
+        flags = flags || (s.what == "flags" && s.source.find("region-flags") != std::string::npos &&
+                          w.gc->menus.SourceLicenceText(s).rfind("Public Domain", 0) == 0);
     EXPECT_TRUE(flags);
     for (const auto& s : sources)
-        EXPECT_FALSE(s.licence.empty()) << s.source;
+        EXPECT_FALSE(s.licences.empty()) << s.source;
     engine::Node* list = w.Find("m8_Scroll_Content");
     int entries = 0;
     for (int i = 0; i < list->ChildCount(); ++i)

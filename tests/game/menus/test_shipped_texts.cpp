@@ -1,5 +1,6 @@
 // The shipped texts as a reader of each language sees them: counts with their own word
-// in the number the language wants, titles with the articles the language uses.
+// in the number the language wants, titles with the articles the language uses, the
+// credits' words around the sources' own names.
 #include "MenuPartsWorld.h"
 
 #include "engine/Components.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -102,6 +105,79 @@ TEST(ShippedTexts, RegionChoiceTitlesCarryTheArticleInFrenchAndItalian) {
             for (const char* a : {" e i ", " e gli ", " e le ", " e il "})
                 second = second || italian.find(a) != std::string::npos;
             EXPECT_TRUE(second) << edition << ": " << italian;
+        }
+    }
+}
+
+// The package a provenance line names: the Debian package where it came through one,
+// else its first word ("region-flags 1.1.0").
+std::string PackageOf(const std::string& line) {
+    const auto debian = line.find("Debian ");
+    const std::string rest = debian == std::string::npos ? line : line.substr(debian + 7);
+    return rest.substr(0, rest.find_first_of(" ,)"));
+}
+
+TEST(ShippedTexts, DataSourcesAreCreditedInThePlayersLanguage) {
+    for (const char* edition : {"europe", "canada", "usa"}) {
+        MenuPartsWorld w(edition, 0.5f);
+        const Edition& e = *w.content;
+        const auto& shown = w.menus.shownSources;
+        ASSERT_GE(shown.size(), 7u) << edition << ": the edition's four and the program's three";
+        // Nothing the edition's data came from goes uncredited.
+        std::ifstream in(std::string(GEOQUIZ_EDITIONS) + "/" + edition + "/PROVENANCE.json");
+        const auto provenance = nlohmann::json::parse(in);
+        for (const auto& [key, line] : provenance.at("packages").items()) {
+            const std::string package = PackageOf(line.get<std::string>());
+            bool credited = false;
+            for (const auto& s : shown)
+                credited = credited || s.credit.source.find(package) != std::string::npos;
+            EXPECT_TRUE(credited) << edition << ": " << package << " (" << key << ")";
+        }
+        std::vector<std::string> english;
+        for (const std::string& language : e.languages) {
+            const int i = IndexOf(e, language);
+            w.menus.gameTranslations->ChangeLanguage(language);
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                const auto& s = shown[k];
+                const std::string where =
+                    std::string(edition) + " " + language + " " + s.credit.source;
+                ASSERT_NE(s.caption, nullptr) << where;
+                ASSERT_TRUE(e.gameStrings.count(s.credit.what)) << where << ": " << s.credit.what;
+                EXPECT_EQ(s.caption->text, e.gameStrings.at(s.credit.what).at(i)) << where;
+                EXPECT_FALSE(s.caption->text.empty()) << where;
+                EXPECT_TRUE(s.caption->node->ActiveSelf()) << where;
+                // The licences' own names and whose they are stand in every language.
+                const std::string line = s.licence->text;
+                for (const auto& l : s.credit.licences) {
+                    for (const std::string& fact : {l.name, l.of})
+                        EXPECT_NE(line.find(fact), std::string::npos) << where << ": " << fact;
+                    if (!l.words.empty()) {
+                        ASSERT_TRUE(e.gameStrings.count(l.words)) << where << ": " << l.words;
+                        EXPECT_NE(line.find(e.gameStrings.at(l.words).at(i)), std::string::npos)
+                            << where << ": " << line;
+                    }
+                    // Regions are named in the player's language, not by their codes.
+                    for (const std::string& code : l.regions) {
+                        ASSERT_TRUE(e.regionsDict.count(code)) << where << ": " << code;
+                        EXPECT_NE(line.find(e.regionsDict.at(code)->regionNames.at(i)),
+                                  std::string::npos)
+                            << where << ": " << line;
+                    }
+                }
+                if (language == "English") {
+                    english.push_back(s.caption->text + "|" + line);
+                } else {
+                    EXPECT_NE(s.caption->text, english[k].substr(0, english[k].find('|')))
+                        << where << ": the caption is left in English";
+                    bool words = false;
+                    for (const auto& l : s.credit.licences)
+                        words = words || !l.words.empty();
+                    if (words) {
+                        EXPECT_NE(line, english[k].substr(english[k].find('|') + 1))
+                            << where << ": the licence line is left in English";
+                    }
+                }
+            }
         }
     }
 }

@@ -127,6 +127,12 @@ export function canadaEdition(root) {
       { title: 'Natural Earth: public domain (outlines)', text: 'Made with Natural Earth. Free vector and raster map data @ naturalearthdata.com. Natural Earth data is in the public domain. Packaged for Debian as r-cran-rnaturalearthdata.' },
       notice('region-flags: copying note (flags public domain or exempt from copyright)', 'region-flags', 'COPYING'),
     ],
+    credits: [
+      { what: 'creditPlaceNames', source: `Unicode CLDR 41 (Debian unicode-cldr-core ${debianVersion('unicode-cldr-core')}); Unicode CLDR (cldr-localenames-full ${pkgVersion('cldr-localenames-full')})`, licence: [{ name: 'Unicode-DFS-2016' }, { name: 'Unicode License v3' }] },
+      { what: 'creditCityNames', source: `Unicode CLDR (cldr-dates-full ${pkgVersion('cldr-dates-full')})`, licence: [{ name: 'Unicode License v3' }] },
+      { what: 'creditMapData', source: `Natural Earth 1:50m admin-1 (Debian r-cran-rnaturalearthdata ${debianVersion('r-cran-rnaturalearthdata')})`, licence: [{ words: 'publicDomain', of: 'Natural Earth' }, { name: 'CC0', of: 'rnaturalearthdata' }] },
+      { what: 'flags', source: `Wikimedia Commons (region-flags ${pkgVersion('region-flags')})`, licence: [{ words: 'publicDomain' }] },
+    ],
     mapProvenance: { source: `${NATURAL_EARTH_SOURCE()}, simplified (topojson-simplify, spherical area 6e-7 sr; Prince Edward Island unsimplified), Statistics Canada Lambert conformal conic (49°N, 77°N, 91°52'W), clipped to the frame; the United States and Greenland drawn as grey land`, licence: 'Public Domain (Natural Earth)' },
     groupsProvenance: { source: `Groups: provinces and territories, titles written for this edition; overview title: cldr-localenames-full ${pkgVersion('cldr-localenames-full')} territories CA`, licence: `${OWN}; Unicode License v3 (Unicode CLDR)` },
     silhouetteProvenance: { source: `${NATURAL_EARTH_SOURCE()}, full detail, Lambert azimuthal equal-area centred on the region`, licence: 'Public Domain (Natural Earth)' },

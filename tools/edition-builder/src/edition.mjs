@@ -262,7 +262,7 @@ const flagPng = (svgFile, file, width) => {
 };
 
 // ed: { key, name, prefix, out, contactSheet, languages, regions, groups, overviewNames,
-//       groupColours, gameData, languageFlags, notices, provenance, geo, zoomMax }
+//       groupColours, gameData, languageFlags, notices, credits, provenance, geo, zoomMax }
 export function writeEdition(ed) {
   ED = { ...ed, markers: new Map() };
   cleanOutput();
@@ -410,6 +410,11 @@ export function writeEdition(ed) {
   writeFileSync(path.join(ED.out, 'NOTICES.txt'), notice.join('\n'));
   provenance.files['NOTICES.txt'] = { source: `Licence texts copied from the packages: ${ED.notices.map((n) => n.title).join('; ')}`, licence: 'each notice as stated' };
 
+  // The data sources as the credits menu shows them: what each gave (a key of the strings
+  // table, so the menu says it in the player's language), the source itself and its
+  // licences (a licence's own name, or a key for words such as the public domain).
+  writeFileSync(path.join(ED.out, 'CREDITS.json'), JSON.stringify(ED.credits, null, 1) + '\n');
+  provenance.files['CREDITS.json'] = { source: 'The data sources and their licences, as the credits menu names them', licence: ED.provenance.licences.own };
   provenance.files[`${ED.prefix}_Attributions.csv`] = ED.attributionsProvenance;
   provenance.files[`${ED.prefix}_RegionNames.csv`] = { source: 'Per region: regions.<code>.name', licence: 'see each entry' };
   provenance.files[`${ED.prefix}_CityNames.csv`] = { source: 'Per region: regions.<code>.capital, .largestCity, .decoyCity', licence: 'see each entry' };

@@ -57,7 +57,9 @@ export function regionFlag(iso, flags, lawOf = {}) {
     : 'not tagged public domain on Wikimedia Commons (region-flags COPYING)';
   return {
     svg: require.resolve(`region-flags/svg/${iso}.svg`),
-    credit: `Wikimedia Commons ${commons} (region-flags package)${exempt ? `; ${status}` : ''}`,
+    // The credit names the file and the package only: it is shown in every language, and
+    // the credits' data sources say in the player's language which flags are exempt.
+    credit: `Wikimedia Commons ${commons} (region-flags)`,
     licenceCell: 'Public Domain',
     prov: { source: `${SRC.flags} svg/${iso}.svg from ${url}; rendered 840 px wide with rsvg-convert`, licence: exempt ? `${status[0].toUpperCase()}${status.slice(1)}; free to use per region-flags COPYING` : LICENCES.flags },
   };
@@ -211,6 +213,12 @@ export function europeEdition(root) {
       notice('Unicode CLDR: Unicode License v3 (names of countries, regions and cities)', 'cldr-localenames-full', 'LICENSE'),
       notice('world-atlas: ISC licence (packaging of the Natural Earth outlines, which are public domain)', 'world-atlas', 'LICENSE'),
       notice('region-flags: copying note (flags public domain or exempt from copyright; Moldova and Serbia exempt under national law)', 'region-flags', 'COPYING'),
+    ],
+    credits: [
+      { what: 'creditPlaceNames', source: `Unicode CLDR (${SRC.cldrNames})`, licence: [{ name: 'Unicode License v3' }] },
+      { what: 'creditCityNames', source: `Unicode CLDR (${SRC.cldrDates})`, licence: [{ name: 'Unicode License v3' }] },
+      { what: 'creditMapData', source: `Natural Earth 1:10m admin-0 (world-atlas ${pkgVersion('world-atlas')})`, licence: [{ words: 'publicDomain', of: 'Natural Earth' }, { name: 'ISC', of: 'world-atlas' }] },
+      { what: 'flags', source: `Wikimedia Commons (${SRC.flags})`, licence: [{ words: 'publicDomain' }, { words: 'exemptFromCopyright', regions: Object.keys(EXEMPT_LAW) }] },
     ],
     mapProvenance: { source: `${SRC.atlas}, simplified (topojson-simplify, spherical area ${SIMPLIFY} sr; the smallest states unsimplified), Lambert azimuthal equal-area centred on 10°E 52°N, clipped to the frame; Crimea drawn in Ukraine (UN GA resolution 68/262); Northern Cyprus drawn in Cyprus (UN Security Council resolution 541); Åland drawn in Finland`, licence: LICENCES.naturalEarth },
     groupsProvenance: { source: `Groups: UN M49 sub-regions (Cyprus: EuroVoc Southern Europe); titles ${SRC.cldrNames} territories 150 154 155 039 151`, licence: LICENCES.cldr },

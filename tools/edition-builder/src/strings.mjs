@@ -55,6 +55,16 @@ export const STRINGS = {
   photoCredits: ['Photo Credits', 'Crédits photo', 'Bildnachweise', 'Créditos de imágenes', 'Créditos das imagens', 'Crediti immagini'],
   photoBy: ['Image by', 'Image de', 'Bild von', 'Imagen de', 'Imagem de', 'Immagine di'],
   dataSources: ['Data Sources', 'Sources des données', 'Datenquellen', 'Fuentes de datos', 'Fontes dos dados', 'Fonti dei dati'],
+  // The data sources' entries: what each source gave (above the source's own name) and
+  // the words of their licence lines; the sources' and licences' own names stay as they are.
+  creditPlaceNames: ['Place names', 'Noms de lieux', 'Ortsnamen', 'Nombres de lugares', 'Nomes de lugares', 'Nomi di luoghi'],
+  creditCityNames: ['City names', 'Noms de villes', 'Städtenamen', 'Nombres de ciudades', 'Nomes de cidades', 'Nomi di città'],
+  creditMapData: ['Map data', 'Données cartographiques', 'Kartendaten', 'Datos cartográficos', 'Dados cartográficos', 'Dati cartografici'],
+  creditFonts: ['Font', 'Police de caractères', 'Schriftart', 'Tipografía', 'Tipo de letra', 'Carattere tipografico'],
+  creditSounds: ['Sounds', 'Sons', 'Klänge', 'Sonidos', 'Sons', 'Suoni'],
+  creditScreenDesign: ['Symbols and screen design', 'Symboles et mise en page', 'Symbole und Gestaltung', 'Símbolos y diseño', 'Símbolos e design', 'Simboli e grafica'],
+  exemptFromCopyright: ['Exempt from copyright', 'Exempt de droit d’auteur', 'Urheberrechtlich nicht geschützt', 'Exento de derechos de autor', 'Isento de direitos de autor', 'Esente da diritto d’autore'],
+  writtenForThisGame: ['Written for this game', 'Créé pour ce jeu', 'Für dieses Spiel erstellt', 'Creado para este juego', 'Criado para este jogo', 'Creato per questo gioco'],
   publicDomain: ['Public Domain', 'Domaine public', 'Gemeinfrei', 'Dominio público', 'Domínio público', 'Pubblico dominio'],
   language: ['Language', 'Langue', 'Sprache', 'Idioma', 'Idioma', 'Lingua'],
   changeLanguage: ['Change Language', 'Changer de langue', 'Sprache ändern', 'Cambiar idioma', 'Mudar idioma', 'Cambia lingua'],

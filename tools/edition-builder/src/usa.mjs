@@ -119,7 +119,7 @@ function currentFlag(code, tmp) {
   writeFileSync(file, `<svg xmlns="http://www.w3.org/2000/svg" viewBox="${box[1]}" width="${w}" height="${hgt}">${body[1]}${motto}</svg>`);
   return {
     svg: file,
-    credit: `us-state-flags package (ISC) drawing of the current flag of ${code === 'MN' ? 'Minnesota' : code === 'UT' ? 'Utah' : 'Mississippi'} (${CURRENT_FLAGS[code]})`,
+    credit: `us-state-flags ${flagsVersion()} (ISC)`,
     licenceCell: 'Public Domain',
     prov: { source: `us-state-flags ${flagsVersion()} src/components/flags/Flag${code}.js (its SVG drawing of the current design, ${CURRENT_FLAGS[code]}, traced from a picture)${code === 'MS' ? '; the motto IN GOD WE TRUST, missing from the drawing, lettered by the builder beneath the magnolia (Mississippi Code 3-3-16 as amended in 2020)' : ''}; region-flags ${pkgVersion('region-flags')} has the superseded design; rendered 840 px wide with rsvg-convert`, licence: 'ISC (us-state-flags); the flag design itself is a state emblem' },
   };
@@ -231,6 +231,14 @@ export function usaEdition(root) {
       notice('world-atlas: ISC licence (packaging of the Natural Earth outlines of the neighbours, public domain)', 'world-atlas', 'LICENSE'),
       notice('region-flags: copying note (flags public domain or exempt from copyright; South Dakota listed as not tagged public domain)', 'region-flags', 'COPYING'),
       { title: `us-state-flags ${flagsVersion()}: ISC licence (the current flags of Minnesota, Utah and Mississippi)`, text: 'ISC License. The package declares the ISC licence in its package.json ("license": "ISC") and ships no licence text of its own.' },
+    ],
+    credits: [
+      { what: 'creditPlaceNames', source: `Unicode CLDR 41 (Debian unicode-cldr-core ${debianVersion('unicode-cldr-core')}); Unicode CLDR (cldr-localenames-full ${pkgVersion('cldr-localenames-full')})`, licence: [{ name: 'Unicode-DFS-2016' }, { name: 'Unicode License v3' }] },
+      { what: 'creditCityNames', source: `Unicode CLDR (cldr-dates-full ${pkgVersion('cldr-dates-full')})`, licence: [{ name: 'Unicode License v3' }] },
+      { what: 'creditMapData', source: `U.S. Census Bureau Cartographic Boundary Files 2017, 1:10m (us-atlas ${pkgVersion('us-atlas')})`, licence: [{ words: 'publicDomain', of: 'U.S. Census Bureau' }, { name: 'ISC', of: 'us-atlas' }] },
+      { what: 'creditMapData', source: `Natural Earth 1:10m admin-0 (world-atlas ${pkgVersion('world-atlas')})`, licence: [{ words: 'publicDomain', of: 'Natural Earth' }, { name: 'ISC', of: 'world-atlas' }] },
+      { what: 'flags', source: `Wikimedia Commons (region-flags ${pkgVersion('region-flags')})`, licence: [{ words: 'publicDomain' }, { words: 'exemptFromCopyright', regions: REGIONS.map((r) => r.code).filter((c) => !CURRENT_FLAGS[c] && flags.exempt.has(`US-${c}`)) }] },
+      { what: 'flags', source: `us-state-flags ${flagsVersion()}`, licence: [{ name: 'ISC', regions: Object.keys(CURRENT_FLAGS) }] },
     ],
     mapProvenance: { source: `${US_ATLAS()}, simplified (topojson-simplify, spherical area 2e-7 sr; Rhode Island and Delaware unsimplified), d3 geoAlbersUsa (Alaska and Hawaii as insets, framed by thin lines); neighbours from ${WORLD_ATLAS()} as grey land`, licence: 'Public Domain (Census Bureau, Natural Earth); us-atlas and world-atlas packaging ISC' },
     groupsProvenance: { source: `Groups: the four census regions of the U.S. Census Bureau, titles written for this edition; overview title: cldr-localenames-full ${pkgVersion('cldr-localenames-full')} territories US`, licence: `${OWN}; Unicode License v3 (Unicode CLDR)` },
