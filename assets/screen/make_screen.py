@@ -779,9 +779,10 @@ def details_panel():
             label("m3_AminoAcidInfo_Shield_Title", "", (0, 82), (420, 50), 40),
             picture_button("m3_AminoAcidInfo_Shield", (0, -25), (380, 150))]),
         faded("m3_FadedBack_TwoLetterCode", (0, 135), (940, 80), [
-            # The title takes what a code leaves ("Abréviation postale de l’État").
+            # The title takes what a code leaves ("Abréviation postale de l’État"); a
+            # country part's code names its owner ("FO (Dinamarca)").
             label("m3_AminoAcidInfo_TwoLetterCode_Title", "Abbreviation", (-130, 0), (620, 70), 40, align="left"),
-            label("m3_AminoAcidInfo_2LetterCode", "", (315, 0), (250, 70), 52)]),
+            label("m3_AminoAcidInfo_2LetterCode", "", (300, 0), (300, 70), 52)]),
         # The symbol stands clear of the title's box, which a long title fills.
         faded("m3_FadedBack_Capital", (-240, 10), (460, 150), [
             N("m3_FadedBack_Capital_Title", (24, 40), (380, 50), children=[

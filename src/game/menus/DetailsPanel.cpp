@@ -100,7 +100,7 @@ void MenuState::MoreInfoButton(engine::Node* body) {
             type && type->isCountryPart ? ReturnBracketedText(name)
                                         : (type ? play.TextOf(type->regionSingular) : ""));
     SetText(Find(*this, "m3_AminoAcidInfo_2LetterCode"),
-            ChangeBracketedTextToGrey(region->Code(), false, false));
+            ChangeBracketedTextToGrey(ShownCode(*region, play.languageIndex), false, false));
     SetPicture(Find(*this, "m3_AminoAcidInfo_Flag"), region->flag ? region->flag->image : nullptr);
     SetPicture(Find(*this, "m3_AminoAcidInfo_Shield"),
                region->shield ? region->shield->image : nullptr);

@@ -168,6 +168,17 @@ std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, 
     return out;
 }
 
+std::string ShownCode(const Region& region, int languageIndex) {
+    const std::string code = region.Code();
+    const auto cut = code.find('(');
+    if (!region.hasAssociatedRegion || cut == std::string::npos || code.back() != ')') return code;
+    std::string owner = Edition::TextOf(region.associatedRegion, languageIndex);
+    while (!owner.empty() && std::isspace(static_cast<unsigned char>(owner.back())))
+        owner.pop_back();
+    // The key in the code is the owner's table key, not a word of any language.
+    return owner.empty() ? code : code.substr(0, cut + 1) + owner + ")";
+}
+
 std::string ReturnBracketedText(const std::string& text) {
     std::string t = text;
     while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
@@ -340,7 +351,8 @@ void GenerateMenu3(MenuState& gc) {
                 gc.regionBlocks[region].pageOneButton = block;
             else
                 gc.regionBlocks[region].button = block;
-            SetText(body->Child(0), ChangeBracketedTextToGrey(code, false, true));
+            SetText(body->Child(0), ChangeBracketedTextToGrey(
+                                        ShownCode(*region, gc.play.languageIndex), false, true));
             if (auto* holder = body->Child(2))
                 SetPicture(holder->Child(0),
                            rg->outlineImages.count(code) ? rg->outlineImages.at(code) : nullptr);

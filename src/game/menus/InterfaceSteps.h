@@ -25,6 +25,9 @@ struct InterfaceExamples {
 
 // "A(B)" -> "A <voffset=0.1em><size=75%><alpha=#66>(B)" and the like; other texts as given.
 std::string ChangeBracketedTextToGrey(const std::string& text, bool isNextLine, bool isSmall);
+// A region's code as shown: a country part's "FO(Denmark)" names its owner in the
+// language at languageIndex ("FO(Danemark)"); every other code as it stands.
+std::string ShownCode(const Region& region, int languageIndex);
 // "Name (Owner)" -> "Owner"; "" when the text does not end in one bracketed part.
 std::string ReturnBracketedText(const std::string& text);
 // "Name (Owner)" -> "Name "; other texts unchanged.

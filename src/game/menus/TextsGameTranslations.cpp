@@ -4,6 +4,7 @@
 #include "game/menus/TextsGameTranslations.h"
 
 #include "engine/Components.h"
+#include "game/menus/InterfaceSteps.h"
 #include "game/menus/MenuState.h"
 
 #include <map>
@@ -82,6 +83,7 @@ void GameTranslations::ChangeLanguage(std::string language) {
     regionTranslations.ChangeRegionTexts();
     ChangeStdMenuItemPositions();
     ChangeRegionGroupTitles();
+    ChangeRegionCodes();
 }
 
 std::string GameTranslations::GetMenuTwoString(const std::string& label, bool isReversed) const {
@@ -301,6 +303,20 @@ void GameTranslations::ChangeStdMenuItemPositions() {
         for (const char* name : {"m7_Hard_TwoLetterCode_Title_Back", "m7_Hard_TwoLetterCode_Title",
                                  "m7_Hard_TwoLetterCode_Symbol"})
             if (auto* n = Root()->Find(name)) n->localPosition.y = (71.0f + -250.0f) / 2;
+}
+
+void GameTranslations::ChangeRegionCodes() {
+    // Only a country part's code holds words: its owner's name.
+    for (const auto& [region, blocks] : gc_.regionBlocks) {
+        if (!region || !region->hasAssociatedRegion) continue;
+        for (engine::Node* block : {blocks.button, blocks.pageOneButton}) {
+            engine::Node* body = block ? block->Child(0) : nullptr;
+            engine::Node* label = body ? body->Child(0) : nullptr;
+            if (auto* t = label ? label->Get<engine::Text>() : nullptr)
+                t->text = ChangeBracketedTextToGrey(ShownCode(*region, gc_.play.languageIndex),
+                                                    false, true);
+        }
+    }
 }
 
 void GameTranslations::ChangeRegionGroupTitles() {

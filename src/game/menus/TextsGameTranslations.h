@@ -41,6 +41,7 @@ public:
     void ChangeLanguageQuestionTypeOptions();
     void ChangeStdMenuItemPositions();
     void ChangeRegionGroupTitles();
+    void ChangeRegionCodes(); // the region blocks' codes that name an owner
     std::string GetMenuTwoString(const std::string& label, bool isReversed) const;
 
     // text(key): the entry of the current language; empty for an unknown key.

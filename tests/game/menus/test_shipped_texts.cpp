@@ -12,6 +12,7 @@
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace {
 
@@ -180,6 +181,75 @@ TEST(ShippedTexts, DataSourcesAreCreditedInThePlayersLanguage) {
             }
         }
     }
+}
+
+// A country part's code names its owner ("FO (Denmark)"): in the player's language, on its
+// block of menu 3 and in its details panel, and anew when the language changes.
+TEST(ShippedTexts, ACountryPartsCodeNamesItsOwnerInThePlayersLanguage) {
+    MenuPartsWorld w("europe", 0.5f);
+    const Region& faroe = *w.content->regionsDict.at("FO(Denmark)");
+    engine::Node* block = w.menus.Blocks(faroe).button;
+    ASSERT_NE(block, nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"French", "Danemark"}, {"German", "Dänemark"}, {"English", "Denmark"}};
+    for (auto [language, owner] : cases) {
+        w.menus.gameTranslations->ChangeLanguage(language);
+        const std::string shown = block->Child(0)->Child(0)->Get<engine::Text>()->text;
+        EXPECT_NE(shown.find(std::string("(") + owner + ")"), std::string::npos)
+            << language << ": " << shown;
+        EXPECT_EQ(shown.rfind("FO ", 0), 0u) << language << ": " << shown;
+        w.menus.MoreInfoButton(block->Child(0));
+        const std::string panel = w.TextOf("m3_AminoAcidInfo_2LetterCode");
+        EXPECT_NE(panel.find(std::string("(") + owner + ")"), std::string::npos)
+            << language << ": " << panel;
+    }
+}
+
+// No text of the strings table is left in English: an entry equal to the English one is
+// the same word in that language, listed here.
+TEST(ShippedTexts, NoTextIsLeftInEnglishUnlessTheLanguageSaysItSo) {
+    MenuPartsWorld w("europe", 0.5f);
+    const Edition& e = *w.content;
+    const std::set<std::pair<std::string, std::string>> same = {
+        {"recordsNoticeOk", "French"},
+        {"recordsNoticeOk", "German"},
+        {"recordsNoticeOk", "Portuguese"},
+        {"recordsNoticeOk", "Italian"},
+        {"questions", "French"},
+        {"countQuestion", "French"},
+        {"countQuestions", "French"},
+        {"abbreviations", "French"},
+        {"abbreviation", "French"},
+        {"name", "German"},
+        {"capital", "Spanish"},
+        {"capital", "Portuguese"},
+        {"level", "German"},
+        {"level1", "German"},
+        {"level2", "German"},
+        {"level3", "German"},
+        {"level4", "German"},
+        {"level5", "German"},
+        {"standard", "French"},
+        {"standard", "German"},
+        {"standard", "Italian"},
+        {"multipleChoice", "German"},
+        {"canton", "French"},
+        {"province", "French"},
+    };
+    ASSERT_EQ(e.languages.at(0), "English");
+    int checked = 0;
+    for (const auto& [key, texts] : e.gameStrings) {
+        ASSERT_EQ(texts.size(), e.languages.size()) << key;
+        for (std::size_t i = 1; i < texts.size(); ++i) {
+            EXPECT_FALSE(texts[i].empty()) << key << " " << e.languages[i];
+            if (texts[i] == texts[0]) {
+                EXPECT_TRUE(same.count({key, e.languages[i]}))
+                    << key << " is left in English in " << e.languages[i] << ": " << texts[i];
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 600);
 }
 
 } // namespace

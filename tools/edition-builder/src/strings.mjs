@@ -1,12 +1,13 @@
 // Interface texts of every edition, keyed as the game looks them up, in the order
 // English, French, German, Spanish, Portuguese (European), Italian. Written for this game; the
-// table reader splits cells at commas, so no text holds one.
+// table reader splits cells at commas, so no text holds one. French sets "?", "!" and ":"
+// off by a no-break space (\u00a0), which the text layout never breaks at.
 
 export const LANGUAGES = ['English', 'French', 'German', 'Spanish', 'Portuguese', 'Italian'];
 
 export const STRINGS = {
   // Menus and quiz screens
-  rateTheApp: ['Enjoying the quiz? Rate the app!', 'Le quiz vous plaît ? Notez l’appli !', 'Gefällt dir das Quiz? Bewerte die App!', '¿Te gusta el quiz? ¡Valora la app!', 'Gosta do quiz? Avalie a aplicação!', 'Ti piace il quiz? Valuta l’app!'],
+  rateTheApp: ['Enjoying the quiz? Rate the app!', 'Le quiz vous plaît\u00a0? Notez l’appli\u00a0!', 'Gefällt dir das Quiz? Bewerte die App!', '¿Te gusta el quiz? ¡Valora la app!', 'Gosta do quiz? Avalie a aplicação!', 'Ti piace il quiz? Valuta l’app!'],
   recordsNoticeTitle: ['Your progress', 'Votre progression', 'Dein Fortschritt', 'Tu progreso', 'O seu progresso', 'I tuoi progressi'],
   recordsSetAside: ['Your saved progress was damaged and could not be read. A copy was set aside and the game goes on with what was readable.', 'Votre progression enregistrée était endommagée et n’a pas pu être lue. Une copie a été mise de côté et le jeu continue avec ce qui était lisible.', 'Dein gespeicherter Fortschritt war beschädigt und ließ sich nicht lesen. Eine Kopie wurde beiseitegelegt und das Spiel geht mit dem Lesbaren weiter.', 'Tu progreso guardado estaba dañado y no se pudo leer. Se ha apartado una copia y el juego sigue con lo que se pudo leer.', 'O seu progresso guardado estava danificado e não pôde ser lido. Foi posta de parte uma cópia e o jogo continua com o que foi possível ler.', 'I tuoi progressi salvati erano danneggiati e non si potevano leggere. Una copia è stata messa da parte e il gioco continua con ciò che era leggibile.'],
   recordsNotRead: ['Your saved progress could not be opened on this device. It is left untouched. What you play now will not be saved.', 'Votre progression enregistrée n’a pas pu être ouverte sur cet appareil. Elle reste intacte. Ce que vous jouez maintenant ne sera pas enregistré.', 'Dein gespeicherter Fortschritt ließ sich auf diesem Gerät nicht öffnen. Er bleibt unverändert. Neue Ergebnisse werden diesmal nicht gespeichert.', 'No se pudo abrir tu progreso guardado en este dispositivo. Queda intacto. Lo que juegues ahora no se guardará.', 'Não foi possível abrir o seu progresso guardado neste dispositivo. Fica intacto. O que jogar agora não será guardado.', 'Non è stato possibile aprire i tuoi progressi salvati su questo dispositivo. Restano intatti. Ciò che giochi ora non verrà salvato.'],
@@ -47,7 +48,8 @@ export const STRINGS = {
   capital: ['Capital', 'Capitale', 'Hauptstadt', 'Capital', 'Capital', 'Capitale'],
   largestCity: ['Largest City', 'Plus grande ville', 'Größte Stadt', 'Ciudad más grande', 'Maior cidade', 'Città più grande'],
   pastResults: ['Past Results', 'Résultats passés', 'Bisherige Ergebnisse', 'Resultados anteriores', 'Resultados anteriores', 'Risultati precedenti'],
-  lastFive: ['Last five', 'Cinq derniers', 'Letzte fünf', 'Últimos cinco', 'Últimos cinco', 'Ultimi cinque'],
+  // The menu puts a colon after it; French sets the colon off by a no-break space.
+  lastFive: ['Last five', 'Cinq derniers\u00a0', 'Letzte fünf', 'Últimos cinco', 'Últimos cinco', 'Ultimi cinque'],
   startQuiz: ['Start Quiz', 'Commencer', 'Quiz starten', 'Empezar', 'Começar', 'Inizia'],
   selectWeak: ['Weak Spots', 'Points faibles', 'Schwächen', 'Puntos débiles', 'Pontos fracos', 'Punti deboli'],
   restart: ['Restart', 'Recommencer', 'Neustart', 'Reiniciar', 'Reiniciar', 'Ricomincia'],
@@ -80,7 +82,7 @@ export const STRINGS = {
   alsoIncludes: ['Also includes', 'Comprend aussi', 'Enthält auch', 'También incluye', 'Também inclui', 'Include anche'],
   noPreviousScores: ['No scores yet', 'Aucun score pour l’instant', 'Noch keine Ergebnisse', 'Aún no hay puntuaciones', 'Ainda sem pontuações', 'Ancora nessun punteggio'],
   'completeLevel#': ['Complete level # to unlock', 'Terminez le niveau # pour débloquer', 'Zum Freischalten Level # abschließen', 'Completa el nivel # para desbloquear', 'Conclua o nível # para desbloquear', 'Completa il livello # per sbloccare'],
-  newHighScore: ['New high score!', 'Nouveau record !', 'Neuer Rekord!', '¡Nuevo récord!', 'Novo recorde!', 'Nuovo record!'],
+  newHighScore: ['New high score!', 'Nouveau record\u00a0!', 'Neuer Rekord!', '¡Nuevo récord!', 'Novo recorde!', 'Nuovo record!'],
   standard: ['Standard', 'Standard', 'Standard', 'Estándar', 'Padrão', 'Standard'],
   custom: ['Custom', 'Personnalisé', 'Individuell', 'Personalizado', 'Personalizado', 'Personalizzato'],
   selectGame: ['Select Game', 'Choisir un jeu', 'Spiel wählen', 'Elegir juego', 'Escolher jogo', 'Scegli il gioco'],
@@ -158,7 +160,7 @@ export const STRINGS = {
   ofTheTerritories: ['of the Territories', 'des territoires', 'der Territorien', 'de los territorios', 'dos territórios', 'dei territori'],
   provincialTerritorial: ['Province or Territory', 'Province ou territoire', 'Provinz oder Territorium', 'Provincia o territorio', 'Província ou território', 'Provincia o territorio'],
   provincialTerritorialFrenchFem: ['Provincial or territorial', 'provinciale ou territoriale', 'Provinz oder Territorium', 'Provincial o territorial', 'Provincial ou territorial', 'Provinciale o territoriale'],
-  ofTheProvincesAndTerritories: ['of the Provinces and Territories', 'des provinces et territoires', 'der Provinzen und Territorien', 'de las provincias y territorios', 'das províncias e territórios', 'delle province e dei territori'],
+  ofTheProvincesAndTerritories: ['of the Provinces and Territories', 'des provinces et des territoires', 'der Provinzen und Territorien', 'de las provincias y territorios', 'das províncias e territórios', 'delle province e dei territori'],
   selectProvincesAndTerritories: ['Select Provinces and Territories', 'Choisir les provinces et les territoires', 'Provinzen und Territorien wählen', 'Elegir provincias y territorios', 'Escolher províncias e territórios', 'Scegli le province e i territori'],
 
   // Autonomous communities
