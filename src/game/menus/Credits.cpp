@@ -229,7 +229,7 @@ void MenuState::InitializeAttributionObjects() {
         texts[1]->text = source.source;
         texts[2]->node->name = "m8_Source_Licence";
         texts[2]->node->localPosition = {0, -95, 0};
-        texts[2]->node->size = {900, 120};
+        texts[2]->node->size = {900, 130};
         texts[2]->color = {1, 1, 1, 0.85f};
         if (auto* b = texts[2]->node->Get<engine::Button>()) b->interactable = false;
         shownSources.push_back({source, texts[0], texts[2]});
