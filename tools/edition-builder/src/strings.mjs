@@ -54,7 +54,8 @@ export const STRINGS = {
   selectWeak: ['Weak Spots', 'Points faibles', 'Schwächen', 'Puntos débiles', 'Pontos fracos', 'Punti deboli'],
   restart: ['Restart', 'Recommencer', 'Neustart', 'Reiniciar', 'Reiniciar', 'Ricomincia'],
   nextLevel: ['Next Level', 'Niveau suivant', 'Nächstes Level', 'Siguiente nivel', 'Próximo nível', 'Livello successivo'],
-  photoCredits: ['Photo Credits', 'Crédits photo', 'Bildnachweise', 'Créditos de imágenes', 'Créditos das imagens', 'Crediti immagini'],
+  // The credited pictures are flags and drawings as well as photographs.
+  photoCredits: ['Image Credits', 'Crédits des images', 'Bildnachweise', 'Créditos de imágenes', 'Créditos das imagens', 'Crediti immagini'],
   photoBy: ['Image by', 'Image de', 'Bild von', 'Imagen de', 'Imagem de', 'Immagine di'],
   dataSources: ['Data Sources', 'Sources des données', 'Datenquellen', 'Fuentes de datos', 'Fontes dos dados', 'Fonti dei dati'],
   // The data sources' entries: what each source gave (above the source's own name) and
